@@ -6,6 +6,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/NotchKind.h"
 #include "Layout/PageRect.h"
@@ -178,9 +179,9 @@ void backspaceOneCharacter(benchmark::State &state)
             doc.caretAt(*item, item->lastValidCaretOffset());
         }
         const qsizetype before = item->textLength();
-        doc.controller->clearCompleteDeletion();
+        doc.controller->deleting().clearCompleteDeletion();
         const auto start = Clock::now();
-        doc.controller->deleteBackward();
+        doc.controller->deleting().deleteBackward();
         const std::chrono::duration<double, std::milli> command = Clock::now() - start;
         doc.settle();
         const std::chrono::duration<double, std::milli> took = Clock::now() - start;

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
 
 #include <algorithm>
@@ -66,11 +67,11 @@ constexpr std::array<OperationRow, 34> operationRows = {{
      [](EditorController &c) { c.caret().moveToBeginningOfDocumentAndModifySelection(); }},
     {ControllerOperation::moveToEndOfDocumentAndModifySelection, "moveToEndOfDocumentAndModifySelection",
      [](EditorController &c) { c.caret().moveToEndOfDocumentAndModifySelection(); }},
-    {ControllerOperation::deleteForward, "deleteForward", [](EditorController &c) { c.deleteForward(); }},
-    {ControllerOperation::deleteBackward, "deleteBackward", [](EditorController &c) { c.deleteBackward(); }},
-    {ControllerOperation::deleteWordForward, "deleteWordForward", [](EditorController &c) { c.deleteWordForward(); }},
+    {ControllerOperation::deleteForward, "deleteForward", [](EditorController &c) { c.deleting().deleteForward(); }},
+    {ControllerOperation::deleteBackward, "deleteBackward", [](EditorController &c) { c.deleting().deleteBackward(); }},
+    {ControllerOperation::deleteWordForward, "deleteWordForward", [](EditorController &c) { c.deleting().deleteWordForward(); }},
     {ControllerOperation::deleteWordBackward, "deleteWordBackward",
-     [](EditorController &c) { c.deleteWordBackward(); }},
+     [](EditorController &c) { c.deleting().deleteWordBackward(); }},
     {ControllerOperation::updateSectionNumbers, "updateSectionNumbers",
      [](EditorController &c) { c.sceneNumbering().updateSectionNumbers(); }},
     {ControllerOperation::toggleTab, "toggleTab", [](EditorController &c) { c.toggleTab(); }},

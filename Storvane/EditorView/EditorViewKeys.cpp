@@ -13,6 +13,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -77,7 +78,7 @@ public:
                 view->centerCaretIfNotVisible();
         });
     }
-    void clearCompleteDeletion() override { m_controller.clearCompleteDeletion(); }
+    void clearCompleteDeletion() override { m_controller.deleting().clearCompleteDeletion(); }
     void logUnknown(const QString &line) override { logw(line); }
 
 private:
@@ -151,7 +152,7 @@ private:
 void complete(EditorController &controller, const QString &rest, Charakter *charakter, bool onlyInBooks)
 {
     controller.insert(rest);
-    controller.completionDeletionSteps = int(rest.size()) - 1;
+    controller.deleting().completionDeletionSteps = int(rest.size()) - 1;
     if (charakter && (!onlyInBooks || controller.bookBased()) && controller.storyBible().canAdd(*charakter))
         controller.storyBible().addToItem(*charakter);
 }
@@ -239,7 +240,7 @@ void EditorView::insertText(const QString &text)
     if (!hasFocus())
         return;
     EditingCommands::setLastSelectorWasCancelOperation(false);
-    m_controller->clearCompleteDeletion();
+    m_controller->deleting().clearCompleteDeletion();
     if (m_controller->caretPositionIsAllowedToInsertText()) {
         m_controller->insertTextConsideringQuotes(text);
         centerCaretIfNotVisible();

@@ -8,6 +8,7 @@
 
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
@@ -305,14 +306,14 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     const bool range = controller.selection().exists() && !controller.collapsed();
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CUT), range, [](EditorController &c) {
         c.clipboard().doCopy();
-        c.deleteBackward();
+        c.deleting().deleteBackward();
     });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_COPY), range,
              [](EditorController &c) { c.clipboard().doCopy(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_PASTE), range,
              [](EditorController &c) { c.clipboard().doPaste(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE), range,
-             [](EditorController &c) { c.deleteBackward(); });
+             [](EditorController &c) { c.deleting().deleteBackward(); });
     menu->addSeparator();
 
     const std::array<std::pair<LocalizedString, NoteType>, 3> notes = {{

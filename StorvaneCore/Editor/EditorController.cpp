@@ -6,6 +6,7 @@
 #include "Editor/DocumentChunkUndo.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorClipboard.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorFormatProblems.h"
@@ -169,6 +170,7 @@ void EditorController::createTopics()
     m_storyBible = std::make_unique<EditorStoryBible>(context);
     m_traits = std::make_unique<EditorTraits>(context);
     m_caret = std::make_unique<EditorCaretMovement>(context);
+    m_deleting = std::make_unique<EditorDeleting>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

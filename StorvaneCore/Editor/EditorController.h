@@ -38,6 +38,7 @@ class Dispatcher;
 class EditorObserver;
 class EditorCaretMovement;
 class EditorClipboard;
+class EditorDeleting;
 class EditorFind;
 class EditorFontRepair;
 class EditorFormatProblems;
@@ -101,9 +102,9 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations, story bible, traits, caret), each a class of its
-// own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
-// through its accessor and includes only that topic's header. The operations not yet in a topic of
+// numbering, page frame, revisions, clipboard, locations, story bible, traits, caret movement,
+// deleting), each a class of its own that create() hands the shared components (EditorTopicContext).
+// A caller reaches a topic through its accessor and includes only that topic's header. The operations not yet in a topic of
 // their own are spread over the EditorController*.cpp files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
@@ -333,12 +334,11 @@ public:
     bool dragged(BaseItem &mainItem, const std::vector<BaseItem *> &selectedItems, BaseItem &reference,
                  DraggingPosition position);
 
-    // --- Support the editing commands build on
+    // --- The template's items and removing a sociogram (EditorControllerPages.cpp)
 
-    // Deletes the selected range; the callers check editable() and record undo.
-    void deleteSelectedRange();
     // The items of the document's template.
     QList<std::shared_ptr<TemplateItem>> templateItems() const;
+    // Deletes the sociogram together with its nodes and relations.
     void destroy(Sociogram &sociogram);
 
     // --- The shown revision (read only)
@@ -418,21 +418,6 @@ public:
     // The caret's item has a text, and it is empty.
     bool atEmptyElement() const;
 
-    // --- Deleting (EditorControllerDeleting.cpp)
-
-    // Backspace: the selection, or the character before the caret together with completionDeletionSteps
-    // more; undoable with the selection records.
-    void deleteBackward();
-    // The selection, or the character after the caret; undoable with the selection records.
-    void deleteForward();
-    // The selection, or back to the start of the word before the caret (forward: up to the start of the
-    // next word). No selection records.
-    void deleteWordBackward();
-    void deleteWordForward();
-    void clearCompleteDeletion() { completionDeletionSteps = 0; }
-    // Removes the item from the tree and repairs the revision's root; no notch, no records.
-    void destroy(BaseItem &item);
-
     // --- Inserting and transforming items (EditorControllerInsertion.cpp, EditorControllerTransform.cpp)
     //
     // The place of a new item at the caret: after the caret item when the caret is at its end, before it
@@ -488,7 +473,6 @@ public:
 
     std::optional<double> dragBegin;
     std::optional<double> dragEnd;
-    int completionDeletionSteps = 0;
     bool notifyDelegatesThatTheyTriedToModifyAnOldRevision = false;
     std::optional<PagePoint> originPoint;
     std::optional<PagePoint> draggingStart;
@@ -546,6 +530,7 @@ public:
     EditorStoryBible &storyBible() const { return *m_storyBible; }
     EditorTraits &traits() const { return *m_traits; }
     EditorCaretMovement &caret() const { return *m_caret; }
+    EditorDeleting &deleting() const { return *m_deleting; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -568,19 +553,13 @@ private:
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
 
-    // Typing and deleting steps (EditorControllerTyping.cpp, EditorControllerDeleting.cpp).
+    // Typing steps (EditorControllerTyping.cpp).
     void insertAtSelection(const QString &text);
     void insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
                        bool rangeDeleted);
     // Replaces the straight quote before the caret by the style's quote, as the quote post-actions do:
     // the opening or the closing one as the quotes before the caret decide, unless `open` says which.
     void replaceStraightQuote(bool isDouble, std::optional<bool> open = std::nullopt);
-    // The edits of the deletions, run inside their common frame.
-    void backwardStep();
-    void forwardStep();
-    void wordStep(bool forward);
-    // Ties the character cue at which a deleted selection ended to its character.
-    void relinkPersona(BaseItem *persona);
 
     // Inserting, transforming and pasting (EditorControllerInsertion.cpp, EditorControllerTransform.cpp,
     // EditorControllerClipboard.cpp).
@@ -641,4 +620,5 @@ private:
     std::unique_ptr<EditorStoryBible> m_storyBible;
     std::unique_ptr<EditorTraits> m_traits;
     std::unique_ptr<EditorCaretMovement> m_caret;
+    std::unique_ptr<EditorDeleting> m_deleting;
 };

@@ -1,5 +1,6 @@
 // Turning paragraphs into another kind, and the format assistant's bulk corrections over the script.
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorTraits.h"
 
@@ -236,7 +237,7 @@ int EditorController::bulkTransform(const BulkTransformOptions &options)
                 break;
             handled.insert(item);
             caretAtStart(selection(), *item);
-            deleteBackward();
+            deleting().deleteBackward();
             if (item->removedFromContext() || !item->attached())
                 ++count;
         }

@@ -1,5 +1,6 @@
 // Typing at the selection: automatic capitalisation, smart quotes, the Tab key and auto-indent.
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
@@ -224,7 +225,7 @@ void EditorController::replaceStraightQuote(bool isDouble, std::optional<bool> o
 {
     lastActionWasADeletion = true;
     // deleteBackward() does nothing where edits are not allowed.
-    deleteBackward();
+    deleting().deleteBackward();
     const int style = isDouble ? Quotes::double_(*this) : Quotes::single(*this);
     const Selection &current = selection();
     const BaseItem *start = current.startItem();

@@ -22,6 +22,7 @@
 #include "EditorView/EditorView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -346,7 +347,7 @@ void BM_WriteInspectorTypedCharacter(benchmark::State &state)
         if (typing)
             controller.insert(QStringLiteral("x"));
         else
-            controller.deleteBackward();
+            controller.deleting().deleteBackward();
         controller.objectContext()->processPendingChanges();
         bench.settle();
         // The last pass marks the pages; their paint comes with the window's next events.

@@ -8,6 +8,7 @@
 #include "EditorView/EntityPictures.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
@@ -96,7 +97,7 @@ void CharacterPopup::deleteBackward()
     EditorController *editor = controller();
     if (!editor)
         return;
-    editor->deleteBackward();
+    editor->deleting().deleteBackward();
     editor->sceneNumbering().updateSectionNumbers();
     refresh();
 }

@@ -9,6 +9,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Model/BaseItem.h"
 #include "Services/Bundle.h"
 
@@ -138,7 +139,7 @@ void CompletionPopup::deleteBackward()
 {
     if (!controller())
         return;
-    m_controller->deleteBackward();
+    m_controller->deleting().deleteBackward();
     refresh();
 }
 

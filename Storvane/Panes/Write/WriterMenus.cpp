@@ -15,6 +15,7 @@
 
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
@@ -359,7 +360,7 @@ void cut(WriteMenuContext &context)
         return;
     }
     context.controller.clipboard().doCopy();
-    context.controller.deleteForward();
+    context.controller.deleting().deleteForward();
     context.controller.sceneNumbering().updateSectionNumbers();
 }
 

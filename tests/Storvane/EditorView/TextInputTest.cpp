@@ -4,6 +4,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -249,7 +250,7 @@ private Q_SLOTS:
                 if (controller.storyBible().characterNameCompletition().second.size() == 1)
                     typed = prefix;
                 for (int i = 0; i < length; ++i)
-                    controller.deleteBackward();
+                    controller.deleting().deleteBackward();
             }
             if (!typed.isEmpty())
                 break;

@@ -1,6 +1,7 @@
 #include "PointingTestSupport.h"
 
 #include "Editor/EditorCaretMovement.h"
+#include "Editor/EditorDeleting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -459,7 +460,7 @@ TEST_F(CaretMovementTest, DeletingTheSelectedRange)
 {
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}}));
     range(item(u"one"_s), 1, item(u"one"_s), 3);
-    controller().deleteSelectedRange();
+    controller().deleting().deleteSelectedRange();
     EXPECT_EQ(selectionText(), u"o@1..o@1"_s);
 }
 
@@ -495,7 +496,7 @@ TEST_F(CaretMovementTest, DeletingARangeHidesACaretLeftInAnItemWithoutText)
         SCOPED_TRACE(c.name);
         controller().selection().set(*c.item, c.offset, *c.item, c.offset);
         const qint64 before = controller().selection().current();
-        controller().deleteSelectedRange();
+        controller().deleting().deleteSelectedRange();
         ASSERT_EQ(controller().selection().exists(), c.shown);
         EXPECT_EQ(controller().caretRect().has_value(), c.shown);
         if (!c.shown) {

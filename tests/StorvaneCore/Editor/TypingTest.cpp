@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/Quotes.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
@@ -80,7 +81,7 @@ TEST_F(TypingTest, aLetterAfterADeletionIsNotCapitalised)
     BaseItem &paragraph = nth(controller, ItemType::general);
     setText(paragraph, QStringLiteral("Hi. x"));
     caretAt(controller, paragraph, 5);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     ASSERT_EQ(textOf(paragraph), QStringLiteral("Hi. "));
     controller.insert(QStringLiteral("a"));

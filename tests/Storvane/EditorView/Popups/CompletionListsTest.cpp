@@ -12,6 +12,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -155,10 +156,10 @@ private Q_SLOTS:
         QVERIFY2(!world.list().open(), "the only match is typed out");
         QVERIFY(!world.list().lastItem);
         // Closed for want of candidates: the next change records again, the one after opens.
-        world.controller().deleteBackward();
+        world.controller().deleting().deleteBackward();
         world.popup.world.settle();
         QVERIFY(!world.list().open());
-        world.controller().deleteBackward();
+        world.controller().deleting().deleteBackward();
         world.popup.world.settle();
         QVERIFY(world.list().open());
         world.controller().insert(QStringLiteral("x"));
@@ -297,7 +298,7 @@ private Q_SLOTS:
         world.world.settle();
         QVERIFY(list.open());
         QCOMPARE(list.entryCount(), 1);
-        world.controller().deleteBackward();
+        world.controller().deleting().deleteBackward();
         world.world.settle();
         QVERIFY(list.open());
         QStringList texts;
@@ -426,7 +427,7 @@ private Q_SLOTS:
                 world.world.settle();
                 world.controller().insert(QStringLiteral("C"));
                 world.world.settle();
-                world.controller().deleteBackward();
+                world.controller().deleting().deleteBackward();
                 world.world.settle();
                 QVERIFY(list.open());
                 QVERIFY(!saveScreen(*list.popover, QStringLiteral("scene-list") + suffix).isEmpty());
