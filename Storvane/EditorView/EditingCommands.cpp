@@ -4,6 +4,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorTyping.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,7 @@ constexpr std::array<OperationRow, 34> operationRows = {{
      [](EditorController &c) { c.deleting().deleteWordBackward(); }},
     {ControllerOperation::updateSectionNumbers, "updateSectionNumbers",
      [](EditorController &c) { c.sceneNumbering().updateSectionNumbers(); }},
-    {ControllerOperation::toggleTab, "toggleTab", [](EditorController &c) { c.toggleTab(); }},
+    {ControllerOperation::toggleTab, "toggleTab", [](EditorController &c) { c.typing().toggleTab(); }},
 }};
 
 constexpr bool rowsInEnumOrder()

@@ -15,6 +15,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Package/PackageManager.h"
@@ -52,7 +53,7 @@ public:
                                  && before.next == after.next && after.length < before.length;
         m_numberingUnchanged = onlyLetters || joinedPlainParagraphs(before, after);
     }
-    void insert(const QString &text) override { m_controller.insert(text); }
+    void insert(const QString &text) override { m_controller.typing().insert(text); }
     bool atEnd() const override { return m_controller.selection().exists() && m_controller.atEnd(); }
     bool insideTOC() const override { return m_controller.insideTOC(); }
     void showInsertor() override { m_view.showInsertor(); }
@@ -151,7 +152,7 @@ private:
 // character to the paragraph where it may be.
 void complete(EditorController &controller, const QString &rest, Charakter *charakter, bool onlyInBooks)
 {
-    controller.insert(rest);
+    controller.typing().insert(rest);
     controller.deleting().completionDeletionSteps = int(rest.size()) - 1;
     if (charakter && (!onlyInBooks || controller.bookBased()) && controller.storyBible().canAdd(*charakter))
         controller.storyBible().addToItem(*charakter);
@@ -242,7 +243,7 @@ void EditorView::insertText(const QString &text)
     EditingCommands::setLastSelectorWasCancelOperation(false);
     m_controller->deleting().clearCompleteDeletion();
     if (m_controller->caretPositionIsAllowedToInsertText()) {
-        m_controller->insertTextConsideringQuotes(text);
+        m_controller->typing().insertTextConsideringQuotes(text);
         centerCaretIfNotVisible();
         m_centerCaretWhenNotified = true;
     } else {

@@ -6,6 +6,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
@@ -100,7 +101,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
                                        return;
                                    // The whole typed prefix gives way to the full name.
                                    self->m_controller->select(*cue);
-                                   self->m_controller->insert(name);
+                                   self->m_controller->typing().insert(name);
                                    self->showInsertor();
                                });
     }

@@ -280,12 +280,14 @@ void EditorCaretMovement::moveWordRight()
 
 std::optional<SelectionInfo> EditorCaretMovement::placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    return placeOnNeighbourLine(m_context.controller, originalXPosition, item, offset, leftAffinity, Direction::backward);
+    return placeOnNeighbourLine(m_context.controller, originalXPosition, item, offset, leftAffinity,
+                                Direction::backward);
 }
 
 std::optional<SelectionInfo> EditorCaretMovement::placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    return placeOnNeighbourLine(m_context.controller, originalXPosition, item, offset, leftAffinity, Direction::forward);
+    return placeOnNeighbourLine(m_context.controller, originalXPosition, item, offset, leftAffinity,
+                                Direction::forward);
 }
 
 void EditorCaretMovement::moveUp()

@@ -19,6 +19,7 @@
 #include "Editor/EditorStatistics.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
 #include "Editor/UndoStep.h"
@@ -171,6 +172,7 @@ void EditorController::createTopics()
     m_traits = std::make_unique<EditorTraits>(context);
     m_caret = std::make_unique<EditorCaretMovement>(context);
     m_deleting = std::make_unique<EditorDeleting>(context);
+    m_typing = std::make_unique<EditorTyping>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

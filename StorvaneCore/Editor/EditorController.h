@@ -50,6 +50,7 @@ class EditorSpelling;
 class EditorStatistics;
 class EditorStoryBible;
 class EditorTraits;
+class EditorTyping;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
@@ -103,9 +104,10 @@ class Scene;
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
 // numbering, page frame, revisions, clipboard, locations, story bible, traits, caret movement,
-// deleting), each a class of its own that create() hands the shared components (EditorTopicContext).
-// A caller reaches a topic through its accessor and includes only that topic's header. The operations not yet in a topic of
-// their own are spread over the EditorController*.cpp files by subject.
+// deleting, typing), each a class of its own that create() hands the shared components
+// (EditorTopicContext). A caller reaches a topic through its accessor and includes only that topic's
+// header. The operations not yet in a topic of their own are spread over the EditorController*.cpp
+// files by subject.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -364,14 +366,12 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
-    // --- The background tasks, auto-capitalizing and the context menu's hit tests
+    // --- The background tasks and the context menu's hit tests
 
     // The package's background spelling and highlighting.
     BackgroundTaskManager &backgroundTasks() const;
     // A background task has new typos or highlights for the item: its proxy is drawn again.
     void taskHasNewInfo(BaseItem *item) override;
-    void toggleAutocapitalize() { autoCapitalize = !autoCapitalize; }
-    bool currentlyAutocapitalizing() const { return autoCapitalize; }
     // The context menu's hit tests, over the caret place under a page point (none: false, null): the
     // scene heading whose interior/exterior prefix is there; the place lies in the selection.
     IntExt *insideIntExtPrefix(const PagePoint &point) const;
@@ -393,30 +393,6 @@ public:
     // when edited, " — " and the edited text; grey system font of 13 points, left aligned, truncated at
     // the tail.
     AttributedString documentNameAndStateAsAttributedString() const;
-
-    // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
-    //
-    // Every insertion runs between the selection's undo records, announces `insert`, unlocks the pages
-    // it touches, replaces a selected range and does nothing where edits are not allowed (editable()).
-
-    // A single straight double quote or apostrophe becomes a typographic quote of the document's style;
-    // any other text is inserted as insert() does.
-    void insertTextConsideringQuotes(const QString &text);
-    // Inserts the text at the selection in the current traits, the first character upper-cased at the
-    // start of a paragraph or of a sentence (unless autoCapitalize is off or a deletion came last).
-    void insert(const QString &text);
-    // Types the straight quote now and replaces it by the style's opening or closing quote in a later
-    // dispatcher pass ("<<"); over a range, wraps the range in a pair of quotes (the closing one in a
-    // further pass, ">>") and leaves the caret behind the closing quote.
-    void insertQuote(bool isDouble);
-    // A tab character, only with the caret at the start of the item's own text.
-    void toggleTab();
-    // Flips the document's "auto-indent" switch and lays every page out again.
-    void toggleAutoIndent();
-    // The caret's item is a scene heading holding nothing but one of its prefixes.
-    bool atEmptyIntExt() const;
-    // The caret's item has a text, and it is empty.
-    bool atEmptyElement() const;
 
     // --- Inserting and transforming items (EditorControllerInsertion.cpp, EditorControllerTransform.cpp)
     //
@@ -484,10 +460,12 @@ public:
     // The canvas the delegates last heard the pointer enter; held weakly, so that a canvas the layout
     // replaced is forgotten.
     std::weak_ptr<Canvas> lastCanvasNotifiedAboutMovementOverIt;
+    // The style the next typed text takes; the selection sets it.
     Traits currentTraits;
     bool disableDragging = false;
-    bool autoCapitalize = true;
     Intent intent = Intent::screen;
+    // Set by the deletions and cleared by typing: the text typed right after a deletion is not
+    // capitalized.
     bool lastActionWasADeletion = false;
 
     // --- Components (set by create, never null afterwards unless noted)
@@ -531,6 +509,7 @@ public:
     EditorTraits &traits() const { return *m_traits; }
     EditorCaretMovement &caret() const { return *m_caret; }
     EditorDeleting &deleting() const { return *m_deleting; }
+    EditorTyping &typing() const { return *m_typing; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -552,14 +531,6 @@ private:
     static bool isLive(const DelegateEntry &entry);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
-
-    // Typing steps (EditorControllerTyping.cpp).
-    void insertAtSelection(const QString &text);
-    void insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
-                       bool rangeDeleted);
-    // Replaces the straight quote before the caret by the style's quote, as the quote post-actions do:
-    // the opening or the closing one as the quotes before the caret decide, unless `open` says which.
-    void replaceStraightQuote(bool isDouble, std::optional<bool> open = std::nullopt);
 
     // Inserting, transforming and pasting (EditorControllerInsertion.cpp, EditorControllerTransform.cpp,
     // EditorControllerClipboard.cpp).
@@ -621,4 +592,5 @@ private:
     std::unique_ptr<EditorTraits> m_traits;
     std::unique_ptr<EditorCaretMovement> m_caret;
     std::unique_ptr<EditorDeleting> m_deleting;
+    std::unique_ptr<EditorTyping> m_typing;
 };

@@ -24,6 +24,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
@@ -280,7 +281,7 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
         return;
     BenchChangeRecorder recorder;
     controller.add(recorder, false);
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     controller.objectContext()->processPendingChanges();
     bench.settle();
     controller.remove(recorder);
@@ -345,7 +346,7 @@ void BM_WriteInspectorTypedCharacter(benchmark::State &state)
         const Stroke stroke = typing ? Stroke::letter : Stroke::backspace;
         probe.watch([&view, stroke, before] { return changedArea(stroke, *before, view.caretRectInView()); });
         if (typing)
-            controller.insert(QStringLiteral("x"));
+            controller.typing().insert(QStringLiteral("x"));
         else
             controller.deleting().deleteBackward();
         controller.objectContext()->processPendingChanges();

@@ -13,6 +13,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -687,13 +688,13 @@ void LocationOutlineViewController::insertIntoScript(Location &location)
         return;
     // An empty heading takes the name as it is; an empty paragraph becomes a heading; anywhere else a new
     // heading is made at the caret.
-    if (!controller->atEmptyIntExt()) {
-        if (controller->atEmptyElement())
+    if (!controller->typing().atEmptyIntExt()) {
+        if (controller->typing().atEmptyElement())
             controller->transform(*heading);
         else
             controller->transformOrInsert(*heading);
     }
-    controller->insert(location.fullName());
+    controller->typing().insert(location.fullName());
     if (writer && writer->activeView && writer->activeView->window())
         writer->activeView->setFocus(Qt::OtherFocusReason);
 }

@@ -10,6 +10,7 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Services/Bundle.h"
 
@@ -153,11 +154,11 @@ void CompletionPopup::typed(const QString &text)
         std::weak_ptr<const void> alive = m_lifetime;
         editor->addPostAction(QStringLiteral("completion text"), [this, alive, text] {
             if (!alive.expired() && controller())
-                m_controller->insert(text);
+                m_controller->typing().insert(text);
         });
         return;
     }
-    editor->insert(text);
+    editor->typing().insert(text);
 }
 
 bool CompletionPopup::tableKey(QKeyEvent &event)

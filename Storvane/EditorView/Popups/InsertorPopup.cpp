@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
@@ -274,7 +275,7 @@ void InsertorPopup::popoverWillClose()
         const QString text = *view.insertedText;
         const auto type = [this, text] {
             m_controller->addNotch(NotchKind::insert);
-            m_controller->insertTextConsideringQuotes(text);
+            m_controller->typing().insertTextConsideringQuotes(text);
         };
         // Text typed while the dispatcher is busy waits for it instead of being lost.
         if (controller.inExecution()) {

@@ -21,6 +21,7 @@
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
@@ -574,7 +575,7 @@ std::vector<MenuRow> commandRows()
          .enabled = [](const WriteMenuContext &c) { return lastRevision(c) && screenplay(c); },
          .needsView = true},
         {.item = Id::menuAutoIndent,
-         .action = [](WriteMenuContext &c) { c.controller.toggleAutoIndent(); },
+         .action = [](WriteMenuContext &c) { c.controller.typing().toggleAutoIndent(); },
          .enabled = book,
          .state = checked([](const WriteMenuContext &c) { return c.controller.autoIndenting(); })},
         {.item = Id::menuNextRevision,
@@ -608,8 +609,8 @@ std::vector<MenuRow> commandRows()
          .enabled = zoomIndexIsNot(fitPageIndex),
          .needsView = true},
         {.item = Id::menuAutocapitalize,
-         .action = [](WriteMenuContext &c) { c.controller.toggleAutocapitalize(); },
-         .state = checked([](const WriteMenuContext &c) { return c.controller.currentlyAutocapitalizing(); })},
+         .action = [](WriteMenuContext &c) { c.controller.typing().toggleAutocapitalize(); },
+         .state = checked([](const WriteMenuContext &c) { return c.controller.typing().currentlyAutocapitalizing(); })},
         {.item = Id::menuCheckSpelling,
          .action = [](WriteMenuContext &c) { c.controller.spelling().toggleSpellChecking(); },
          .state = checked(

@@ -5,6 +5,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Layout/PageRect.h"
@@ -347,7 +348,7 @@ private Q_SLOTS:
         controller.select(*item, 2, false);
         world.settle();
         // Typing first: the binding after it is undone without taking the typing back.
-        controller.insert(QStringLiteral("xy"));
+        controller.typing().insert(QStringLiteral("xy"));
         world.settle();
         const QString typed = textOf(*item);
         std::vector<BindMenu::Entry> entries = BindMenu::entries(controller);

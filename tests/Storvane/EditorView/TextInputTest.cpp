@@ -6,6 +6,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
@@ -246,7 +247,7 @@ private Q_SLOTS:
             const QString name = charakter->name();
             for (int length = 1; length < name.size() && typed.isEmpty(); ++length) {
                 const QString prefix = name.left(length);
-                controller.insert(prefix);
+                controller.typing().insert(prefix);
                 if (controller.storyBible().characterNameCompletition().second.size() == 1)
                     typed = prefix;
                 for (int i = 0; i < length; ++i)

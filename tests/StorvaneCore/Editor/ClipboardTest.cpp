@@ -4,6 +4,7 @@
 #include "Editor/ClipboardLimits.h"
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -367,7 +368,7 @@ TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
     settle();
     BaseItem &alpha = nth(source, ItemType::general);
     caretAt(source, alpha, 5);
-    source.insert(QStringLiteral(" new"));
+    source.typing().insert(QStringLiteral(" new"));
     settle();
     ASSERT_FALSE(alpha.starIn(TextRange{5, 4}).isEmpty());
     selectRange(source, alpha, 0, alpha, 9);

@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -273,7 +274,7 @@ TEST_F(DeletingTest, undoOfABackspaceRestoresTheCaretAndAWordDeletionTheTextOnly
     EXPECT_EQ(caret(controller), QStringLiteral("Second one here.|10-10"));
 
     caretAt(controller, paragraph, 10);
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     settle();
     controller.deleting().deleteWordBackward();
     settle();

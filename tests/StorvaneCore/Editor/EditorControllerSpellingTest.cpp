@@ -3,6 +3,7 @@
 
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Model/IntExt.h"
 #include "Model/Scene.h"
 
@@ -113,9 +114,9 @@ TEST_F(SpellingTest, GuessesAreSorted)
 TEST_F(SpellingTest, AutocapitalizingToggles)
 {
     EditorController &controller = open(buildScript);
-    EXPECT_TRUE(controller.currentlyAutocapitalizing());
-    controller.toggleAutocapitalize();
-    EXPECT_FALSE(controller.currentlyAutocapitalizing());
+    EXPECT_TRUE(controller.typing().currentlyAutocapitalizing());
+    controller.typing().toggleAutocapitalize();
+    EXPECT_FALSE(controller.typing().currentlyAutocapitalizing());
 }
 
 TEST_F(SpellingTest, TheWindowsObserverQueuesChangedTextsAndTheRendererReadsTheResults)

@@ -18,6 +18,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Persona.h"
@@ -245,17 +246,17 @@ void WriteCharactersListDelegate::insertInDocument(Charakter &charakter, const T
 {
     EditorController &editor = *controller;
     if (const std::shared_ptr<TemplateItem> cue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Character"))) {
-        if (editor.atEmptyElement())
+        if (editor.typing().atEmptyElement())
             editor.transform(*cue);
         else
             editor.transformOrInsert(*cue);
-        editor.insert(charakter.fullname());
+        editor.typing().insert(charakter.fullname());
     }
     const std::shared_ptr<TemplateItem> dialogue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Dialogue"));
     if (!dialogue)
         return;
     editor.transformOrInsert(*dialogue);
-    editor.insert(QString());
+    editor.typing().insert(QString());
     EditorViewValve *valve = charaktersController.editorValve();
     if (EditorView *view = valve ? valve->activeView.data() : nullptr) {
         if (auto *svWindow = qobject_cast<SVWindow *>(view->window()))

@@ -8,6 +8,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -77,10 +78,10 @@ std::pair<BaseItem *, BaseItem *> onFirstAndLastPage(EditorController &controlle
 void putWord(WriteWorld &world, BaseItem &item, const QString &word)
 {
     EditorController &controller = *world.controller;
-    if (controller.currentlyAutocapitalizing())
-        controller.toggleAutocapitalize();
+    if (controller.typing().currentlyAutocapitalizing())
+        controller.typing().toggleAutocapitalize();
     controller.select(item, 0, false);
-    controller.insert(word + u' ');
+    controller.typing().insert(word + u' ');
     world.settle();
     controller.select(item, 0, item, word.size());
 }

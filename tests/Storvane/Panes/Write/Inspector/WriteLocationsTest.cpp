@@ -26,6 +26,7 @@
 #include "Templates/Template.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -228,7 +229,7 @@ private Q_SLOTS:
         const std::shared_ptr<Template> shape = world.controller->packageManager().documentTemplate();
         world.controller->transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
         world.settle();
-        QVERIFY(world.controller->atEmptyIntExt());
+        QVERIFY(world.controller->typing().atEmptyIntExt());
         const int scenesWithEmptyHeading = int(world.controller->storyBible().allScenes().size());
         menu.reset(tree.gearMenu(made.lighthouse));
         insertEntry(*menu)->trigger();
