@@ -1,6 +1,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
@@ -81,7 +82,7 @@ static void hitTestOnAFullPage(benchmark::State &state)
     std::size_t next = 0;
     qint64 found = 0;
     for (auto _ : state) {
-        const std::optional<SelectionInfo> place = window.controller->selectionInfo(points[next]);
+        const std::optional<SelectionInfo> place = window.controller->pointing().selectionInfo(points[next]);
         found += place ? 1 : 0;
         benchmark::DoNotOptimize(place);
         next = (next + 1) % points.size();
@@ -129,7 +130,7 @@ static void pageDownThroughTheScreenplay(benchmark::State &state)
     auto restart = [&] {
         Page *second = controller.page(1);
         const CanvasPointer canvas = controller.canvases().selectableCanvasesIn(*second).front();
-        controller.clicked(canvas->pageRect().toPagePoint(), false, 1);
+        controller.pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
         window.settle();
     };
     restart();

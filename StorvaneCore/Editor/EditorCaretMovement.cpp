@@ -3,6 +3,7 @@
 #include "Editor/EditorCaretMovement.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorPointingInternal.h"
 #include "Editor/NotchKind.h"
 
@@ -16,6 +17,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
+#include "Text/AttributedString.h"
 #include "Text/TextUnits.h"
 
 using namespace EditorPointingInternal;
@@ -442,7 +444,7 @@ void EditorCaretMovement::moveToNeighbourPage(bool forward)
     if (!rect)
         return;
     const std::optional<SelectionInfo> place =
-        m_context.controller.selectionInfo(PagePoint{rect->canonical.center(), neighbour});
+        m_context.controller.pointing().selectionInfo(PagePoint{rect->canonical.center(), neighbour});
     if (!place || !place->item)
         return;
     if (!place->offset) {

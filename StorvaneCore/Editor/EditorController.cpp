@@ -14,6 +14,7 @@
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStatistics.h"
@@ -173,6 +174,7 @@ void EditorController::createTopics()
     m_caret = std::make_unique<EditorCaretMovement>(context);
     m_deleting = std::make_unique<EditorDeleting>(context);
     m_typing = std::make_unique<EditorTyping>(context);
+    m_pointing = std::make_unique<EditorPointing>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

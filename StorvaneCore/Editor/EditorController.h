@@ -36,6 +36,7 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class EditorPointing;
 class EditorCaretMovement;
 class EditorClipboard;
 class EditorDeleting;
@@ -104,7 +105,7 @@ class Scene;
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
 // numbering, page frame, revisions, clipboard, locations, story bible, traits, caret movement,
-// deleting, typing), each a class of its own that create() hands the shared components
+// deleting, typing, pointing), each a class of its own that create() hands the shared components
 // (EditorTopicContext). A caller reaches a topic through its accessor and includes only that topic's
 // header. The operations not yet in a topic of their own are spread over the EditorController*.cpp
 // files by subject.
@@ -252,7 +253,7 @@ public:
     // controller lives.
     std::function<QString(const BaseItem &)> reportPageLabels() const;
 
-    // --- Selection and pointing (EditorControllerSelection.cpp, EditorControllerPointing.cpp)
+    // --- Selection (EditorControllerSelection.cpp)
     //
     // Offsets count characters of an item's text (static prefix included), as the selection does.
 
@@ -290,20 +291,8 @@ public:
     void eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
     void eachWholeAttributedStringOrFigure(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
 
-    // The caret place under a point of a page: inside a canvas, else beside the nearest canvas of the
-    // same row, else after the nearest paragraph above, else before the topmost one. None when the page
-    // has no selectable canvas that gives one.
-    std::optional<SelectionInfo> selectionInfo(const PagePoint &point) const;
-    // The place one canvas gives for a point approached from a side.
-    std::optional<SelectionInfo> selectionInfo(const Canvas &canvas, const PagePoint &point, HitSide side) const;
-    // A click with the shift state and the count (a fourth click counts as one).
-    void clicked(const PagePoint &point, bool shift, int clicks);
-    void selectWord(const PagePoint &point);
-    // The range between the places under two points; answers whether the ends were swapped, false when
-    // a point gives no place.
-    bool select(const PagePoint &from, const PagePoint &to);
-    // Tells the delegates which canvas the pointer entered and left.
-    void moved(const PagePoint &point);
+    // --- Tree and page queries (EditorControllerPages.cpp)
+
     // The scene heading whose canvas holds the point; null for anything else.
     BaseItem *itemFor(const PagePoint &point) const;
     std::vector<PageRect> pageRectsFor(BaseItem &item) const;
@@ -316,26 +305,8 @@ public:
     // The union of the canvases of the revision's first page; none without canvases there.
     std::optional<QRectF> rectToZoom() const;
 
-    // --- The pointer gesture and dragging items (EditorControllerDragging.cpp)
-    //
-    // Times are seconds on the main queue's clock.
-
-    void pointingDeviceDown(const PagePoint &point);
-    void drag(const PagePoint &point);
-    void dragBegan(const PagePoint &point);
-    // `point` is none for a release off the pages; `consumed` is not used. A release without a press is
-    // taken as a click at its point.
-    void pointingDeviceUp(const std::optional<PagePoint> &point, bool shift, int clicks, bool forceSelect,
-                          bool consumed);
-    void pointingDeviceMoved(const PagePoint &point);
     // The item of the shown revision with that unique id; null when none.
     BaseItem *itemFor(const QString &uniqId) const;
-    // Moves the dragged items before, after or into the reference, keeping their order around the main
-    // item. Refused (false, nothing changed) where edits are not allowed, when the reference or a moved
-    // item lies in another moved item, or when the main item is the root.
-    bool dragged(BaseItem &mainItem, const std::vector<BaseItem *> &selectedItems, BaseItem &reference,
-                 DraggingPosition position);
-
     // --- The template's items and removing a sociogram (EditorControllerPages.cpp)
 
     // The items of the document's template.
@@ -366,16 +337,12 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
-    // --- The background tasks and the context menu's hit tests
+    // --- The background tasks
 
     // The package's background spelling and highlighting.
     BackgroundTaskManager &backgroundTasks() const;
     // A background task has new typos or highlights for the item: its proxy is drawn again.
     void taskHasNewInfo(BaseItem *item) override;
-    // The context menu's hit tests, over the caret place under a page point (none: false, null): the
-    // scene heading whose interior/exterior prefix is there; the place lies in the selection.
-    IntExt *insideIntExtPrefix(const PagePoint &point) const;
-    bool isInsideSelection(const PagePoint &point) const;
 
     // --- Showing the selection
 
@@ -447,22 +414,12 @@ public:
 
     // --- Window state kept for the views and the editing commands
 
-    std::optional<double> dragBegin;
-    std::optional<double> dragEnd;
     bool notifyDelegatesThatTheyTriedToModifyAnOldRevision = false;
-    std::optional<PagePoint> originPoint;
-    std::optional<PagePoint> draggingStart;
-    std::optional<PagePoint> draggingEnd;
     bool docShown = false;
     QString displayName;
     bool isDocumentEdited = false;
-    bool draggingBeingPerformed = false;
-    // The canvas the delegates last heard the pointer enter; held weakly, so that a canvas the layout
-    // replaced is forgotten.
-    std::weak_ptr<Canvas> lastCanvasNotifiedAboutMovementOverIt;
     // The style the next typed text takes; the selection sets it.
     Traits currentTraits;
-    bool disableDragging = false;
     Intent intent = Intent::screen;
     // Set by the deletions and cleared by typing: the text typed right after a deletion is not
     // capitalized.
@@ -510,6 +467,7 @@ public:
     EditorCaretMovement &caret() const { return *m_caret; }
     EditorDeleting &deleting() const { return *m_deleting; }
     EditorTyping &typing() const { return *m_typing; }
+    EditorPointing &pointing() const { return *m_pointing; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -593,4 +551,5 @@ private:
     std::unique_ptr<EditorCaretMovement> m_caret;
     std::unique_ptr<EditorDeleting> m_deleting;
     std::unique_ptr<EditorTyping> m_typing;
+    std::unique_ptr<EditorPointing> m_pointing;
 };

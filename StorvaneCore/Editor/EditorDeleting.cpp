@@ -15,6 +15,7 @@
 #include "Selection/Selection.h"
 #include "Selection/StructuralEdits.h"
 
+#include "Text/AttributedString.h"
 #include "Text/TextUnits.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
@@ -232,7 +233,7 @@ private Q_SLOTS:
                          Qt::NoModifier);
         QApplication::sendEvent(page, &move);
         QVERIFY(world.view->autoscrolling());
-        QVERIFY(world.controller->draggingBeingPerformed);
+        QVERIFY(world.controller->pointing().draggingBeingPerformed);
         world.packages.queue.advance(EditorView::autoscrollMs);
         QCOMPARE(bar->value(), 1960);
         world.packages.queue.advance(EditorView::autoscrollMs);
@@ -287,11 +288,11 @@ private Q_SLOTS:
             QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
             QVERIFY(page->ignoresPointerMoves());
         }
-        controller.lastCanvasNotifiedAboutMovementOverIt.reset();
+        controller.pointing().lastCanvasNotifiedAboutMovementOverIt.reset();
         const QPointF at = inPageView(*world.view, point);
         QMouseEvent move(QEvent::MouseMove, at, page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(page, &move);
-        const std::shared_ptr<Canvas> entered = controller.lastCanvasNotifiedAboutMovementOverIt.lock();
+        const std::shared_ptr<Canvas> entered = controller.pointing().lastCanvasNotifiedAboutMovementOverIt.lock();
         QCOMPARE(entered != nullptr, !binderPress);
         if (entered)
             QCOMPARE(entered->item(), item);
@@ -506,7 +507,7 @@ private Q_SLOTS:
         // On the first letter of the prefix.
         const PageRect first = controller.pageRectsFor(*heading).front();
         const PagePoint point{QPointF(first.canonical.left() + 3, first.canonical.center().y()), first.page};
-        QVERIFY(controller.insideIntExtPrefix(point));
+        QVERIFY(controller.pointing().insideIntExtPrefix(point));
         PageView *page = world.view->viewFor(*point.page);
         QTest::mouseClick(page, Qt::LeftButton, {}, inPageView(*world.view, point));
         QMenu *shown = world.view->shownMenu();

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -400,7 +401,7 @@ TEST_F(CaretMovementTest, LineMovesCountCharacters)
     EXPECT_EQ(selectionText(), u"%1@1..%1@%2"_s.arg(text).arg(characters));
     // A click on every caret place lands on that place, never inside a character.
     for (qsizetype offset = 0; offset <= characters; ++offset) {
-        controller().clicked(pointAt(paragraph, offset), false, 1);
+        controller().pointing().clicked(pointAt(paragraph, offset), false, 1);
         EXPECT_EQ(controller().startOffset(), offset);
     }
 }
@@ -412,7 +413,7 @@ TEST_F(CaretMovementTest, PageMoves)
     Page *third = controller().page(2);
     ASSERT_TRUE(second && third);
     const CanvasPointer canvas = controller().canvases().selectableCanvasesIn(*second).front();
-    controller().clicked(canvas->pageRect().toPagePoint(), false, 1);
+    controller().pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
     ASSERT_EQ(controller().selection().page(), second);
     controller().caret().pageDown();
     EXPECT_EQ(controller().selection().page(), third);
@@ -421,7 +422,7 @@ TEST_F(CaretMovementTest, PageMoves)
 
     Page *last = controller().revision().lastPage();
     const CanvasPointer onLast = controller().canvases().selectableCanvasesIn(*last).back();
-    controller().clicked(onLast->pageRect().toPagePoint(), false, 1);
+    controller().pointing().clicked(onLast->pageRect().toPagePoint(), false, 1);
     const QString before = selectionText();
     controller().caret().pageDown();
     EXPECT_EQ(selectionText(), before);

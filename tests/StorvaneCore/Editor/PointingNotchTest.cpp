@@ -3,6 +3,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -60,10 +61,10 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
     auto caret = [&] { controller.select(*first, 4, true); };
     auto range = [&] { controller.select(*first, 4, *second, 2); };
     const std::vector<Case> cases = {
-        {"a click", [&] { controller.clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
-        {"a double click", [&] { controller.clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
-        {"a click off every place", [&] { controller.clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
-        {"selecting a word by point", [&] { controller.selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
+        {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
+        {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
+        {"a click off every place", [&] { controller.pointing().clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
+        {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
         {"moveLeft", [&] { caret(); controller.caret().moveLeft(); }, NotchKind::arrows},
         {"moveRight", [&] { caret(); controller.caret().moveRight(); }, NotchKind::arrows},
         {"moveWordLeft", [&] { caret(); controller.caret().moveWordLeft(); }, NotchKind::arrows},
@@ -103,7 +104,7 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
         {"selectNextItem", [&] { caret(); controller.caret().selectNextItem(); }, std::nullopt},
         {"selectPreviousItem", [&] { caret(); controller.caret().selectPreviousItem(); }, std::nullopt},
         {"selectWhole", [&] { controller.selectWhole(*second); }, std::nullopt},
-        {"dragging items", [&] { controller.dragged(*third, {third}, *second, DraggingPosition::before); },
+        {"dragging items", [&] { controller.pointing().dragged(*third, {third}, *second, DraggingPosition::before); },
          NotchKind::structural},
     };
     for (const Case &c : cases) {
@@ -121,7 +122,7 @@ TEST_F(PointingNotchTest, DraggingItemsIsOneUndoableStep)
     controller.select(*first, 2, true);
     settle();
     const QString a = state(controller);
-    EXPECT_TRUE(controller.dragged(*third, {first, third}, *second, DraggingPosition::before));
+    EXPECT_TRUE(controller.pointing().dragged(*third, {first, third}, *second, DraggingPosition::before));
     settle();
     const QString b = state(controller);
     EXPECT_EQ(b, u"INT. INT. ROOM - DAY|one two three|five|four caret 2"_s);

@@ -7,6 +7,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(caret && inside);
         const PagePoint point{inside->canonical.center() + QPointF(1, 0), inside->page};
         QVERIFY(controller.spelling().insideTypo(point));
-        controller.selectWord(point);
+        controller.pointing().selectWord(point);
         QCOMPARE(controller.selectedText(), QStringLiteral("helo"));
         std::unique_ptr<QMenu> menu = world.editor().contextMenuFor(point);
         const QStringList guesses = controller.spelling().spellings(QStringLiteral("helo"));
