@@ -14,6 +14,7 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -242,7 +243,7 @@ void EditorView::insertText(const QString &text)
         return;
     EditingCommands::setLastSelectorWasCancelOperation(false);
     m_controller->deleting().clearCompleteDeletion();
-    if (m_controller->caretPositionIsAllowedToInsertText()) {
+    if (m_controller->insertion().caretPositionIsAllowedToInsertText()) {
         m_controller->typing().insertTextConsideringQuotes(text);
         centerCaretIfNotVisible();
         m_centerCaretWhenNotified = true;

@@ -9,6 +9,7 @@
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
@@ -334,7 +335,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     menu->addSeparator();
 
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_ADD_ALTERNATIVE_TEXT), true,
-             [](EditorController &c) { c.addAlt(); });
+             [](EditorController &c) { c.insertion().addAlt(); });
 
     if (controller.bookBased() && controller.selection().exists() && controller.selectionIsMonoParagraphed()) {
         menu->addSeparator();

@@ -5,6 +5,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -71,9 +72,9 @@ std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
                                   if (!self || !self->controllerAlive())
                                       return;
                                   if (atEnd)
-                                      self->m_controller->transformOrInsert(*templateItem);
+                                      self->m_controller->insertion().transformOrInsert(*templateItem);
                                   else
-                                      self->m_controller->transform(*templateItem);
+                                      self->m_controller->insertion().transform(*templateItem);
                                   self->centerCaretIfNotVisible();
                               });
     }

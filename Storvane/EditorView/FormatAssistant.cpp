@@ -5,6 +5,7 @@
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/InsertionTypes.h"
 #include "Foundation/FatalError.h"
 #include "Services/Bundle.h"
@@ -204,7 +205,7 @@ void FormatAssistant::doFormatAssistHere()
     const int index = formatAssistantPopup->currentIndex();
     if (!controller || index < 0 || index >= m_items.size())
         return;
-    controller->transform(*m_items[index]);
+    controller->insertion().transform(*m_items[index]);
     controller->caret().selectNextItem();
     m_view->centerCaretIfNotVisible();
 }
@@ -242,7 +243,7 @@ void FormatAssistant::doFormatAssistDoBulk()
     options.fixDot = on(formatAssistantReplaceDot);
     options.fixColon = on(formatAssistantReplaceColon);
     options.fixDoubleSpaces = on(formatAssistantReplaceDoubles);
-    const int changes = controller->bulkTransform(options);
+    const int changes = controller->insertion().bulkTransform(options);
 
     QWidget *window = m_view->window();
     if (!window || !window->isVisible())

@@ -5,6 +5,7 @@
 #include "PageViewDelegate.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/NotchKind.h"
@@ -255,8 +256,8 @@ bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
         return false;
     const bool before = m_controller->atBeginning();
     const UndoStep step(*m_controller, QStringLiteral("Insert Picture"));
-    const Result<void, Failure> inserted =
-        m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file.value(), before);
+    const Result<void, Failure> inserted = m_controller->insertion().destroySelectedItemAndReplaceWith(
+        ItemType::figure, QStringLiteral("Figure"), file.value(), before);
     if (!inserted.ok())
         return false;
     m_controller->sceneNumbering().updateSectionNumbers();

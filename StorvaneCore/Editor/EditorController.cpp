@@ -10,6 +10,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorLocations.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
@@ -175,6 +176,7 @@ void EditorController::createTopics()
     m_deleting = std::make_unique<EditorDeleting>(context);
     m_typing = std::make_unique<EditorTyping>(context);
     m_pointing = std::make_unique<EditorPointing>(context);
+    m_insertion = std::make_unique<EditorInsertion>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

@@ -448,8 +448,9 @@ bool EditorPointing::dragged(BaseItem &mainItem, const std::vector<BaseItem *> &
         }
     }
 
-    const std::optional<QString> revisionId =
-        m_context.controller.revisionMode() ? std::optional<QString>(m_context.controller.revision().uniqId()) : std::nullopt;
+    const std::optional<QString> revisionId = m_context.controller.revisionMode()
+        ? std::optional<QString>(m_context.controller.revision().uniqId())
+        : std::nullopt;
     // Between two records of the selection, so that Undo and Redo put the caret back too.
     m_context.controller.pushSelection([&] {
         placeItems(mainItem, moved, reference, position, revisionId);

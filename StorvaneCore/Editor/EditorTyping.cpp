@@ -3,6 +3,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
@@ -153,7 +154,7 @@ void EditorTyping::insertAtSelection(const QString &text)
 }
 
 void EditorTyping::insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
-                                     bool rangeDeleted)
+                                 bool rangeDeleted)
 {
     QString typed = text;
     if (!m_context.controller.lastActionWasADeletion && autoCapitalize && !typed.isEmpty()
@@ -168,7 +169,7 @@ void EditorTyping::insertAtCaret(BaseItem &item, qsizetype offset, const QString
             m_context.controller.packageManager().documentTemplate();
         if (const std::shared_ptr<TemplateItem> parenthetical =
                 documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("Parenthetical")) : nullptr) {
-            m_context.controller.transform(*parenthetical);
+            m_context.controller.insertion().transform(*parenthetical);
             m_context.controller.lastActionWasADeletion = false;
             return;
         }

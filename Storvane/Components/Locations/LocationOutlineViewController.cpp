@@ -12,6 +12,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/ContextFactories.h"
@@ -690,9 +691,9 @@ void LocationOutlineViewController::insertIntoScript(Location &location)
     // heading is made at the caret.
     if (!controller->typing().atEmptyIntExt()) {
         if (controller->typing().atEmptyElement())
-            controller->transform(*heading);
+            controller->insertion().transform(*heading);
         else
-            controller->transformOrInsert(*heading);
+            controller->insertion().transformOrInsert(*heading);
     }
     controller->typing().insert(location.fullName());
     if (writer && writer->activeView && writer->activeView->window())

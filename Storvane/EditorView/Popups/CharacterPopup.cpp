@@ -9,6 +9,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
@@ -123,7 +124,7 @@ void CharacterPopup::insertNewline()
                 documentTemplate->findItemByNameOrExtends(QStringLiteral("Dialogue"))) {
             // The new paragraph follows the cue, wherever the caret stood in it.
             selectEnd(*cue);
-            editor->insertEmpty(ItemType::dialog, dialogue->name);
+            editor->insertion().insertEmpty(ItemType::dialog, dialogue->name);
             dialogueInserted = cue->next() != nullptr;
             if (BaseItem *next = cue->next())
                 editor->traits().set(preferredTraits(*next), false, false);

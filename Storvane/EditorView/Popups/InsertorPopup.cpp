@@ -11,6 +11,7 @@
 #include "Kit/OptionPopUp/Popover.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
@@ -189,7 +190,7 @@ void InsertorPopup::show(bool showing)
     m_insertedOnShow.reset();
     if (found.insertFirst && found.preselected) {
         const InsertorOption &option = found.options[std::size_t(*found.preselected)];
-        controller.insertEmpty(option.type, option.templateName);
+        controller.insertion().insertEmpty(option.type, option.templateName);
         // The paragraph at the caret is of the offered kind only when one was made: a Return that ends a
         // dual dialogue's first column goes to the waiting cue of the second instead.
         const BaseItem *now = controller.selection().exists() ? controller.startItem() : nullptr;
@@ -292,7 +293,8 @@ void InsertorPopup::popoverWillClose()
             && m_insertedOnShow->templateName == option.templateName;
         if (option.type != ItemType::figure && !alreadyThere) {
             UndoStep::mark(controller, QStringLiteral("Change Element"));
-            (void)controller.destroySelectedItemAndReplaceWith(option.type, option.templateName, std::nullopt, false);
+            (void)controller.insertion().destroySelectedItemAndReplaceWith(option.type, option.templateName,
+                                                                           std::nullopt, false);
             controller.sceneNumbering().updateSectionNumbers();
         }
     }
@@ -373,7 +375,8 @@ Result<void, Failure> InsertorPopup::insertFigure(const QString &path, const QSt
     if (!usable.ok())
         return usable.error();
     const Result<void, Failure> inserted =
-        m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, templateItem, usable.value(), false);
+        m_controller->insertion().destroySelectedItemAndReplaceWith(ItemType::figure, templateItem, usable.value(),
+                                                                    false);
     if (!inserted.ok())
         return inserted.error();
     m_controller->sceneNumbering().updateSectionNumbers();

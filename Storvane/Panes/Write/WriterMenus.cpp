@@ -16,6 +16,7 @@
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
@@ -505,7 +506,9 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { c.writer.setSceneNumbers(); },
          .enabled = lastRevision,
          .shown = screenplay},
-        {.item = Id::menuInsertTOC, .action = [](WriteMenuContext &c) { c.controller.insertTOC(); }, .shown = book},
+        {.item = Id::menuInsertTOC,
+         .action = [](WriteMenuContext &c) { c.controller.insertion().insertTOC(); },
+         .shown = book},
         {.item = Id::menuSectionNumbers,
          .action = [](WriteMenuContext &c) { c.writer.setSectionNumbers(); },
          .enabled = lastRevision,

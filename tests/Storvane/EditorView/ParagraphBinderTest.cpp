@@ -4,6 +4,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Foundation/NotificationCenter.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
             QVERIFY(heading);
             controller.select(*heading, 0, false);
         } else if (place == QStringLiteral("toc")) {
-            controller.insertTOC();
+            controller.insertion().insertTOC();
             world.settle();
             BaseItem *inside = nullptr;
             controller.rootItem().forSelfAndEachDescendant([&inside](BaseItem &item) {

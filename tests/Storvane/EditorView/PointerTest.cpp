@@ -6,6 +6,7 @@
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
@@ -527,12 +528,12 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 20);
         const QString original = textOf(*item);
         controller.select(*item, 3, true);
-        controller.addAlt();
+        controller.insertion().addAlt();
         Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
         QVERIFY(note);
         note->setTitle(QStringLiteral("Check the rain"));
         controller.select(*item, 0, true);
-        QVERIFY(controller.insertPageBreak());
+        QVERIFY(controller.insertion().insertPageBreak());
         world.settle();
 
         Proxy *proxy = controller.proxies().proxyFor(*item);

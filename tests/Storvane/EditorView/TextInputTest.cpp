@@ -5,6 +5,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -189,7 +190,7 @@ private Q_SLOTS:
         EditorController &controller = *typing.world.controller;
         QVERIFY(focus(typing.world));
         controller.select(*firstOf(controller, ItemType::general, 1), 0, true);
-        controller.insertTOC();
+        controller.insertion().insertTOC();
         typing.world.settle();
         BaseItem *line = firstOf(controller, ItemType::toc);
         QVERIFY2(line, "the table of contents has a line");

@@ -17,6 +17,7 @@
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -247,15 +248,15 @@ void WriteCharactersListDelegate::insertInDocument(Charakter &charakter, const T
     EditorController &editor = *controller;
     if (const std::shared_ptr<TemplateItem> cue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Character"))) {
         if (editor.typing().atEmptyElement())
-            editor.transform(*cue);
+            editor.insertion().transform(*cue);
         else
-            editor.transformOrInsert(*cue);
+            editor.insertion().transformOrInsert(*cue);
         editor.typing().insert(charakter.fullname());
     }
     const std::shared_ptr<TemplateItem> dialogue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Dialogue"));
     if (!dialogue)
         return;
-    editor.transformOrInsert(*dialogue);
+    editor.insertion().transformOrInsert(*dialogue);
     editor.typing().insert(QString());
     EditorViewValve *valve = charaktersController.editorValve();
     if (EditorView *view = valve ? valve->activeView.data() : nullptr) {

@@ -24,6 +24,7 @@
 #include "Model/Scene.h"
 #include "Package/PackageManager.h"
 #include "Templates/Template.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
@@ -227,7 +228,7 @@ private Q_SLOTS:
         // An empty heading at the caret takes the name; no other heading is made.
         moveCaret(world, paragraphIn(*made.scenes[2]));
         const std::shared_ptr<Template> shape = world.controller->packageManager().documentTemplate();
-        world.controller->transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
+        world.controller->insertion().transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
         world.settle();
         QVERIFY(world.controller->typing().atEmptyIntExt());
         const int scenesWithEmptyHeading = int(world.controller->storyBible().allScenes().size());
