@@ -6,6 +6,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/NotchKind.h"
 #include "Layout/PageRect.h"
@@ -168,7 +169,7 @@ void bulkTransform(benchmark::State &state)
     int changes = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        changes = doc.controller->bulkTransform(chosen);
+        changes = doc.controller->insertion().bulkTransform(chosen);
         doc.settle();
         const std::chrono::duration<double> took = Clock::now() - start;
         state.SetIterationTime(took.count());

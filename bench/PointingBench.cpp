@@ -1,5 +1,7 @@
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
@@ -80,7 +82,7 @@ static void hitTestOnAFullPage(benchmark::State &state)
     std::size_t next = 0;
     qint64 found = 0;
     for (auto _ : state) {
-        const std::optional<SelectionInfo> place = window.controller->selectionInfo(points[next]);
+        const std::optional<SelectionInfo> place = window.controller->pointing().selectionInfo(points[next]);
         found += place ? 1 : 0;
         benchmark::DoNotOptimize(place);
         next = (next + 1) % points.size();
@@ -97,7 +99,7 @@ static void moveDownThroughA3000CharacterParagraph(benchmark::State &state)
     BaseItem *paragraph = window.longParagraph();
     EditorController &controller = *window.controller;
     auto restart = [&] {
-        controller.originalXPosition.reset();
+        controller.caret().originalXPosition.reset();
         controller.select(*paragraph, 40, true);
         window.settle();
     };
@@ -106,7 +108,7 @@ static void moveDownThroughA3000CharacterParagraph(benchmark::State &state)
     qint64 advanced = 0;
     for (auto _ : state) {
         const qsizetype before = controller.startOffset();
-        controller.moveDown();
+        controller.caret().moveDown();
         ++steps;
         state.PauseTiming();
         if (controller.startItem() == paragraph)
@@ -128,14 +130,14 @@ static void pageDownThroughTheScreenplay(benchmark::State &state)
     auto restart = [&] {
         Page *second = controller.page(1);
         const CanvasPointer canvas = controller.canvases().selectableCanvasesIn(*second).front();
-        controller.clicked(canvas->pageRect().toPagePoint(), false, 1);
+        controller.pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
         window.settle();
     };
     restart();
     qint64 steps = 0;
     for (auto _ : state) {
         Page *before = controller.selection().page();
-        controller.pageDown();
+        controller.caret().pageDown();
         ++steps;
         state.PauseTiming();
         if (controller.selection().page() == before || steps % 32 == 0)

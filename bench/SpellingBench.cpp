@@ -4,6 +4,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Foundation/MainQueue.h"
 #include "Layout/ProxyContainer.h"
@@ -195,7 +196,7 @@ public:
         double busy = 0;
         QElapsedTimer command;
         command.start();
-        controller->insertTextConsideringQuotes(QStringLiteral("x"));
+        controller->typing().insertTextConsideringQuotes(QStringLiteral("x"));
         busy += command.nsecsElapsed() / 1e6;
         do {
             QElapsedTimer pass;

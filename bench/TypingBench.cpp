@@ -6,7 +6,9 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Layout/PageRect.h"
 #include "Layout/ProxyContainer.h"
@@ -144,7 +146,7 @@ void typeOneCharacter(benchmark::State &state)
         const int redisplaysBefore = doc.view.redisplays;
         const QString character = typedText.at(typed++ % typedText.size());
         const auto start = Clock::now();
-        doc.controller->insertTextConsideringQuotes(character);
+        doc.controller->typing().insertTextConsideringQuotes(character);
         const std::chrono::duration<double, std::milli> command = Clock::now() - start;
         doc.settle();
         const std::chrono::duration<double, std::milli> took = Clock::now() - start;
@@ -178,9 +180,9 @@ void backspaceOneCharacter(benchmark::State &state)
             doc.caretAt(*item, item->lastValidCaretOffset());
         }
         const qsizetype before = item->textLength();
-        doc.controller->clearCompleteDeletion();
+        doc.controller->deleting().clearCompleteDeletion();
         const auto start = Clock::now();
-        doc.controller->deleteBackward();
+        doc.controller->deleting().deleteBackward();
         const std::chrono::duration<double, std::milli> command = Clock::now() - start;
         doc.settle();
         const std::chrono::duration<double, std::milli> took = Clock::now() - start;
@@ -212,7 +214,7 @@ void sustainedTypingAt50PerSecond(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < keystrokes; ++i) {
             const auto start = Clock::now();
-            doc.controller->insertTextConsideringQuotes(typedText.at(i % typedText.size()));
+            doc.controller->typing().insertTextConsideringQuotes(typedText.at(i % typedText.size()));
             doc.queue->advance(20);
             const std::chrono::duration<double, std::milli> took = Clock::now() - start;
             if (doc.controller->inExecution() || took.count() > 20)

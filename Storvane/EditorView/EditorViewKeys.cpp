@@ -11,8 +11,12 @@
 #include "InsertorPort.h"
 #include "KeyBindings.h"
 
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Package/PackageManager.h"
@@ -50,7 +54,7 @@ public:
                                  && before.next == after.next && after.length < before.length;
         m_numberingUnchanged = onlyLetters || joinedPlainParagraphs(before, after);
     }
-    void insert(const QString &text) override { m_controller.insert(text); }
+    void insert(const QString &text) override { m_controller.typing().insert(text); }
     bool atEnd() const override { return m_controller.selection().exists() && m_controller.atEnd(); }
     bool insideTOC() const override { return m_controller.insideTOC(); }
     void showInsertor() override { m_view.showInsertor(); }
@@ -67,7 +71,7 @@ public:
         QWidget *window = m_view.window();
         window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
     }
-    void forgetOriginalXPosition() override { m_controller.originalXPosition.reset(); }
+    void forgetOriginalXPosition() override { m_controller.caret().originalXPosition.reset(); }
     void queueCenterCaret() override
     {
         QPointer<EditorView> view(&m_view);
@@ -76,7 +80,7 @@ public:
                 view->centerCaretIfNotVisible();
         });
     }
-    void clearCompleteDeletion() override { m_controller.clearCompleteDeletion(); }
+    void clearCompleteDeletion() override { m_controller.deleting().clearCompleteDeletion(); }
     void logUnknown(const QString &line) override { logw(line); }
 
 private:
@@ -149,8 +153,8 @@ private:
 // character to the paragraph where it may be.
 void complete(EditorController &controller, const QString &rest, Charakter *charakter, bool onlyInBooks)
 {
-    controller.insert(rest);
-    controller.completionDeletionSteps = int(rest.size()) - 1;
+    controller.typing().insert(rest);
+    controller.deleting().completionDeletionSteps = int(rest.size()) - 1;
     if (charakter && (!onlyInBooks || controller.bookBased()) && controller.storyBible().canAdd(*charakter))
         controller.storyBible().addToItem(*charakter);
 }
@@ -238,9 +242,9 @@ void EditorView::insertText(const QString &text)
     if (!hasFocus())
         return;
     EditingCommands::setLastSelectorWasCancelOperation(false);
-    m_controller->clearCompleteDeletion();
-    if (m_controller->caretPositionIsAllowedToInsertText()) {
-        m_controller->insertTextConsideringQuotes(text);
+    m_controller->deleting().clearCompleteDeletion();
+    if (m_controller->insertion().caretPositionIsAllowedToInsertText()) {
+        m_controller->typing().insertTextConsideringQuotes(text);
         centerCaretIfNotVisible();
         m_centerCaretWhenNotified = true;
     } else {

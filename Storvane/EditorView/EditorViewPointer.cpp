@@ -8,6 +8,9 @@
 
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
@@ -153,7 +156,7 @@ void EditorView::mouseMoveEvent(QMouseEvent *event)
     PageView *view = viewFor(*point->page);
     if (view && view->ignoresPointerMoves())
         return;
-    m_controller->pointingDeviceMoved(*point);
+    m_controller->pointing().pointingDeviceMoved(*point);
 }
 
 // The binder -------------------------------------------------------------------------------------------------
@@ -186,7 +189,7 @@ void EditorView::mouseDragged(const PagePoint &point)
 {
     if (!controllerAlive())
         return;
-    m_controller->drag(point);
+    m_controller->pointing().drag(point);
     if (const std::optional<QRect> frame = point.page ? frameFor(*point.page) : std::nullopt)
         m_dragPointer = QPointF(frame->topLeft()) + point.canonical * m_zoomFactor + QPointF(pos());
     if (m_autoscrollTask)
@@ -201,13 +204,13 @@ void EditorView::mouseDragged(const PagePoint &point)
 void EditorView::autoscrollTick()
 {
     m_autoscrollTask.reset();
-    if (!controllerAlive() || !m_controller->draggingBeingPerformed)
+    if (!controllerAlive() || !m_controller->pointing().draggingBeingPerformed)
         return;
     QWidget *clip = clipView();
     if (clip && (m_dragPointer.y() < 0 || m_dragPointer.y() > clip->height())) {
         // The pointer stays where it is on the screen while the pages move under it.
         if (const std::optional<PagePoint> point = pagePointFor(m_dragPointer - QPointF(pos())))
-            m_controller->drag(*point);
+            m_controller->pointing().drag(*point);
         const double beyond = m_dragPointer.y() < 0 ? m_dragPointer.y() : m_dragPointer.y() - clip->height();
         QScrollBar *bar = scrollArea()->verticalScrollBar();
         bar->setValue(bar->value() + int(std::lround(beyond)));
@@ -260,8 +263,8 @@ void EditorView::rightClick(const PagePoint &point, QMouseEvent &event, PageView
         return;
     // A click inside a selected range keeps it; elsewhere the word under the pointer is selected, so
     // that the editing entries have something to act on.
-    if (m_controller->collapsed() || !m_controller->isInsideSelection(point))
-        m_controller->selectWord(point);
+    if (m_controller->collapsed() || !m_controller->pointing().isInsideSelection(point))
+        m_controller->pointing().selectWord(point);
     popUp(contextMenuFor(point), event.globalPosition().toPoint());
 }
 
@@ -276,8 +279,8 @@ void EditorView::contextMenuEvent(QContextMenuEvent *event)
     const std::optional<PagePoint> point = bar ? pagePointFor(QPointF(bar->center())) : std::nullopt;
     if (!point)
         return;
-    if (m_controller->collapsed() || !m_controller->isInsideSelection(*point))
-        m_controller->selectWord(*point);
+    if (m_controller->collapsed() || !m_controller->pointing().isInsideSelection(*point))
+        m_controller->pointing().selectWord(*point);
     popUp(contextMenuFor(*point), mapToGlobal(bar->bottomLeft()));
     event->accept();
 }
@@ -305,14 +308,14 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     const bool range = controller.selection().exists() && !controller.collapsed();
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CUT), range, [](EditorController &c) {
         c.clipboard().doCopy();
-        c.deleteBackward();
+        c.deleting().deleteBackward();
     });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_COPY), range,
              [](EditorController &c) { c.clipboard().doCopy(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_PASTE), range,
              [](EditorController &c) { c.clipboard().doPaste(); });
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE), range,
-             [](EditorController &c) { c.deleteBackward(); });
+             [](EditorController &c) { c.deleting().deleteBackward(); });
     menu->addSeparator();
 
     const std::array<std::pair<LocalizedString, NoteType>, 3> notes = {{
@@ -332,7 +335,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     menu->addSeparator();
 
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_ADD_ALTERNATIVE_TEXT), true,
-             [](EditorController &c) { c.addAlt(); });
+             [](EditorController &c) { c.insertion().addAlt(); });
 
     if (controller.bookBased() && controller.selection().exists() && controller.selectionIsMonoParagraphed()) {
         menu->addSeparator();

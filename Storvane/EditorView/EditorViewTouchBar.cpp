@@ -5,7 +5,9 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
@@ -70,9 +72,9 @@ std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
                                   if (!self || !self->controllerAlive())
                                       return;
                                   if (atEnd)
-                                      self->m_controller->transformOrInsert(*templateItem);
+                                      self->m_controller->insertion().transformOrInsert(*templateItem);
                                   else
-                                      self->m_controller->transform(*templateItem);
+                                      self->m_controller->insertion().transform(*templateItem);
                                   self->centerCaretIfNotVisible();
                               });
     }
@@ -100,7 +102,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
                                        return;
                                    // The whole typed prefix gives way to the full name.
                                    self->m_controller->select(*cue);
-                                   self->m_controller->insert(name);
+                                   self->m_controller->typing().insert(name);
                                    self->showInsertor();
                                });
     }

@@ -3,7 +3,9 @@
 #include "EditorView.h"
 
 #include "Kit/Alerts/Alerts.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/InsertionTypes.h"
 #include "Foundation/FatalError.h"
 #include "Services/Bundle.h"
@@ -203,15 +205,15 @@ void FormatAssistant::doFormatAssistHere()
     const int index = formatAssistantPopup->currentIndex();
     if (!controller || index < 0 || index >= m_items.size())
         return;
-    controller->transform(*m_items[index]);
-    controller->selectNextItem();
+    controller->insertion().transform(*m_items[index]);
+    controller->caret().selectNextItem();
     m_view->centerCaretIfNotVisible();
 }
 
 void FormatAssistant::dontFormatAssistHere()
 {
     if (EditorController *controller = this->controller()) {
-        controller->selectNextItem();
+        controller->caret().selectNextItem();
         m_view->centerCaretIfNotVisible();
     }
 }
@@ -219,7 +221,7 @@ void FormatAssistant::dontFormatAssistHere()
 void FormatAssistant::previousFormatAssistHere()
 {
     if (EditorController *controller = this->controller()) {
-        controller->selectPreviousItem();
+        controller->caret().selectPreviousItem();
         m_view->centerCaretIfNotVisible();
     }
 }
@@ -241,7 +243,7 @@ void FormatAssistant::doFormatAssistDoBulk()
     options.fixDot = on(formatAssistantReplaceDot);
     options.fixColon = on(formatAssistantReplaceColon);
     options.fixDoubleSpaces = on(formatAssistantReplaceDoubles);
-    const int changes = controller->bulkTransform(options);
+    const int changes = controller->insertion().bulkTransform(options);
 
     QWidget *window = m_view->window();
     if (!window || !window->isVisible())

@@ -5,7 +5,9 @@
 #include "PageViewDelegate.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/NotchKind.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/UndoStep.h"
@@ -155,7 +157,7 @@ void PageView::press(QMouseEvent *event)
     m_ignore = false;
     const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this);
     if (point && !m_delegate->left2Click(*point, *event, *this)) {
-        m_controller->pointingDeviceDown(*point);
+        m_controller->pointing().pointingDeviceDown(*point);
         return;
     }
     m_ignore = true;
@@ -173,7 +175,7 @@ void PageView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_waitingForMouseUp = false;
-    m_controller->disableDragging = false;
+    m_controller->pointing().disableDragging = false;
     m_delegate->makeFirstResponder();
     if (m_editorView)
         m_editorView->stopAutoscroll();
@@ -181,20 +183,20 @@ void PageView::mouseReleaseEvent(QMouseEvent *event)
     const int clicks = m_clicks;
     const std::optional<PagePoint> point = m_delegate->toPagePoint(event->position(), *this);
     if (!point) {
-        m_controller->pointingDeviceUp(std::nullopt, shift, clicks, false, false);
+        m_controller->pointing().pointingDeviceUp(std::nullopt, shift, clicks, false, false);
     } else {
         const bool handled = m_delegate->leftClick(*point, *event, *this);
         if (m_editorView)
             m_editorView->recordMouseUp(*this, event->globalPosition().toPoint());
-        if (IntExt *heading = m_editorView ? m_controller->insideIntExtPrefix(*point) : nullptr)
+        if (IntExt *heading = m_editorView ? m_controller->pointing().insideIntExtPrefix(*point) : nullptr)
             m_editorView->change(*heading);
         else if (handled)
             m_controller->selection().reselect(false);
         else
-            m_controller->pointingDeviceUp(*point, shift, clicks, false, false);
+            m_controller->pointing().pointingDeviceUp(*point, shift, clicks, false, false);
     }
     QWidget::mouseReleaseEvent(event);
-    m_controller->draggingBeingPerformed = false;
+    m_controller->pointing().draggingBeingPerformed = false;
 }
 
 void PageView::rightMouseUp(QMouseEvent &event)
@@ -248,14 +250,14 @@ bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
     const std::optional<PagePoint> point = m_delegate->toPagePoint(position, *this);
     if (!point)
         return false;
-    m_controller->pointingDeviceUp(*point, false, 1, false, false);
+    m_controller->pointing().pointingDeviceUp(*point, false, 1, false, false);
     const Result<QString, Failure> file = ImageDrop::usableFile(mime.urls());
     if (!file.ok())
         return false;
     const bool before = m_controller->atBeginning();
     const UndoStep step(*m_controller, QStringLiteral("Insert Picture"));
-    const Result<void, Failure> inserted =
-        m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file.value(), before);
+    const Result<void, Failure> inserted = m_controller->insertion().destroySelectedItemAndReplaceWith(
+        ItemType::figure, QStringLiteral("Figure"), file.value(), before);
     if (!inserted.ok())
         return false;
     m_controller->sceneNumbering().updateSectionNumbers();

@@ -5,6 +5,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Kit/Controls/SVCheckbox.h"
@@ -45,7 +46,7 @@ QList<QAction *> Spelling::showFor(const QStringList &words, QObject *parent)
         items << new SVMenuItem(word, true, QImage(), [this](SVMenuItem *item) {
             // The title without its leading colon replaces the selected word.
             if (EditorController *active = activeController())
-                active->insert(item->text());
+                active->typing().insert(item->text());
         }, parent);
     }
     return items + addDefaults(parent);

@@ -5,6 +5,7 @@
 #include "Editor/EditorController.h"
 
 #include "Editor/ClipboardLimits.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/ItemPlacement.h"
 #include "Editor/NotchKind.h"
 #include "Layout/Proxy.h"
@@ -301,7 +302,7 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
     }
 
     const std::vector<BaseItem *> pastedItems = subtree(item);
-    m_context.controller.insert(item);
+    m_context.controller.insertion().insert(item);
     if (documentTemplate && documentTemplate->isBook && item.type() == ItemType::statement && item.parent())
         item.dissolve();
 

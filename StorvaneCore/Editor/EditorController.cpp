@@ -4,19 +4,24 @@
 #include "Editor/CoreDataObserver.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentChunkUndo.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorClipboard.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorFormatProblems.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorLocations.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStatistics.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/SelectionForDrawing.h"
 #include "Editor/UndoStep.h"
@@ -167,6 +172,11 @@ void EditorController::createTopics()
     m_locations = std::make_unique<EditorLocations>(context);
     m_storyBible = std::make_unique<EditorStoryBible>(context);
     m_traits = std::make_unique<EditorTraits>(context);
+    m_caret = std::make_unique<EditorCaretMovement>(context);
+    m_deleting = std::make_unique<EditorDeleting>(context);
+    m_typing = std::make_unique<EditorTyping>(context);
+    m_pointing = std::make_unique<EditorPointing>(context);
+    m_insertion = std::make_unique<EditorInsertion>(context);
 }
 
 void EditorController::structuralEdit(const QString &name, const std::function<void()> &edit)

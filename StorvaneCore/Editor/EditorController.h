@@ -36,10 +36,14 @@ class Charakter;
 class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
+class EditorPointing;
+class EditorCaretMovement;
 class EditorClipboard;
+class EditorDeleting;
 class EditorFind;
 class EditorFontRepair;
 class EditorFormatProblems;
+class EditorInsertion;
 class EditorLocations;
 class EditorNumbering;
 class EditorPageFrame;
@@ -48,6 +52,7 @@ class EditorSpelling;
 class EditorStatistics;
 class EditorStoryBible;
 class EditorTraits;
+class EditorTyping;
 class ArcBeat;
 class BackgroundTaskManager;
 class IntExt;
@@ -100,10 +105,11 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations, story bible, traits), each a class of its
-// own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
-// through its accessor and includes only that topic's header. The operations not yet in a topic of
-// their own are spread over the EditorController*.cpp files by subject.
+// numbering, page frame, revisions, clipboard, locations, story bible, traits, caret movement,
+// deleting, typing, pointing, insertion), each a class of its own that create() hands the shared
+// components (EditorTopicContext). A caller reaches a topic through its accessor and includes only
+// that topic's header. What is left here is the window as a whole: its components, the edit gate,
+// the undo bracket, the delegates, the shown revision and the page and selection queries.
 //
 // Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
 // called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
@@ -248,7 +254,7 @@ public:
     // controller lives.
     std::function<QString(const BaseItem &)> reportPageLabels() const;
 
-    // --- Selection and pointing (EditorControllerSelection.cpp, EditorControllerPointing.cpp)
+    // --- Selection (EditorControllerSelection.cpp)
     //
     // Offsets count characters of an item's text (static prefix included), as the selection does.
 
@@ -286,20 +292,8 @@ public:
     void eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
     void eachWholeAttributedStringOrFigure(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
 
-    // The caret place under a point of a page: inside a canvas, else beside the nearest canvas of the
-    // same row, else after the nearest paragraph above, else before the topmost one. None when the page
-    // has no selectable canvas that gives one.
-    std::optional<SelectionInfo> selectionInfo(const PagePoint &point) const;
-    // The place one canvas gives for a point approached from a side.
-    std::optional<SelectionInfo> selectionInfo(const Canvas &canvas, const PagePoint &point, HitSide side) const;
-    // A click with the shift state and the count (a fourth click counts as one).
-    void clicked(const PagePoint &point, bool shift, int clicks);
-    void selectWord(const PagePoint &point);
-    // The range between the places under two points; answers whether the ends were swapped, false when
-    // a point gives no place.
-    bool select(const PagePoint &from, const PagePoint &to);
-    // Tells the delegates which canvas the pointer entered and left.
-    void moved(const PagePoint &point);
+    // --- Tree and page queries (EditorControllerPages.cpp)
+
     // The scene heading whose canvas holds the point; null for anything else.
     BaseItem *itemFor(const PagePoint &point) const;
     std::vector<PageRect> pageRectsFor(BaseItem &item) const;
@@ -312,70 +306,13 @@ public:
     // The union of the canvases of the revision's first page; none without canvases there.
     std::optional<QRectF> rectToZoom() const;
 
-    // --- The pointer gesture and dragging items (EditorControllerDragging.cpp)
-    //
-    // Times are seconds on the main queue's clock.
-
-    void pointingDeviceDown(const PagePoint &point);
-    void drag(const PagePoint &point);
-    void dragBegan(const PagePoint &point);
-    // `point` is none for a release off the pages; `consumed` is not used. A release without a press is
-    // taken as a click at its point.
-    void pointingDeviceUp(const std::optional<PagePoint> &point, bool shift, int clicks, bool forceSelect,
-                          bool consumed);
-    void pointingDeviceMoved(const PagePoint &point);
     // The item of the shown revision with that unique id; null when none.
     BaseItem *itemFor(const QString &uniqId) const;
-    // Moves the dragged items before, after or into the reference, keeping their order around the main
-    // item. Refused (false, nothing changed) where edits are not allowed, when the reference or a moved
-    // item lies in another moved item, or when the main item is the root.
-    bool dragged(BaseItem &mainItem, const std::vector<BaseItem *> &selectedItems, BaseItem &reference,
-                 DraggingPosition position);
+    // --- The template's items and removing a sociogram (EditorControllerPages.cpp)
 
-    // --- Caret movement (EditorControllerCaret.cpp)
-
-    void moveLeft();
-    void moveRight();
-    void moveWordLeft();
-    void moveWordRight();
-    void moveUp();
-    void moveDown();
-    void moveToBeginningOfLine();
-    void moveToEndOfLine();
-    void moveToBeginningOfParagraph();
-    void moveToEndOfParagraph();
-    void pageUp();
-    void pageDown();
-    void moveToBeginningOfDocument();
-    void moveToEndOfDocument();
-    // From the document's first caret place to the selection's end; from its start to the last place.
-    void moveToBeginningOfDocumentAndModifySelection();
-    void moveToEndOfDocumentAndModifySelection();
-    void moveLeftAndModifySelection();
-    void moveRightAndModifySelection();
-    void moveWordLeftAndModifySelection();
-    void moveWordRightAndModifySelection();
-    void moveUpAndModifySelection();
-    void moveDownAndModifySelection();
-    void moveToBeginningOfLineAndModifySelection();
-    void moveToLeftEndOfLineAndModifySelection();
-    void moveToEndOfLineAndModifySelection();
-    void moveToRightEndOfLineAndModifySelection();
-    void moveParagraphBackwardAndModifySelection();
-    void moveParagraphForwardAndModifySelection();
-    void selectNextItem();
-    void selectPreviousItem();
-    // The caret place on the line above (below) a place, with its affinity, keeping the column in
-    // originalXPosition; none when the place is not laid out.
-    std::optional<SelectionInfo> placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity);
-    std::optional<SelectionInfo> placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity);
-    void moveToNeighbourPage(bool forward);
-    // Marks the layout of a caret's item as stale; nothing for a range.
-    void invalidateCaretLayout();
-    // Deletes the selected range; the callers check editable() and record undo.
-    void deleteSelectedRange();
     // The items of the document's template.
     QList<std::shared_ptr<TemplateItem>> templateItems() const;
+    // Deletes the sociogram together with its nodes and relations.
     void destroy(Sociogram &sociogram);
 
     // --- The shown revision (read only)
@@ -401,18 +338,12 @@ public:
     // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
     PageDrawingSettings pageDrawingSettings() const;
 
-    // --- The background tasks, auto-capitalizing and the context menu's hit tests
+    // --- The background tasks
 
     // The package's background spelling and highlighting.
     BackgroundTaskManager &backgroundTasks() const;
     // A background task has new typos or highlights for the item: its proxy is drawn again.
     void taskHasNewInfo(BaseItem *item) override;
-    void toggleAutocapitalize() { autoCapitalize = !autoCapitalize; }
-    bool currentlyAutocapitalizing() const { return autoCapitalize; }
-    // The context menu's hit tests, over the caret place under a page point (none: false, null): the
-    // scene heading whose interior/exterior prefix is there; the place lies in the selection.
-    IntExt *insideIntExtPrefix(const PagePoint &point) const;
-    bool isInsideSelection(const PagePoint &point) const;
 
     // --- Showing the selection
 
@@ -431,117 +362,17 @@ public:
     // the tail.
     AttributedString documentNameAndStateAsAttributedString() const;
 
-    // --- Typing, smart quotes and auto-indent (EditorControllerTyping.cpp)
-    //
-    // Every insertion runs between the selection's undo records, announces `insert`, unlocks the pages
-    // it touches, replaces a selected range and does nothing where edits are not allowed (editable()).
-
-    // A single straight double quote or apostrophe becomes a typographic quote of the document's style;
-    // any other text is inserted as insert() does.
-    void insertTextConsideringQuotes(const QString &text);
-    // Inserts the text at the selection in the current traits, the first character upper-cased at the
-    // start of a paragraph or of a sentence (unless autoCapitalize is off or a deletion came last).
-    void insert(const QString &text);
-    // Types the straight quote now and replaces it by the style's opening or closing quote in a later
-    // dispatcher pass ("<<"); over a range, wraps the range in a pair of quotes (the closing one in a
-    // further pass, ">>") and leaves the caret behind the closing quote.
-    void insertQuote(bool isDouble);
-    // A tab character, only with the caret at the start of the item's own text.
-    void toggleTab();
-    // Flips the document's "auto-indent" switch and lays every page out again.
-    void toggleAutoIndent();
-    // The caret's item is a scene heading holding nothing but one of its prefixes.
-    bool atEmptyIntExt() const;
-    // The caret's item has a text, and it is empty.
-    bool atEmptyElement() const;
-
-    // --- Deleting (EditorControllerDeleting.cpp)
-
-    // Backspace: the selection, or the character before the caret together with completionDeletionSteps
-    // more; undoable with the selection records.
-    void deleteBackward();
-    // The selection, or the character after the caret; undoable with the selection records.
-    void deleteForward();
-    // The selection, or back to the start of the word before the caret (forward: up to the start of the
-    // next word). No selection records.
-    void deleteWordBackward();
-    void deleteWordForward();
-    void clearCompleteDeletion() { completionDeletionSteps = 0; }
-    // Removes the item from the tree and repairs the revision's root; no notch, no records.
-    void destroy(BaseItem &item);
-
-    // --- Inserting and transforming items (EditorControllerInsertion.cpp, EditorControllerTransform.cpp)
-    //
-    // The place of a new item at the caret: after the caret item when the caret is at its end, before it
-    // when the caret stands at the start of its own text, else between the halves of the split item (a
-    // paragraph that does not split takes it after itself). Every command that writes does nothing where
-    // edits are not allowed (editable()) or without a selection whose start item hangs in the tree.
-
-    // The caret item has a text: typing goes there (otherwise the view offers the insertor).
-    bool caretPositionIsAllowedToInsertText() const;
-    // Puts an item of the kind, styled by the named template item, at the caret item, as one structural
-    // undo step that restores the selection. A text kind replaces the caret item (a figure at the caret
-    // stays) and lands before it; a figure (a copy of the picture file into the package), a table of
-    // contents or a dual dialogue goes before (after) the caret item, which goes only when it is empty.
-    // Nothing for a template item the caret item already has (except "Figure"). An error, and nothing
-    // changed, for any other kind or a picture file that cannot be read or copied.
-    Result<void, Failure> destroySelectedItemAndReplaceWith(ItemType type, const QString &templateItem,
-                                                            const std::optional<QString> &file, bool before);
-    // An empty item of the kind (a parenthetical holds "()") at the insertion place; the caret goes to it.
-    // One structural undo step.
-    void insertEmpty(ItemType itemType, const std::optional<QString> &templateItem);
-    // Creates the item next to the reference, repairs the tree, gives it its default geometry and puts
-    // the caret at its start. Records no undo: the caller frames the edit. Answers the new item.
-    BaseItem *insertNewItem(BaseItem &relativeTo, bool before, ItemType itemType,
-                            const std::optional<QString> &templateItem, const QString &text);
-    // A table of contents at the caret, then the section numbers again.
-    void insertTOC();
-    // Puts a built, detached item at the insertion place; no repair, no caret, no geometry, no undo
-    // frame: the caller does those. False (nothing changed) where it cannot be placed.
-    bool insert(BaseItem &item);
-    // A new empty alternative text of the caret item becomes its current one (at most 9 per item); the
-    // current alternative gives way to its neighbour (it is kept when it is the only one). Each is one
-    // structural undo step.
-    void addAlt();
-    void removeAlt();
-    // Turns every selected paragraph into the template item's kind, keeping its text with all its
-    // alternatives, its notes and its book links, announcing a structural edit for each. Nothing when the
-    // template item styles no kind a paragraph can take.
-    void transform(const TemplateItem &templateItem);
-    // An empty general paragraph at the caret, turned into the template item's kind.
-    void transformOrInsert(const TemplateItem &templateItem);
-    // Runs the chosen corrections over the whole script and answers the number of changes made.
-    int bulkTransform(const BulkTransformOptions &options);
-    // Notes on the caret item (a general note on none), each one structural undo step. The page break
-    // moves the caret to the next paragraph (a new empty general one after the last); none when the item
-    // carries a page break already.
-    Note *insertPageBreak();
-    Note *insertScriptNote();
-    Note *insertAttribute();
-    Note *insertGeneralNote();
-    void insertLabel();
-
     // --- Window state kept for the views and the editing commands
 
-    std::optional<double> dragBegin;
-    std::optional<double> dragEnd;
-    int completionDeletionSteps = 0;
     bool notifyDelegatesThatTheyTriedToModifyAnOldRevision = false;
-    std::optional<PagePoint> originPoint;
-    std::optional<PagePoint> draggingStart;
-    std::optional<PagePoint> draggingEnd;
     bool docShown = false;
     QString displayName;
     bool isDocumentEdited = false;
-    bool draggingBeingPerformed = false;
-    // The canvas the delegates last heard the pointer enter; held weakly, so that a canvas the layout
-    // replaced is forgotten.
-    std::weak_ptr<Canvas> lastCanvasNotifiedAboutMovementOverIt;
+    // The style the next typed text takes; the selection sets it.
     Traits currentTraits;
-    bool disableDragging = false;
-    bool autoCapitalize = true;
     Intent intent = Intent::screen;
-    std::optional<double> originalXPosition;
+    // Set by the deletions and cleared by typing: the text typed right after a deletion is not
+    // capitalized.
     bool lastActionWasADeletion = false;
 
     // --- Components (set by create, never null afterwards unless noted)
@@ -583,6 +414,11 @@ public:
     EditorLocations &locations() const { return *m_locations; }
     EditorStoryBible &storyBible() const { return *m_storyBible; }
     EditorTraits &traits() const { return *m_traits; }
+    EditorCaretMovement &caret() const { return *m_caret; }
+    EditorDeleting &deleting() const { return *m_deleting; }
+    EditorTyping &typing() const { return *m_typing; }
+    EditorPointing &pointing() const { return *m_pointing; }
+    EditorInsertion &insertion() const { return *m_insertion; }
 
     // Expires with the controller (the dispatcher holds it beside the controller).
     std::weak_ptr<const void> lifetime() const { return m_lifetime; }
@@ -604,35 +440,6 @@ private:
     static bool isLive(const DelegateEntry &entry);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
-
-    // Typing and deleting steps (EditorControllerTyping.cpp, EditorControllerDeleting.cpp).
-    void insertAtSelection(const QString &text);
-    void insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
-                       bool rangeDeleted);
-    // Replaces the straight quote before the caret by the style's quote, as the quote post-actions do:
-    // the opening or the closing one as the quotes before the caret decide, unless `open` says which.
-    void replaceStraightQuote(bool isDouble, std::optional<bool> open = std::nullopt);
-    // The edits of the deletions, run inside their common frame.
-    void backwardStep();
-    void forwardStep();
-    void wordStep(bool forward);
-    // Ties the character cue at which a deleted selection ended to its character.
-    void relinkPersona(BaseItem *persona);
-
-    // Inserting, transforming and pasting (EditorControllerInsertion.cpp, EditorControllerTransform.cpp,
-    // EditorControllerClipboard.cpp).
-    Result<BaseItem *, Failure> replaceCaretItem(ItemType type, const QString &templateItem,
-                                                 const std::optional<QString> &file, bool before);
-    void insertEmptyAtCaret(ItemType itemType, const std::optional<QString> &templateItem);
-    // A new item of the text kind before `old`, which goes (a figure stays); with `carryOver` the new item
-    // takes over the old one's texts, notes and book links.
-    BaseItem *replaceTextItem(BaseItem &old, ItemType type, const QString &templateItem, bool carryOver);
-    BaseItem *insertFigure(BaseItem &caretItem, const QString &templateItem, const QString &file, bool before,
-                           Result<void, Failure> &outcome);
-    BaseItem *insertTocContainer(BaseItem &caretItem, const QString &templateItem, bool before);
-    BaseItem *insertDualDialogue(BaseItem &caretItem);
-    void refreshAlternative(BaseItem &item);
-    BaseItem *transformItem(BaseItem &item, const TemplateItem &templateItem, ItemType kind, bool applyToAll);
 
     std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
     SelectionObjects *m_selectionObjects = nullptr;
@@ -677,4 +484,9 @@ private:
     std::unique_ptr<EditorLocations> m_locations;
     std::unique_ptr<EditorStoryBible> m_storyBible;
     std::unique_ptr<EditorTraits> m_traits;
+    std::unique_ptr<EditorCaretMovement> m_caret;
+    std::unique_ptr<EditorDeleting> m_deleting;
+    std::unique_ptr<EditorTyping> m_typing;
+    std::unique_ptr<EditorPointing> m_pointing;
+    std::unique_ptr<EditorInsertion> m_insertion;
 };

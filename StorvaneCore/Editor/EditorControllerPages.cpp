@@ -1,23 +1,31 @@
-// The page queries of the editor controller, the template's kind, the current scene and an item's page
-// label.
+// The page and tree queries of the editor controller, the template's kind and items, the current scene, an
+// item's page label, hiding and showing items and the removal of a sociogram.
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointingInternal.h"
 
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
+#include "Layout/TitleActProxies.h"
 #include "Model/Charakter.h"
 #include "Model/Page.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
+#include "Model/Sociogram.h"
+#include "Model/SociogramNode.h"
+#include "Model/SociogramRelation.h"
 #include "Model/Statement.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
 #include "Selection/Selection.h"
 #include "Templates/Template.h"
 
 #include <QSet>
+
+using namespace EditorPointingInternal;
 
 namespace {
 
@@ -164,4 +172,114 @@ QString EditorController::pageFor(const BaseItem *item) const
 std::function<QString(const BaseItem &)> EditorController::reportPageLabels() const
 {
     return [this](const BaseItem &item) { return pageFor(&item); };
+}
+
+QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const
+{
+    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    return documentTemplate ? documentTemplate->items : QList<std::shared_ptr<TemplateItem>>();
+}
+
+void EditorController::destroy(Sociogram &sociogram)
+{
+    ObjectContext *context = sociogram.context();
+    if (!context)
+        return;
+    // The store only cuts a deleted sociogram's links: its nodes and relations would stay, orphaned.
+    for (SociogramRelation *relation : sociogram.allRelations())
+        context->deleteObject(relation);
+    for (SociogramNode *node : sociogram.allNodes())
+        context->deleteObject(node);
+    context->deleteObject(&sociogram);
+}
+
+// --- Tree and page queries
+
+BaseItem *EditorController::itemFor(const PagePoint &point) const
+{
+    BaseItem *found = nullptr;
+    rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (item.type() != ItemType::intExt)
+            return;
+        const Proxy *proxy = proxies().proxyFor(item);
+        if (!proxy)
+            return;
+        for (const CanvasPointer &canvas : canvases().canvasesForProxy(*proxy)) {
+            if (canvas->contains(point)) {
+                found = &item;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+std::vector<PageRect> EditorController::pageRectsFor(BaseItem &item) const
+{
+    std::vector<PageRect> rects;
+    item.forSelfAndEachDescendant([&](BaseItem &each) {
+        if (const Proxy *proxy = proxies().proxyFor(each)) {
+            for (const CanvasPointer &canvas : canvases().canvasesForProxy(*proxy))
+                rects.push_back(canvas->pageRect());
+        }
+    });
+    return rects;
+}
+
+void EditorController::omit(BaseItem &item)
+{
+    if (!editable())
+        return;
+    selection().selectAsChild(item);
+    selection().unlockPages();
+    item.forSelfAndEachDescendant([&](BaseItem &each) {
+        each.setOmitted(true);
+        invalidateProxy(*this, each);
+    });
+    proxies().relayout();
+}
+
+void EditorController::show(BaseItem &item)
+{
+    if (!editable())
+        return;
+    item.forSelfAndEachDescendant([&](BaseItem &each) {
+        each.setOmitted(false);
+        invalidateProxy(*this, each);
+    });
+    proxies().relayout();
+}
+
+qint64 EditorController::firstPageWithoutTitle() const
+{
+    qint64 highest = -1;
+    rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        const Proxy *proxy = proxies().proxyFor(item);
+        if (!dynamic_cast<const TitleProxy *>(proxy))
+            return;
+        for (const CanvasPointer &canvas : canvases().canvasesForProxy(*proxy)) {
+            if (canvas->page())
+                highest = std::max(highest, canvas->page()->managedNumber());
+        }
+    });
+    return highest + 1;
+}
+
+std::optional<QRectF> EditorController::rectToZoom() const
+{
+    Page *first = revision().firstPage();
+    if (!first)
+        return std::nullopt;
+    const std::vector<CanvasPointer> &onPage = canvases().canvasesForPage(*first);
+    if (onPage.empty())
+        return std::nullopt;
+    QRectF united = onPage.front()->pageRect().canonical;
+    for (const CanvasPointer &canvas : onPage)
+        united = united.united(canvas->pageRect().canonical);
+    return united;
+}
+
+BaseItem *EditorController::itemFor(const QString &uniqId) const
+{
+    return rootItem().itemFor(uniqId);
 }

@@ -2,6 +2,7 @@
 #include "Editor/EditorFormatProblems.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
@@ -116,7 +117,7 @@ void EditorFormatProblems::fixFormatProblem(BaseItem &item, LocalizedString prob
     // Backspace at the selection, which the problems window has put on the empty item: the one repair
     // that sets an undo boundary.
     if (problem == LocalizedString::FORMAT_PROBLEM_EMPTY_ITEM)
-        m_context.controller.deleteBackward();
+        m_context.controller.deleting().deleteBackward();
     Selection &caret = m_context.selection;
     caret.reselect(false);
     caret.collapse(true);

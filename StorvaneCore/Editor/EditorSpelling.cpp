@@ -2,6 +2,7 @@
 #include "Editor/EditorSpelling.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorPointingInternal.h"
 
 #include "Editor/BackgroundTaskManager.h"
@@ -63,7 +64,7 @@ using namespace EditorPointingInternal;
 
 bool EditorSpelling::insideTypo(const PagePoint &point) const
 {
-    const std::optional<SelectionInfo> place = m_context.controller.selectionInfo(point);
+    const std::optional<SelectionInfo> place = m_context.controller.pointing().selectionInfo(point);
     if (!place || !place->offset || !place->item)
         return false;
     const std::optional<QSet<TextRange>> typos = m_context.controller.backgroundTasks().typos(place->item);

@@ -8,6 +8,7 @@
 #include "BenchPaintProbe.h"
 
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
@@ -51,7 +52,7 @@ struct RulerOverEditor
         view->setFocus(Qt::OtherFocusReason);
         document.controller->find().goTo(60);
         // A line down, where the caret has a place on the page.
-        document.controller->moveDown();
+        document.controller->caret().moveDown();
         probe = std::make_unique<BenchPaintProbe>(*view);
         settle();
     }

@@ -22,7 +22,9 @@
 #include "EditorView/EditorView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
@@ -279,7 +281,7 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
         return;
     BenchChangeRecorder recorder;
     controller.add(recorder, false);
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     controller.objectContext()->processPendingChanges();
     bench.settle();
     controller.remove(recorder);
@@ -344,9 +346,9 @@ void BM_WriteInspectorTypedCharacter(benchmark::State &state)
         const Stroke stroke = typing ? Stroke::letter : Stroke::backspace;
         probe.watch([&view, stroke, before] { return changedArea(stroke, *before, view.caretRectInView()); });
         if (typing)
-            controller.insert(QStringLiteral("x"));
+            controller.typing().insert(QStringLiteral("x"));
         else
-            controller.deleteBackward();
+            controller.deleting().deleteBackward();
         controller.objectContext()->processPendingChanges();
         bench.settle();
         // The last pass marks the pages; their paint comes with the window's next events.

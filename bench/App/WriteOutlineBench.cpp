@@ -12,6 +12,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "ObjectStore/ObjectChanges.h"
@@ -75,7 +76,7 @@ void BM_WriteOutlineTypedCharacter(benchmark::State &state)
     EditorController &controller = *bench.document.controller;
     BaseItem *dialogue = firstOfKind(controller, ItemType::dialog);
     controller.select(*dialogue, 1, false);
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     bench.document.context().processPendingChanges();
     bench.document.queue->advance(2);
     if (!bench.recorder.last) {

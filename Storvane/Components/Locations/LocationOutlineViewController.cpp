@@ -12,7 +12,9 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -687,13 +689,13 @@ void LocationOutlineViewController::insertIntoScript(Location &location)
         return;
     // An empty heading takes the name as it is; an empty paragraph becomes a heading; anywhere else a new
     // heading is made at the caret.
-    if (!controller->atEmptyIntExt()) {
-        if (controller->atEmptyElement())
-            controller->transform(*heading);
+    if (!controller->typing().atEmptyIntExt()) {
+        if (controller->typing().atEmptyElement())
+            controller->insertion().transform(*heading);
         else
-            controller->transformOrInsert(*heading);
+            controller->insertion().transformOrInsert(*heading);
     }
-    controller->insert(location.fullName());
+    controller->typing().insert(location.fullName());
     if (writer && writer->activeView && writer->activeView->window())
         writer->activeView->setFocus(Qt::OtherFocusReason);
 }

@@ -8,6 +8,8 @@
 #include "EditorView/EntityPictures.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
@@ -96,7 +98,7 @@ void CharacterPopup::deleteBackward()
     EditorController *editor = controller();
     if (!editor)
         return;
-    editor->deleteBackward();
+    editor->deleting().deleteBackward();
     editor->sceneNumbering().updateSectionNumbers();
     refresh();
 }
@@ -122,7 +124,7 @@ void CharacterPopup::insertNewline()
                 documentTemplate->findItemByNameOrExtends(QStringLiteral("Dialogue"))) {
             // The new paragraph follows the cue, wherever the caret stood in it.
             selectEnd(*cue);
-            editor->insertEmpty(ItemType::dialog, dialogue->name);
+            editor->insertion().insertEmpty(ItemType::dialog, dialogue->name);
             dialogueInserted = cue->next() != nullptr;
             if (BaseItem *next = cue->next())
                 editor->traits().set(preferredTraits(*next), false, false);

@@ -7,7 +7,10 @@
 #include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Services/Bundle.h"
 
@@ -137,7 +140,7 @@ void CompletionPopup::deleteBackward()
 {
     if (!controller())
         return;
-    m_controller->deleteBackward();
+    m_controller->deleting().deleteBackward();
     refresh();
 }
 
@@ -151,11 +154,11 @@ void CompletionPopup::typed(const QString &text)
         std::weak_ptr<const void> alive = m_lifetime;
         editor->addPostAction(QStringLiteral("completion text"), [this, alive, text] {
             if (!alive.expired() && controller())
-                m_controller->insert(text);
+                m_controller->typing().insert(text);
         });
         return;
     }
-    editor->insert(text);
+    editor->typing().insert(text);
 }
 
 bool CompletionPopup::tableKey(QKeyEvent &event)
@@ -168,8 +171,8 @@ bool CompletionPopup::tableKey(QKeyEvent &event)
     case Qt::Key_Return:
     case Qt::Key_Enter: insertNewline(); return true;
     case Qt::Key_Backspace: deleteBackward(); return true;
-    case Qt::Key_Left: editor->moveLeft(); return true;
-    case Qt::Key_Right: editor->moveRight(); return true;
+    case Qt::Key_Left: editor->caret().moveLeft(); return true;
+    case Qt::Key_Right: editor->caret().moveRight(); return true;
     case Qt::Key_Up:
     case Qt::Key_Down: return false;
     default: break;

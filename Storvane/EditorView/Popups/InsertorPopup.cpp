@@ -11,7 +11,9 @@
 #include "Kit/OptionPopUp/Popover.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/BaseItem.h"
@@ -188,7 +190,7 @@ void InsertorPopup::show(bool showing)
     m_insertedOnShow.reset();
     if (found.insertFirst && found.preselected) {
         const InsertorOption &option = found.options[std::size_t(*found.preselected)];
-        controller.insertEmpty(option.type, option.templateName);
+        controller.insertion().insertEmpty(option.type, option.templateName);
         // The paragraph at the caret is of the offered kind only when one was made: a Return that ends a
         // dual dialogue's first column goes to the waiting cue of the second instead.
         const BaseItem *now = controller.selection().exists() ? controller.startItem() : nullptr;
@@ -274,7 +276,7 @@ void InsertorPopup::popoverWillClose()
         const QString text = *view.insertedText;
         const auto type = [this, text] {
             m_controller->addNotch(NotchKind::insert);
-            m_controller->insertTextConsideringQuotes(text);
+            m_controller->typing().insertTextConsideringQuotes(text);
         };
         // Text typed while the dispatcher is busy waits for it instead of being lost.
         if (controller.inExecution()) {
@@ -291,7 +293,8 @@ void InsertorPopup::popoverWillClose()
             && m_insertedOnShow->templateName == option.templateName;
         if (option.type != ItemType::figure && !alreadyThere) {
             UndoStep::mark(controller, QStringLiteral("Change Element"));
-            (void)controller.destroySelectedItemAndReplaceWith(option.type, option.templateName, std::nullopt, false);
+            (void)controller.insertion().destroySelectedItemAndReplaceWith(option.type, option.templateName,
+                                                                           std::nullopt, false);
             controller.sceneNumbering().updateSectionNumbers();
         }
     }
@@ -372,7 +375,8 @@ Result<void, Failure> InsertorPopup::insertFigure(const QString &path, const QSt
     if (!usable.ok())
         return usable.error();
     const Result<void, Failure> inserted =
-        m_controller->destroySelectedItemAndReplaceWith(ItemType::figure, templateItem, usable.value(), false);
+        m_controller->insertion().destroySelectedItemAndReplaceWith(ItemType::figure, templateItem, usable.value(),
+                                                                    false);
     if (!inserted.ok())
         return inserted.error();
     m_controller->sceneNumbering().updateSectionNumbers();

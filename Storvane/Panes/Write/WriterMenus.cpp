@@ -15,11 +15,14 @@
 
 #include "Editor/EditorClipboard.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
@@ -359,7 +362,7 @@ void cut(WriteMenuContext &context)
         return;
     }
     context.controller.clipboard().doCopy();
-    context.controller.deleteForward();
+    context.controller.deleting().deleteForward();
     context.controller.sceneNumbering().updateSectionNumbers();
 }
 
@@ -503,7 +506,9 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { c.writer.setSceneNumbers(); },
          .enabled = lastRevision,
          .shown = screenplay},
-        {.item = Id::menuInsertTOC, .action = [](WriteMenuContext &c) { c.controller.insertTOC(); }, .shown = book},
+        {.item = Id::menuInsertTOC,
+         .action = [](WriteMenuContext &c) { c.controller.insertion().insertTOC(); },
+         .shown = book},
         {.item = Id::menuSectionNumbers,
          .action = [](WriteMenuContext &c) { c.writer.setSectionNumbers(); },
          .enabled = lastRevision,
@@ -573,7 +578,7 @@ std::vector<MenuRow> commandRows()
          .enabled = [](const WriteMenuContext &c) { return lastRevision(c) && screenplay(c); },
          .needsView = true},
         {.item = Id::menuAutoIndent,
-         .action = [](WriteMenuContext &c) { c.controller.toggleAutoIndent(); },
+         .action = [](WriteMenuContext &c) { c.controller.typing().toggleAutoIndent(); },
          .enabled = book,
          .state = checked([](const WriteMenuContext &c) { return c.controller.autoIndenting(); })},
         {.item = Id::menuNextRevision,
@@ -607,8 +612,8 @@ std::vector<MenuRow> commandRows()
          .enabled = zoomIndexIsNot(fitPageIndex),
          .needsView = true},
         {.item = Id::menuAutocapitalize,
-         .action = [](WriteMenuContext &c) { c.controller.toggleAutocapitalize(); },
-         .state = checked([](const WriteMenuContext &c) { return c.controller.currentlyAutocapitalizing(); })},
+         .action = [](WriteMenuContext &c) { c.controller.typing().toggleAutocapitalize(); },
+         .state = checked([](const WriteMenuContext &c) { return c.controller.typing().currentlyAutocapitalizing(); })},
         {.item = Id::menuCheckSpelling,
          .action = [](WriteMenuContext &c) { c.controller.spelling().toggleSpellChecking(); },
          .state = checked(

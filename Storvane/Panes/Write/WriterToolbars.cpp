@@ -17,6 +17,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
@@ -304,7 +305,7 @@ void Writer::transformTo(int position)
     if (position >= 0 && position < names.size()) {
         const std::shared_ptr<Template> shape = controller.packageManager().documentTemplate();
         if (const auto item = shape ? shape->findItemByNameOrExtends(names[position]) : nullptr) {
-            controller.transform(*item);
+            controller.insertion().transform(*item);
             std::weak_ptr<const void> alive = m_lifetime;
             controller.dispatcher().addPostAction(QStringLiteral("civa"), [this, alive] {
                 if (!alive.expired())
@@ -366,7 +367,7 @@ void Writer::insertAction(int position)
     };
     switch (position) {
     case 1: {
-        controller.insertPageBreak();
+        controller.insertion().insertPageBreak();
         std::weak_ptr<const void> alive = m_lifetime;
         controller.dispatcher().addPostAction(QStringLiteral("center caret"), [this, alive] {
             if (!alive.expired())
@@ -375,22 +376,22 @@ void Writer::insertAction(int position)
         break;
     }
     case 2:
-        selectNote(controller.insertGeneralNote(), SelectionObjectsKind::noteGeneral, 4);
+        selectNote(controller.insertion().insertGeneralNote(), SelectionObjectsKind::noteGeneral, 4);
         break;
     case 3:
-        selectNote(controller.insertScriptNote(), SelectionObjectsKind::noteScript, 3);
+        selectNote(controller.insertion().insertScriptNote(), SelectionObjectsKind::noteScript, 3);
         break;
     case 4:
-        selectNote(controller.insertAttribute(), SelectionObjectsKind::noteAttribute, 5);
+        selectNote(controller.insertion().insertAttribute(), SelectionObjectsKind::noteAttribute, 5);
         break;
     case 5:
         if (controller.bookBased()) {
-            controller.insertTOC();
+            controller.insertion().insertTOC();
             break;
         }
         [[fallthrough]];
     default:
-        controller.insertLabel();
+        controller.insertion().insertLabel();
         break;
     }
     centerCaretIfNotVisible();

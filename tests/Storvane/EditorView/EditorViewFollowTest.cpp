@@ -5,6 +5,7 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorTyping.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         BaseItem *action = firstOfFollowed(*world.controller, ItemType::general);
         QVERIFY(action);
         world.controller->select(*action, 0, true);
-        world.controller->insert(QStringLiteral("ZEBRA "));
+        world.controller->typing().insert(QStringLiteral("ZEBRA "));
         world.settle();
         world.controller->select(*action, 0, *action, 5);
         QCOMPARE(world.controller->selectedText(), QStringLiteral("ZEBRA"));

@@ -7,6 +7,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QString longText;
         for (int sentence = 0; sentence < 260; ++sentence)
             longText += QStringLiteral("Anna walks the length of the long hall, counting the doors. ");
-        world.controller->insert(longText);
+        world.controller->typing().insert(longText);
         world.settle();
         world.packages.queue.advance(4000);
 

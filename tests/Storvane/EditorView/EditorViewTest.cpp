@@ -5,6 +5,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -319,7 +320,7 @@ private Q_SLOTS:
         BaseItem *heading = firstItemOf(*world->controller, ItemType::intExt);
         world->view->centerAndHighlightAndPutCaret(*heading, true);
         delete world->view->scrollArea();
-        world->controller->insert(QStringLiteral("x"));
+        world->controller->typing().insert(QStringLiteral("x"));
         world->packages.queue.advance(EditorView::tickMs * 3);
         QCOMPARE(ticks, 3);
     }
@@ -329,11 +330,11 @@ private Q_SLOTS:
         EditorViewWorld world(1, QSize(800, 600));
         BaseItem *heading = firstItemOf(*world.controller, ItemType::intExt);
         world.controller->select(*heading, 0, true);
-        world.controller->insert(QStringLiteral("Q"));
+        world.controller->typing().insert(QStringLiteral("Q"));
         world.settle();
         world.packages.queue.advance(4000);
         QVERIFY(world.controller->canUndo());
-        world.controller->insert(QStringLiteral("R"));
+        world.controller->typing().insert(QStringLiteral("R"));
         QVERIFY(world.controller->inExecution());
         QVERIFY(!world.controller->canRedo());
         world.view->undo();

@@ -4,7 +4,9 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Layout/PageRect.h"
@@ -194,7 +196,7 @@ private Q_SLOTS:
             QVERIFY(heading);
             controller.select(*heading, 0, false);
         } else if (place == QStringLiteral("toc")) {
-            controller.insertTOC();
+            controller.insertion().insertTOC();
             world.settle();
             BaseItem *inside = nullptr;
             controller.rootItem().forSelfAndEachDescendant([&inside](BaseItem &item) {
@@ -347,7 +349,7 @@ private Q_SLOTS:
         controller.select(*item, 2, false);
         world.settle();
         // Typing first: the binding after it is undone without taking the typing back.
-        controller.insert(QStringLiteral("xy"));
+        controller.typing().insert(QStringLiteral("xy"));
         world.settle();
         const QString typed = textOf(*item);
         std::vector<BindMenu::Entry> entries = BindMenu::entries(controller);

@@ -6,6 +6,8 @@
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
@@ -232,7 +234,7 @@ private Q_SLOTS:
                          Qt::NoModifier);
         QApplication::sendEvent(page, &move);
         QVERIFY(world.view->autoscrolling());
-        QVERIFY(world.controller->draggingBeingPerformed);
+        QVERIFY(world.controller->pointing().draggingBeingPerformed);
         world.packages.queue.advance(EditorView::autoscrollMs);
         QCOMPARE(bar->value(), 1960);
         world.packages.queue.advance(EditorView::autoscrollMs);
@@ -287,11 +289,11 @@ private Q_SLOTS:
             QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
             QVERIFY(page->ignoresPointerMoves());
         }
-        controller.lastCanvasNotifiedAboutMovementOverIt.reset();
+        controller.pointing().lastCanvasNotifiedAboutMovementOverIt.reset();
         const QPointF at = inPageView(*world.view, point);
         QMouseEvent move(QEvent::MouseMove, at, page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(page, &move);
-        const std::shared_ptr<Canvas> entered = controller.lastCanvasNotifiedAboutMovementOverIt.lock();
+        const std::shared_ptr<Canvas> entered = controller.pointing().lastCanvasNotifiedAboutMovementOverIt.lock();
         QCOMPARE(entered != nullptr, !binderPress);
         if (entered)
             QCOMPARE(entered->item(), item);
@@ -506,7 +508,7 @@ private Q_SLOTS:
         // On the first letter of the prefix.
         const PageRect first = controller.pageRectsFor(*heading).front();
         const PagePoint point{QPointF(first.canonical.left() + 3, first.canonical.center().y()), first.page};
-        QVERIFY(controller.insideIntExtPrefix(point));
+        QVERIFY(controller.pointing().insideIntExtPrefix(point));
         PageView *page = world.view->viewFor(*point.page);
         QTest::mouseClick(page, Qt::LeftButton, {}, inPageView(*world.view, point));
         QMenu *shown = world.view->shownMenu();
@@ -526,12 +528,12 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 20);
         const QString original = textOf(*item);
         controller.select(*item, 3, true);
-        controller.addAlt();
+        controller.insertion().addAlt();
         Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
         QVERIFY(note);
         note->setTitle(QStringLiteral("Check the rain"));
         controller.select(*item, 0, true);
-        QVERIFY(controller.insertPageBreak());
+        QVERIFY(controller.insertion().insertPageBreak());
         world.settle();
 
         Proxy *proxy = controller.proxies().proxyFor(*item);

@@ -4,7 +4,10 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/IntExt.h"
@@ -187,7 +190,7 @@ private Q_SLOTS:
         EditorController &controller = *typing.world.controller;
         QVERIFY(focus(typing.world));
         controller.select(*firstOf(controller, ItemType::general, 1), 0, true);
-        controller.insertTOC();
+        controller.insertion().insertTOC();
         typing.world.settle();
         BaseItem *line = firstOf(controller, ItemType::toc);
         QVERIFY2(line, "the table of contents has a line");
@@ -245,11 +248,11 @@ private Q_SLOTS:
             const QString name = charakter->name();
             for (int length = 1; length < name.size() && typed.isEmpty(); ++length) {
                 const QString prefix = name.left(length);
-                controller.insert(prefix);
+                controller.typing().insert(prefix);
                 if (controller.storyBible().characterNameCompletition().second.size() == 1)
                     typed = prefix;
                 for (int i = 0; i < length; ++i)
-                    controller.deleteBackward();
+                    controller.deleting().deleteBackward();
             }
             if (!typed.isEmpty())
                 break;

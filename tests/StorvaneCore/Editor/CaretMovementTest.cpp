@@ -1,5 +1,8 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorCaretMovement.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -60,16 +63,16 @@ TEST_F(CaretMovementTest, CharacterMovesStepOverWholeCharacters)
     BaseItem &emoji = item(text);
     caret(emoji, 0);
     for (qsizetype expected = 1; expected <= 5; ++expected) {
-        controller().moveRight();
+        controller().caret().moveRight();
         EXPECT_EQ(selectionText(), u"%1@%2..%1@%2"_s.arg(text).arg(expected));
         EXPECT_TRUE(controller().caretRect()) << expected;
     }
-    controller().moveRight();
+    controller().caret().moveRight();
     EXPECT_EQ(selectionText(), u"next@0..next@0"_s);
-    controller().moveLeft();
+    controller().caret().moveLeft();
     EXPECT_EQ(controller().startOffset(), 5);
     for (qsizetype expected = 4; expected >= 0; --expected) {
-        controller().moveLeft();
+        controller().caret().moveLeft();
         EXPECT_EQ(controller().startOffset(), expected);
     }
 }
@@ -88,49 +91,49 @@ TEST_F(CaretMovementTest, CharacterMovesTable)
     {
         const char *name;
         std::function<void()> setUp;
-        void (EditorController::*move)();
+        void (EditorCaretMovement::*move)();
         QString expected;
     };
     const std::vector<Case> cases = {
         {"left from a range: one place left of its start", [&] { range(general, 3, cue, 2); },
-         &EditorController::moveLeft, u"abcdef@2..abcdef@2"_s},
+         &EditorCaretMovement::moveLeft, u"abcdef@2..abcdef@2"_s},
         {"right from a range: one place right of its end", [&] { range(general, 3, cue, 2); },
-         &EditorController::moveRight, u"ANN@3..ANN@3"_s},
+         &EditorCaretMovement::moveRight, u"ANN@3..ANN@3"_s},
         {"right at the end of a text: after the next item's static prefix", [&] { caret(cue, 3); },
-         &EditorController::moveRight, u"(softly)@1..(softly)@1"_s},
+         &EditorCaretMovement::moveRight, u"(softly)@1..(softly)@1"_s},
         {"left at the start after a static prefix: the end of the item before", [&] { caret(*firstOf(ItemType::parenthetical), 1); },
-         &EditorController::moveLeft, u"ANN@3..ANN@3"_s},
+         &EditorCaretMovement::moveLeft, u"ANN@3..ANN@3"_s},
         {"right at the end of the document: nothing", [&] { caret(dialog, 3); },
-         &EditorController::moveRight, u"Hi.@3..Hi.@3"_s},
+         &EditorCaretMovement::moveRight, u"Hi.@3..Hi.@3"_s},
         {"left at the first place of the document with a caret: nothing", [&] { caret(heading, headingStart); },
-         &EditorController::moveLeft, u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
+         &EditorCaretMovement::moveLeft, u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
         {"left with a range from the first place: collapses to its beginning",
-         [&] { range(heading, headingStart, general, 2); }, &EditorController::moveLeft,
+         [&] { range(heading, headingStart, general, 2); }, &EditorCaretMovement::moveLeft,
          u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
         {"right with a range to the last place: collapses to its end", [&] { range(general, 2, dialog, 3); },
-         &EditorController::moveRight, u"Hi.@3..Hi.@3"_s},
+         &EditorCaretMovement::moveRight, u"Hi.@3..Hi.@3"_s},
         {"beginning of paragraph: after the static prefix", [&] { caret(*firstOf(ItemType::parenthetical), 4); },
-         &EditorController::moveToBeginningOfParagraph, u"(softly)@1..(softly)@1"_s},
+         &EditorCaretMovement::moveToBeginningOfParagraph, u"(softly)@1..(softly)@1"_s},
         {"end of paragraph: before the static suffix", [&] { caret(*firstOf(ItemType::parenthetical), 4); },
-         &EditorController::moveToEndOfParagraph, u"(softly)@7..(softly)@7"_s},
+         &EditorCaretMovement::moveToEndOfParagraph, u"(softly)@7..(softly)@7"_s},
         {"paragraph backward extends to offset 0", [&] { range(*firstOf(ItemType::parenthetical), 4, dialog, 1); },
-         &EditorController::moveParagraphBackwardAndModifySelection, u"(softly)@0..Hi.@1"_s},
+         &EditorCaretMovement::moveParagraphBackwardAndModifySelection, u"(softly)@0..Hi.@1"_s},
         {"paragraph forward extends to every character", [&] { range(cue, 1, *firstOf(ItemType::parenthetical), 4); },
-         &EditorController::moveParagraphForwardAndModifySelection, u"ANN@1..(softly)@8"_s},
+         &EditorCaretMovement::moveParagraphForwardAndModifySelection, u"ANN@1..(softly)@8"_s},
         {"beginning of document: the first place of the script", [&] { range(general, 1, general, 3); },
-         &EditorController::moveToBeginningOfDocument, u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
+         &EditorCaretMovement::moveToBeginningOfDocument, u"%1@%2..%1@%2"_s.arg(textOf(&heading)).arg(headingStart)},
         {"end of document: the last place of the script", [&] { range(general, 1, general, 3); },
-         &EditorController::moveToEndOfDocument, u"Hi.@3..Hi.@3"_s},
+         &EditorCaretMovement::moveToEndOfDocument, u"Hi.@3..Hi.@3"_s},
         {"beginning of document, extending: from the first place to the end", [&] { range(general, 1, general, 3); },
-         &EditorController::moveToBeginningOfDocumentAndModifySelection,
+         &EditorCaretMovement::moveToBeginningOfDocumentAndModifySelection,
          u"%1@%2..abcdef@3"_s.arg(textOf(&heading)).arg(headingStart)},
         {"end of document, extending: from the start to the last place", [&] { range(general, 1, general, 3); },
-         &EditorController::moveToEndOfDocumentAndModifySelection, u"abcdef@1..Hi.@3"_s},
+         &EditorCaretMovement::moveToEndOfDocumentAndModifySelection, u"abcdef@1..Hi.@3"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp();
-        (controller().*c.move)();
+        (controller().caret().*c.move)();
         EXPECT_EQ(selectionText(), c.expected);
     }
 }
@@ -142,26 +145,26 @@ TEST_F(CaretMovementTest, WordMoves)
     struct Case
     {
         qsizetype from;
-        void (EditorController::*move)();
+        void (EditorCaretMovement::*move)();
         qsizetype to;
     };
     const Case cases[] = {
-        {0, &EditorController::moveWordRight, 4},
-        {4, &EditorController::moveWordRight, 7},
-        {7, &EditorController::moveWordLeft, 4},
-        {4, &EditorController::moveWordLeft, 0},
-        {2, &EditorController::moveWordLeft, 0},
+        {0, &EditorCaretMovement::moveWordRight, 4},
+        {4, &EditorCaretMovement::moveWordRight, 7},
+        {7, &EditorCaretMovement::moveWordLeft, 4},
+        {4, &EditorCaretMovement::moveWordLeft, 0},
+        {2, &EditorCaretMovement::moveWordLeft, 0},
     };
     for (const Case &c : cases) {
         caret(words, c.from);
-        (controller().*c.move)();
+        (controller().caret().*c.move)();
         EXPECT_EQ(controller().startOffset(), c.to) << c.from;
         // The affinity the proxy gives shows the caret, also at the text's start and end.
         EXPECT_TRUE(controller().caretRect()) << c.from;
     }
     // From a range: the word start found from the range's start.
     range(words, 5, item(u"ghi"_s), 2);
-    controller().moveWordLeft();
+    controller().caret().moveWordLeft();
     EXPECT_EQ(selectionText(), u"abc def@4..abc def@4"_s);
 }
 
@@ -170,19 +173,19 @@ TEST_F(CaretMovementTest, ExtendingFlipsTheActiveBorderWhenItCrossesTheAnchor)
     open(sceneSpec({{ItemType::general, u"abcdef"_s}}));
     BaseItem &general = item(u"abcdef"_s);
     caret(general, 2);
-    controller().moveRightAndModifySelection();
-    controller().moveRightAndModifySelection();
+    controller().caret().moveRightAndModifySelection();
+    controller().caret().moveRightAndModifySelection();
     EXPECT_EQ(selectionText(), u"abcdef@2..abcdef@4"_s);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
-    controller().moveLeftAndModifySelection();
+    controller().caret().moveLeftAndModifySelection();
     EXPECT_EQ(selectionText(), u"abcdef@2..abcdef@3"_s);
-    controller().moveLeftAndModifySelection();
-    controller().moveLeftAndModifySelection();
+    controller().caret().moveLeftAndModifySelection();
+    controller().caret().moveLeftAndModifySelection();
     EXPECT_EQ(selectionText(), u"abcdef@1..abcdef@2"_s);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::begin);
-    controller().moveWordLeftAndModifySelection();
+    controller().caret().moveWordLeftAndModifySelection();
     EXPECT_EQ(selectionText(), u"abcdef@0..abcdef@2"_s);
-    controller().moveWordRightAndModifySelection();
+    controller().caret().moveWordRightAndModifySelection();
     EXPECT_EQ(selectionText(), u"abcdef@2..abcdef@6"_s);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
 }
@@ -197,33 +200,33 @@ TEST_F(CaretMovementTest, VerticalMovesKeepTheColumnAcrossShortLines)
     BaseItem &last = item(u"Z"_s + forty);
     caret(first, 30);
     const double column = caretX();
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_EQ(selectionText(), u"bb@2..bb@2"_s);
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_EQ(selectionText(), u"@0..@0"_s);
     EXPECT_TRUE(controller().affinity());
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_EQ(controller().startItem(), &last);
     EXPECT_DOUBLE_EQ(caretX(), column);
-    controller().moveUp();
-    controller().moveUp();
-    controller().moveUp();
+    controller().caret().moveUp();
+    controller().caret().moveUp();
+    controller().caret().moveUp();
     EXPECT_EQ(controller().startItem(), &first);
     EXPECT_DOUBLE_EQ(caretX(), column);
-    ASSERT_TRUE(controller().originalXPosition);
-    EXPECT_DOUBLE_EQ(*controller().originalXPosition, column);
+    ASSERT_TRUE(controller().caret().originalXPosition);
+    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, column);
 
     // Into the empty paragraph from below, the kept x cleared as the view does after other commands.
-    controller().originalXPosition.reset();
+    controller().caret().originalXPosition.reset();
     caret(last, 5);
-    controller().moveUp();
+    controller().caret().moveUp();
     EXPECT_EQ(selectionText(), u"@0..@0"_s);
     EXPECT_TRUE(controller().affinity());
 
     // From a range the move starts at its end.
-    controller().originalXPosition.reset();
+    controller().caret().originalXPosition.reset();
     range(first, 3, shortLine, 1);
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_EQ(selectionText(), u"@0..@0"_s);
 }
 
@@ -232,11 +235,11 @@ TEST_F(CaretMovementTest, VerticalMovesAtTheEndsOfTheDocument)
     open(sceneSpec({{ItemType::general, forty}, {ItemType::general, u"last one"_s}}));
     BaseItem &heading = *firstOf(ItemType::intExt);
     caret(heading, 6);
-    controller().moveUp();
+    controller().caret().moveUp();
     EXPECT_EQ(controller().startItem(), &heading);
     EXPECT_EQ(controller().startOffset(), TextUnits::characterCount(heading.staticPrefix()));
     caret(item(u"last one"_s), 2);
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_EQ(selectionText(), u"last one@8..last one@8"_s);
 }
 
@@ -246,15 +249,15 @@ TEST_F(CaretMovementTest, ExtendingVerticallyMovesTheActiveEndByLine)
     BaseItem &first = item(forty);
     BaseItem &second = item(u"Z"_s + forty);
     caret(second, 10);
-    controller().moveUpAndModifySelection();
+    controller().caret().moveUpAndModifySelection();
     EXPECT_EQ(controller().startItem(), &first);
     EXPECT_EQ(controller().selection().endItem(), &second);
     EXPECT_EQ(controller().selection().endOffset(), 10);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::begin);
-    controller().originalXPosition.reset();
-    controller().moveDownAndModifySelection();
-    controller().originalXPosition.reset();
-    controller().moveDownAndModifySelection();
+    controller().caret().originalXPosition.reset();
+    controller().caret().moveDownAndModifySelection();
+    controller().caret().originalXPosition.reset();
+    controller().caret().moveDownAndModifySelection();
     EXPECT_EQ(controller().startItem(), &second);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
 }
@@ -267,43 +270,43 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     BaseItem &paragraph = item(wrapped);
     caret(paragraph, 100);
     const double top = caretTop();
-    controller().moveToBeginningOfLine();
+    controller().caret().moveToBeginningOfLine();
     const qsizetype begin = controller().startOffset();
     EXPECT_GT(begin, 0);
     EXPECT_LT(begin, 100);
     EXPECT_DOUBLE_EQ(caretTop(), top);
     EXPECT_TRUE(controller().affinity()) << "the line's start, with left affinity, is shown on this line";
-    controller().moveToBeginningOfLine();
+    controller().caret().moveToBeginningOfLine();
     EXPECT_EQ(controller().startOffset(), begin) << "a second time stays";
     caret(paragraph, 100);
-    controller().moveToEndOfLine();
+    controller().caret().moveToEndOfLine();
     const qsizetype end = controller().startOffset();
     EXPECT_GT(end, 100);
     EXPECT_FALSE(controller().affinity()) << "the wrapped line's end, without left affinity, is shown on this line";
     EXPECT_DOUBLE_EQ(caretTop(), top);
-    controller().moveToEndOfLine();
+    controller().caret().moveToEndOfLine();
     EXPECT_EQ(controller().startOffset(), end) << "a second time stays";
     caret(paragraph, end - 1);
     EXPECT_DOUBLE_EQ(caretTop(), top);
     // The last line's end is the text's end.
     caret(paragraph, wrapped.size() - 3);
-    controller().moveToEndOfLine();
+    controller().caret().moveToEndOfLine();
     EXPECT_EQ(controller().startOffset(), wrapped.size());
     EXPECT_FALSE(controller().affinity());
 
     // The end of the start's line, also when the end lies further on.
     range(paragraph, 100, paragraph, end + 10);
-    controller().moveToEndOfLineAndModifySelection();
+    controller().caret().moveToEndOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@100..%1@%2"_s.arg(wrapped).arg(end));
     range(paragraph, 100, paragraph, 110);
-    controller().moveToBeginningOfLineAndModifySelection();
+    controller().caret().moveToBeginningOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@%2..%1@110"_s.arg(wrapped).arg(begin));
     range(paragraph, 100, paragraph, 110);
-    controller().moveToLeftEndOfLineAndModifySelection();
+    controller().caret().moveToLeftEndOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@%2..%1@110"_s.arg(wrapped).arg(begin));
     // An end in another item is kept within that item's text.
     range(paragraph, 100, item(u"bb"_s), 1);
-    controller().moveToRightEndOfLineAndModifySelection();
+    controller().caret().moveToRightEndOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@100..bb@2"_s.arg(wrapped));
 }
 
@@ -329,13 +332,13 @@ TEST_F(CaretMovementTest, LineEndsStopBeforeALineBreak)
         BaseItem &paragraph = item(test.text);
         caret(paragraph, test.from);
         const double top = caretTop();
-        controller().moveToEndOfLine();
+        controller().caret().moveToEndOfLine();
         EXPECT_EQ(controller().startOffset(), test.end);
         EXPECT_DOUBLE_EQ(caretTop(), top) << "the caret stays on its line";
-        controller().moveToEndOfLine();
+        controller().caret().moveToEndOfLine();
         EXPECT_EQ(controller().startOffset(), test.end) << "a second time stays";
         range(paragraph, test.from, paragraph, test.from);
-        controller().moveToEndOfLineAndModifySelection();
+        controller().caret().moveToEndOfLineAndModifySelection();
         EXPECT_EQ(selectionText(), u"%1@%2..%1@%3"_s.arg(test.text).arg(test.from).arg(test.end));
     }
 }
@@ -349,32 +352,32 @@ TEST_F(CaretMovementTest, VerticalMovesOnAWrappedParagraphReachBothEndsOfALine)
     BaseItem &paragraph = item(wrapped);
     caret(paragraph, 100);
     const double top = caretTop();
-    controller().moveToBeginningOfLine();
+    controller().caret().moveToBeginningOfLine();
     const qsizetype begin = controller().startOffset();
     const double left = caretX();
-    controller().originalXPosition.reset();
-    controller().moveUp();
+    controller().caret().originalXPosition.reset();
+    controller().caret().moveUp();
     EXPECT_LT(controller().startOffset(), begin);
     EXPECT_DOUBLE_EQ(caretX(), left);
     EXPECT_DOUBLE_EQ(caretTop(), top - 12);
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_EQ(controller().startOffset(), begin);
     EXPECT_DOUBLE_EQ(caretX(), left);
     EXPECT_DOUBLE_EQ(caretTop(), top);
 
-    controller().originalXPosition.reset();
+    controller().caret().originalXPosition.reset();
     caret(paragraph, 100);
-    controller().moveToEndOfLine();
+    controller().caret().moveToEndOfLine();
     const qsizetype end = controller().startOffset();
     const double right = caretX();
-    controller().moveDown();
+    controller().caret().moveDown();
     EXPECT_DOUBLE_EQ(caretTop(), top + 12);
     EXPECT_TRUE(controller().affinity());
     const qsizetype nextLast = controller().startOffset();
-    controller().moveToEndOfLine();
+    controller().caret().moveToEndOfLine();
     EXPECT_EQ(controller().startOffset(), nextLast + 1) << "the line below ends one character on";
-    controller().originalXPosition = right;
-    controller().moveUp();
+    controller().caret().originalXPosition = right;
+    controller().caret().moveUp();
     EXPECT_EQ(controller().startOffset(), end - 1);
     EXPECT_TRUE(controller().affinity());
     EXPECT_DOUBLE_EQ(caretTop(), top);
@@ -389,16 +392,16 @@ TEST_F(CaretMovementTest, LineMovesCountCharacters)
     open(sceneSpec({{ItemType::general, text}}));
     BaseItem &paragraph = item(text);
     caret(paragraph, 2);
-    controller().moveToEndOfLine();
+    controller().caret().moveToEndOfLine();
     EXPECT_EQ(controller().startOffset(), characters);
-    controller().moveToBeginningOfLine();
+    controller().caret().moveToBeginningOfLine();
     EXPECT_EQ(controller().startOffset(), 0);
     range(paragraph, 1, paragraph, 2);
-    controller().moveToEndOfLineAndModifySelection();
+    controller().caret().moveToEndOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@1..%1@%2"_s.arg(text).arg(characters));
     // A click on every caret place lands on that place, never inside a character.
     for (qsizetype offset = 0; offset <= characters; ++offset) {
-        controller().clicked(pointAt(paragraph, offset), false, 1);
+        controller().pointing().clicked(pointAt(paragraph, offset), false, 1);
         EXPECT_EQ(controller().startOffset(), offset);
     }
 }
@@ -410,18 +413,18 @@ TEST_F(CaretMovementTest, PageMoves)
     Page *third = controller().page(2);
     ASSERT_TRUE(second && third);
     const CanvasPointer canvas = controller().canvases().selectableCanvasesIn(*second).front();
-    controller().clicked(canvas->pageRect().toPagePoint(), false, 1);
+    controller().pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
     ASSERT_EQ(controller().selection().page(), second);
-    controller().pageDown();
+    controller().caret().pageDown();
     EXPECT_EQ(controller().selection().page(), third);
-    controller().pageUp();
+    controller().caret().pageUp();
     EXPECT_EQ(controller().selection().page(), second);
 
     Page *last = controller().revision().lastPage();
     const CanvasPointer onLast = controller().canvases().selectableCanvasesIn(*last).back();
-    controller().clicked(onLast->pageRect().toPagePoint(), false, 1);
+    controller().pointing().clicked(onLast->pageRect().toPagePoint(), false, 1);
     const QString before = selectionText();
-    controller().pageDown();
+    controller().caret().pageDown();
     EXPECT_EQ(selectionText(), before);
 }
 
@@ -430,11 +433,11 @@ TEST_F(CaretMovementTest, SteppingFromItemToItemSkipsOmittedItems)
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}, {ItemType::general, u"three"_s}}));
     item(u"two"_s).setOmitted(true);
     caret(item(u"one"_s), 1);
-    controller().selectNextItem();
+    controller().caret().selectNextItem();
     EXPECT_EQ(selectionText(), u"three@0..three@5"_s);
-    controller().selectNextItem();
+    controller().caret().selectNextItem();
     EXPECT_EQ(selectionText(), u"three@0..three@5"_s);
-    controller().selectPreviousItem();
+    controller().caret().selectPreviousItem();
     EXPECT_EQ(selectionText(), u"one@0..one@3"_s);
 }
 
@@ -445,10 +448,10 @@ TEST_F(CaretMovementTest, InvalidatingTheCaretLayoutMarksTheCaretsProxy)
     Proxy *two = controller().proxies().proxyFor(item(u"two"_s));
     ASSERT_FALSE(one->dirty());
     range(item(u"one"_s), 1, item(u"two"_s), 1);
-    controller().invalidateCaretLayout();
+    controller().caret().invalidateCaretLayout();
     EXPECT_FALSE(one->dirty());
     caret(item(u"one"_s), 1);
-    controller().invalidateCaretLayout();
+    controller().caret().invalidateCaretLayout();
     EXPECT_TRUE(one->dirty());
     EXPECT_FALSE(one->naturalSizeAlreadyCalculated);
     EXPECT_FALSE(two->dirty());
@@ -458,7 +461,7 @@ TEST_F(CaretMovementTest, DeletingTheSelectedRange)
 {
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::general, u"two"_s}}));
     range(item(u"one"_s), 1, item(u"one"_s), 3);
-    controller().deleteSelectedRange();
+    controller().deleting().deleteSelectedRange();
     EXPECT_EQ(selectionText(), u"o@1..o@1"_s);
 }
 
@@ -494,7 +497,7 @@ TEST_F(CaretMovementTest, DeletingARangeHidesACaretLeftInAnItemWithoutText)
         SCOPED_TRACE(c.name);
         controller().selection().set(*c.item, c.offset, *c.item, c.offset);
         const qint64 before = controller().selection().current();
-        controller().deleteSelectedRange();
+        controller().deleting().deleteSelectedRange();
         ASSERT_EQ(controller().selection().exists(), c.shown);
         EXPECT_EQ(controller().caretRect().has_value(), c.shown);
         if (!c.shown) {

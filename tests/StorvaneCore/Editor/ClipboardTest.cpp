@@ -3,7 +3,9 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/ClipboardLimits.h"
 #include "Editor/EditorClipboard.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -204,7 +206,7 @@ TEST_F(ClipboardTest, aCopiedFigureArrivesWithAPictureFileOfItsOwn)
     ASSERT_TRUE(picture.save(png, "PNG"));
     EditorController &controller = openScript(generals({"Alpha", "Beta"}));
     caretAt(controller, nth(controller, ItemType::general, 0), 5);
-    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), png, false).ok());
+    ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), png, false).ok());
     settle();
     selectRange(controller, nth(controller, ItemType::general, 0), 3, nth(controller, ItemType::general, 1), 2);
     controller.clipboard().doCopy();
@@ -367,7 +369,7 @@ TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
     settle();
     BaseItem &alpha = nth(source, ItemType::general);
     caretAt(source, alpha, 5);
-    source.insert(QStringLiteral(" new"));
+    source.typing().insert(QStringLiteral(" new"));
     settle();
     ASSERT_FALSE(alpha.starIn(TextRange{5, 4}).isEmpty());
     selectRange(source, alpha, 0, alpha, 9);

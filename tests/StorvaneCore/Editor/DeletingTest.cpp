@@ -1,6 +1,8 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -23,7 +25,7 @@ class DeletingTest : public EditingFixture
 struct DeletionCase
 {
     const char *name;
-    void (EditorController::*command)();
+    void (EditorDeleting::*command)();
     QString before;
     qsizetype start;
     qsizetype end;
@@ -34,25 +36,25 @@ struct DeletionCase
 TEST_F(DeletingTest, deletionsWithinOneParagraph)
 {
     const DeletionCase cases[] = {
-        {"Backspace", &EditorController::deleteBackward, QStringLiteral("Hello"), 3, 3, QStringLiteral("Helo"), 2},
-        {"Backspace at the end", &EditorController::deleteBackward, QStringLiteral("Hello"), 5, 5,
+        {"Backspace", &EditorDeleting::deleteBackward, QStringLiteral("Hello"), 3, 3, QStringLiteral("Helo"), 2},
+        {"Backspace at the end", &EditorDeleting::deleteBackward, QStringLiteral("Hello"), 5, 5,
          QStringLiteral("Hell"), 4},
-        {"Backspace over a range", &EditorController::deleteBackward, QStringLiteral("Hello"), 1, 4,
+        {"Backspace over a range", &EditorDeleting::deleteBackward, QStringLiteral("Hello"), 1, 4,
          QStringLiteral("Ho"), 1},
-        {"Backspace after an emoji", &EditorController::deleteBackward, QStringLiteral("a\U0001F600b"), 2, 2,
+        {"Backspace after an emoji", &EditorDeleting::deleteBackward, QStringLiteral("a\U0001F600b"), 2, 2,
          QStringLiteral("ab"), 1},
-        {"forward", &EditorController::deleteForward, QStringLiteral("Hello"), 1, 1, QStringLiteral("Hllo"), 1},
-        {"forward over a range", &EditorController::deleteForward, QStringLiteral("Hello"), 0, 2,
+        {"forward", &EditorDeleting::deleteForward, QStringLiteral("Hello"), 1, 1, QStringLiteral("Hllo"), 1},
+        {"forward over a range", &EditorDeleting::deleteForward, QStringLiteral("Hello"), 0, 2,
          QStringLiteral("llo"), 0},
-        {"word backward, two characters into the second word", &EditorController::deleteWordBackward,
+        {"word backward, two characters into the second word", &EditorDeleting::deleteWordBackward,
          QStringLiteral("two words"), 6, 6, QStringLiteral("two rds"), 4},
-        {"word backward at the end", &EditorController::deleteWordBackward, QStringLiteral("two words"), 9, 9,
+        {"word backward at the end", &EditorDeleting::deleteWordBackward, QStringLiteral("two words"), 9, 9,
          QStringLiteral("two "), 4},
-        {"word forward at the start of the last word", &EditorController::deleteWordForward,
+        {"word forward at the start of the last word", &EditorDeleting::deleteWordForward,
          QStringLiteral("two words"), 4, 4, QStringLiteral("two "), 4},
-        {"word forward at the start of the first word", &EditorController::deleteWordForward,
+        {"word forward at the start of the first word", &EditorDeleting::deleteWordForward,
          QStringLiteral("two words"), 0, 0, QStringLiteral("words"), 0},
-        {"word backward over a range", &EditorController::deleteWordBackward, QStringLiteral("two words"), 1, 5,
+        {"word backward over a range", &EditorDeleting::deleteWordBackward, QStringLiteral("two words"), 1, 5,
          QStringLiteral("tords"), 1},
     };
     EditorController &controller = openScript();
@@ -62,7 +64,7 @@ TEST_F(DeletingTest, deletionsWithinOneParagraph)
         setText(paragraph, row.before);
         selectRange(controller, paragraph, row.start, paragraph, row.end);
         controller.lastActionWasADeletion = false;
-        (controller.*row.command)();
+        (controller.deleting().*row.command)();
         EXPECT_EQ(textOf(paragraph), row.after);
         EXPECT_EQ(caret(controller), row.after + u'|' + QString::number(row.caret) + u'-' + QString::number(row.caret));
         EXPECT_TRUE(controller.lastActionWasADeletion);
@@ -76,7 +78,7 @@ TEST_F(DeletingTest, backspaceAtTheStartOfAParagraphJoinsItToThePreviousOne)
     BaseItem &first = nth(controller, ItemType::general, 0);
     BaseItem &second = nth(controller, ItemType::general, 1);
     caretAt(controller, second, 0);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First paragraph.Second one here."));
     EXPECT_EQ(caret(controller), QStringLiteral("First paragraph.Second one here.|16-16"));
@@ -88,7 +90,7 @@ TEST_F(DeletingTest, forwardDeleteAtTheEndOfAParagraphJoinsTheNextOne)
     EditorController &controller = openScript();
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 16);
-    controller.deleteForward();
+    controller.deleting().deleteForward();
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First paragraph.Second one here."));
     EXPECT_EQ(caret(controller), QStringLiteral("First paragraph.Second one here.|16-16"));
@@ -100,7 +102,7 @@ TEST_F(DeletingTest, backspaceAcrossItemsDeletesTheRangeAndMerges)
     BaseItem &first = nth(controller, ItemType::general, 0);
     BaseItem &second = nth(controller, ItemType::general, 1);
     selectRange(controller, first, 5, second, 6);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First one here."));
     EXPECT_EQ(caret(controller), QStringLiteral("First one here.|5-5"));
@@ -112,7 +114,7 @@ TEST_F(DeletingTest, wordDeletionsReachIntoTheNeighbouringParagraph)
         EditorController &controller = openScript();
         BaseItem &first = nth(controller, ItemType::general, 0);
         caretAt(controller, nth(controller, ItemType::general, 1), 0);
-        controller.deleteWordBackward();
+        controller.deleting().deleteWordBackward();
         settle();
         EXPECT_EQ(textOf(first), QStringLiteral("First Second one here."));
         EXPECT_EQ(caret(controller), QStringLiteral("First Second one here.|6-6"));
@@ -121,7 +123,7 @@ TEST_F(DeletingTest, wordDeletionsReachIntoTheNeighbouringParagraph)
         EditorController &controller = openScript();
         BaseItem &first = nth(controller, ItemType::general, 0);
         caretAt(controller, first, 16);
-        controller.deleteWordForward();
+        controller.deleting().deleteWordForward();
         settle();
         // The next word starts the next paragraph: only the break between the two goes.
         EXPECT_EQ(textOf(first), QStringLiteral("First paragraph.Second one here."));
@@ -135,11 +137,11 @@ TEST_F(DeletingTest, oneBackspaceTakesBackAWholeCompletion)
     BaseItem &paragraph = nth(controller, ItemType::general);
     setText(paragraph, QStringLiteral("Hi ANNABEL"));
     caretAt(controller, paragraph, 10);
-    controller.completionDeletionSteps = 6;
-    controller.deleteBackward();
+    controller.deleting().completionDeletionSteps = 6;
+    controller.deleting().deleteBackward();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("Hi "));
-    EXPECT_EQ(controller.completionDeletionSteps, 0);
-    controller.deleteBackward();
+    EXPECT_EQ(controller.deleting().completionDeletionSteps, 0);
+    controller.deleting().deleteBackward();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("Hi"));
 }
 
@@ -149,13 +151,13 @@ TEST_F(DeletingTest, aCompletionReachingBeforeTheTextTakesOneCharacter)
     BaseItem &paragraph = nth(controller, ItemType::general);
     setText(paragraph, QStringLiteral("ANN"));
     caretAt(controller, paragraph, 3);
-    controller.completionDeletionSteps = 6;
-    controller.deleteBackward();
+    controller.deleting().completionDeletionSteps = 6;
+    controller.deleting().deleteBackward();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("AN"));
-    EXPECT_EQ(controller.completionDeletionSteps, 0);
-    controller.completionDeletionSteps = 4;
-    controller.clearCompleteDeletion();
-    EXPECT_EQ(controller.completionDeletionSteps, 0);
+    EXPECT_EQ(controller.deleting().completionDeletionSteps, 0);
+    controller.deleting().completionDeletionSteps = 4;
+    controller.deleting().clearCompleteDeletion();
+    EXPECT_EQ(controller.deleting().completionDeletionSteps, 0);
 }
 
 TEST_F(DeletingTest, backspaceInAnEmptyFirstParagraphRemovesIt)
@@ -166,7 +168,7 @@ TEST_F(DeletingTest, backspaceInAnEmptyFirstParagraphRemovesIt)
     BaseItem &empty = nth(controller, ItemType::general, 0);
     ASSERT_EQ(empty.parent(), static_cast<BaseItem *>(&controller.rootItem())) << script(controller).toStdString();
     caretAt(controller, empty, 0);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     EXPECT_TRUE(empty.removedFromContext());
     EXPECT_EQ(caret(controller), QStringLiteral("Part one|0-0"));
@@ -178,7 +180,7 @@ TEST_F(DeletingTest, backspaceInAnEmptyOnlyParagraphLeavesTheCaretAtTheBeginning
     EditorController &controller = openScript({Paragraph{ItemType::general, QString()}}, QStringLiteral("Novel"));
     BaseItem &empty = nth(controller, ItemType::general, 0);
     caretAt(controller, empty, 0);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     EXPECT_TRUE(empty.removedFromContext());
     // The repair of the root keeps a document that can be typed in: a scene with an empty paragraph.
@@ -191,7 +193,7 @@ TEST_F(DeletingTest, backspaceAtTheStartOfAFullFirstParagraphDeletesNothing)
     EditorController &controller = openScript(bookSection(), QStringLiteral("Novel"));
     const QString before = script(controller);
     caretAt(controller, nth(controller, ItemType::intExt), 0);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     EXPECT_EQ(script(controller), before);
 }
@@ -207,7 +209,7 @@ TEST_F(DeletingTest, aBackspaceRightBehindTheStaticPrefixKeepsTheCaretsStyle)
     Traits styled = controller.currentTraits;
     styled.bold = true;
     controller.currentTraits = styled;
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     EXPECT_EQ(textOf(parenthetical), QStringLiteral("(oftly)"));
     EXPECT_TRUE(controller.currentTraits.bold) << "the traits are forced back on the caret";
 }
@@ -218,7 +220,7 @@ TEST_F(DeletingTest, aDeletionEndingInACueTiesTheCueToItsCharacter)
     BaseItem &second = nth(controller, ItemType::general, 1);
     auto &cue = static_cast<Persona &>(nth(controller, ItemType::persona));
     selectRange(controller, second, 6, cue, 2);
-    controller.deleteForward();
+    controller.deleting().deleteForward();
     ASSERT_FALSE(cue.removedFromContext());
     ASSERT_EQ(textOf(cue), QStringLiteral("NA"));
     ASSERT_TRUE(cue.charakter());
@@ -234,7 +236,7 @@ TEST_F(DeletingTest, inRevisionModeDeletedTextIsMarked)
     BaseItem &paragraph = nth(controller, ItemType::general, 1);
     caretAt(controller, paragraph, 6);
     ASSERT_FALSE(paragraph.hasDeletions());
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("Secon one here."));
     EXPECT_TRUE(paragraph.hasDeletions()) << "a mark shows where text went";
 }
@@ -246,10 +248,10 @@ TEST_F(DeletingTest, nothingIsDeletedInAnOlderRevision)
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 5);
     const QString before = script(controller);
-    controller.deleteBackward();
-    controller.deleteForward();
-    controller.deleteWordBackward();
-    controller.destroy(paragraph);
+    controller.deleting().deleteBackward();
+    controller.deleting().deleteForward();
+    controller.deleting().deleteWordBackward();
+    controller.deleting().destroy(paragraph);
     EXPECT_TRUE(controller.lastActionWasADeletion);
     settle();
     EXPECT_EQ(script(controller), before);
@@ -260,9 +262,9 @@ TEST_F(DeletingTest, undoOfABackspaceRestoresTheCaretAndAWordDeletionTheTextOnly
     EditorController &controller = openScript();
     BaseItem &paragraph = nth(controller, ItemType::general, 1);
     caretAt(controller, paragraph, 10);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     ASSERT_EQ(textOf(paragraph), QStringLiteral("Second o here."));
     EXPECT_EQ(chunks().lastKind(), NotchKind::delete_);
@@ -272,9 +274,9 @@ TEST_F(DeletingTest, undoOfABackspaceRestoresTheCaretAndAWordDeletionTheTextOnly
     EXPECT_EQ(caret(controller), QStringLiteral("Second one here.|10-10"));
 
     caretAt(controller, paragraph, 10);
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     settle();
-    controller.deleteWordBackward();
+    controller.deleting().deleteWordBackward();
     settle();
     ASSERT_EQ(textOf(paragraph), QStringLiteral("Second  here."));
     controller.undo();
@@ -289,7 +291,7 @@ TEST_F(DeletingTest, destroyRemovesAnItemAndRepairsTheTree)
     BaseItem &dialogue = nth(controller, ItemType::dialog);
     caretAt(controller, nth(controller, ItemType::general, 0), 0);
     setText(dialogue, QString());
-    controller.destroy(dialogue);
+    controller.deleting().destroy(dialogue);
     settle();
     EXPECT_TRUE(dialogue.removedFromContext() || !dialogue.attached());
 }

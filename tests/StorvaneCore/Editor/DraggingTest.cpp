@@ -1,5 +1,6 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorPointing.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/ProxyContainer.h"
@@ -83,19 +84,19 @@ TEST_F(DraggingTest, ReleaseThresholds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         controller().select(text, 0, true);
-        controller().pointingDeviceDown(press);
+        controller().pointing().pointingDeviceDown(press);
         if (c.dragged) {
             // The first drag event anchors the selection.
-            controller().drag(press);
-            controller().drag(far);
+            controller().pointing().drag(press);
+            controller().pointing().drag(far);
         }
         packages.advance(c.heldMs);
-        controller().pointingDeviceUp(c.release, false, 1, c.forceSelect, false);
+        controller().pointing().pointingDeviceUp(c.release, false, 1, c.forceSelect, false);
         EXPECT_EQ(selectionText(), c.expected);
-        EXPECT_FALSE(controller().draggingBeingPerformed);
-        EXPECT_FALSE(controller().draggingStart);
-        ASSERT_TRUE(controller().dragBegin && controller().dragEnd);
-        EXPECT_NEAR(*controller().dragEnd - *controller().dragBegin, double(c.heldMs) / 1000, 1e-9);
+        EXPECT_FALSE(controller().pointing().draggingBeingPerformed);
+        EXPECT_FALSE(controller().pointing().draggingStart);
+        ASSERT_TRUE(controller().pointing().dragBegin && controller().pointing().dragEnd);
+        EXPECT_NEAR(*controller().pointing().dragEnd - *controller().pointing().dragBegin, double(c.heldMs) / 1000, 1e-9);
     }
 }
 
@@ -106,21 +107,21 @@ TEST_F(DraggingTest, AReleaseOffThePagesAppliesTheDragAndDoesNotClick)
     // Taken before the press hides the caret places.
     const PagePoint atTwo = pointAt(text, 2);
     const PagePoint atEight = pointAt(text, 8);
-    controller().pointingDeviceDown(atTwo);
-    controller().drag(atTwo);
-    controller().drag(atEight);
-    controller().pointingDeviceUp(std::nullopt, false, 1, false, false);
+    controller().pointing().pointingDeviceDown(atTwo);
+    controller().pointing().drag(atTwo);
+    controller().pointing().drag(atEight);
+    controller().pointing().pointingDeviceUp(std::nullopt, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@2..%1@8"_s.arg(line));
-    EXPECT_FALSE(controller().draggingBeingPerformed);
-    EXPECT_TRUE(controller().draggingEnd);
+    EXPECT_FALSE(controller().pointing().draggingBeingPerformed);
+    EXPECT_TRUE(controller().pointing().draggingEnd);
 }
 
 TEST_F(DraggingTest, AReleaseWithoutAPressIsAClick)
 {
     open(sceneSpec({{ItemType::general, line}}));
     BaseItem &text = item(line);
-    ASSERT_FALSE(controller().dragBegin);
-    controller().pointingDeviceUp(pointAt(text, 4), false, 1, false, false);
+    ASSERT_FALSE(controller().pointing().dragBegin);
+    controller().pointing().pointingDeviceUp(pointAt(text, 4), false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@4..%1@4"_s.arg(line));
 }
 
@@ -130,19 +131,19 @@ TEST_F(DraggingTest, DisabledDraggingSelectsNothingWhileDragging)
     BaseItem &text = item(line);
     const PagePoint atTwo = pointAt(text, 2);
     const PagePoint atEight = pointAt(text, 8);
-    controller().disableDragging = true;
-    controller().pointingDeviceDown(atTwo);
-    controller().drag(atEight);
-    EXPECT_FALSE(controller().draggingBeingPerformed);
+    controller().pointing().disableDragging = true;
+    controller().pointing().pointingDeviceDown(atTwo);
+    controller().pointing().drag(atEight);
+    EXPECT_FALSE(controller().pointing().draggingBeingPerformed);
     EXPECT_EQ(selectionText(), u"-"_s) << "hidden by the press, nothing selected";
     packages.advance(500);
-    controller().pointingDeviceUp(atEight, false, 1, false, false);
+    controller().pointing().pointingDeviceUp(atEight, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@8..%1@8"_s.arg(line));
 
     // A drag begun by the view selects from its point, dragging disabled or not.
-    controller().dragBegan(pointAt(text, 3));
+    controller().pointing().dragBegan(pointAt(text, 3));
     EXPECT_EQ(selectionText(), u"%1@3..%1@3"_s.arg(line));
-    EXPECT_FALSE(controller().draggingBeingPerformed);
+    EXPECT_FALSE(controller().pointing().draggingBeingPerformed);
 }
 
 TEST_F(DraggingTest, ClickablesWithin25PointsOfTheRelease)
@@ -162,11 +163,11 @@ TEST_F(DraggingTest, ClickablesWithin25PointsOfTheRelease)
     clickables.add(std::make_shared<Clickable>(proxy, release.dx(24)));
     clickables.add(std::make_shared<Clickable>(proxy, release.dx(2)));
 
-    controller().pointingDeviceDown(release);
-    controller().pointingDeviceUp(release, false, 1, false, false);
+    controller().pointing().pointingDeviceDown(release);
+    controller().pointing().pointingDeviceUp(release, false, 1, false, false);
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits.front(), release.dx(24).description());
-    controller().pointingDeviceUp(std::nullopt, false, 1, false, false);
+    controller().pointing().pointingDeviceUp(std::nullopt, false, 1, false, false);
     EXPECT_EQ(hits.size(), 1);
 }
 
@@ -180,12 +181,12 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
     controller().select(text, 3, true);
     const PagePoint atSix = pointAt(text, 6);
     const qint64 before = controller().selection().current();
-    controller().pointingDeviceDown(atSix);
+    controller().pointing().pointingDeviceDown(atSix);
     EXPECT_EQ(selectionText(), u"-"_s);
     EXPECT_EQ(controller().selection().current(), before + 1);
     EXPECT_FALSE(controller().caretRect());
     EXPECT_FALSE(controller().monoSelection());
-    controller().pointingDeviceUp(atSix, false, 1, false, false);
+    controller().pointing().pointingDeviceUp(atSix, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@6..%1@6"_s.arg(line));
 
     // A press and release on a clickable canvas: shown again, then the general click puts the caret
@@ -194,9 +195,9 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
     Page *page = controller().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     const PagePoint onClickable{{10, 10}, page};
-    controller().pointingDeviceDown(onClickable);
+    controller().pointing().pointingDeviceDown(onClickable);
     ASSERT_FALSE(controller().selection().exists());
-    controller().pointingDeviceUp(onClickable, false, 1, false, false);
+    controller().pointing().pointingDeviceUp(onClickable, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"two@0..two@0"_s);
 }
 
@@ -232,7 +233,7 @@ TEST_F(DraggingTest, DraggedItemsKeepTheirOrderAroundTheMainItem)
         for (const QString &text : c.selected)
             selected.push_back(&item(text));
         BaseItem &reference = c.reference == u"<scene>"_s ? *controller().rootItem().lastChild() : item(c.reference);
-        EXPECT_TRUE(controller().dragged(item(c.main), selected, reference, c.position));
+        EXPECT_TRUE(controller().pointing().dragged(item(c.main), selected, reference, c.position));
         EXPECT_EQ(tree(), c.expected);
         EXPECT_TRUE(controller().rootItem().validate().ok());
     }
@@ -271,7 +272,7 @@ TEST_F(DraggingTest, DropsOntoOrIntoMovedItemsAreRefused)
         SCOPED_TRACE(c.name);
         open(sceneSpec(paragraphs));
         const QString before = tree();
-        EXPECT_FALSE(controller().dragged(c.main(*this), c.selected(*this), c.reference(*this), DraggingPosition::before));
+        EXPECT_FALSE(controller().pointing().dragged(c.main(*this), c.selected(*this), c.reference(*this), DraggingPosition::before));
         EXPECT_EQ(tree(), before);
         EXPECT_TRUE(controller().rootItem().validate().ok());
     }
@@ -287,7 +288,7 @@ TEST_F(DraggingTest, InRevisionModeEveryMovedParagraphShowsAsChanged)
     };
     open(spec);
     ASSERT_TRUE(controller().revisionMode());
-    EXPECT_TRUE(controller().dragged(item(u"3"_s), {&item(u"2"_s), &item(u"3"_s)}, item(u"1"_s), DraggingPosition::before));
+    EXPECT_TRUE(controller().pointing().dragged(item(u"3"_s), {&item(u"2"_s), &item(u"3"_s)}, item(u"1"_s), DraggingPosition::before));
     EXPECT_EQ(tree(), u"[2 3 1]"_s);
     EXPECT_TRUE(item(u"2"_s).hasDeletions());
     EXPECT_TRUE(item(u"3"_s).hasDeletions());
@@ -305,7 +306,7 @@ TEST_F(DraggingTest, DraggingIsRefusedInAnOldRevision)
     };
     open(spec);
     ASSERT_NE(controller().revision().next(), nullptr);
-    EXPECT_FALSE(controller().dragged(item(u"2"_s), {}, item(u"1"_s), DraggingPosition::before));
+    EXPECT_FALSE(controller().pointing().dragged(item(u"2"_s), {}, item(u"1"_s), DraggingPosition::before));
     EXPECT_EQ(tree(), u"[1 2]"_s);
     EXPECT_EQ(log->filter(u"tried"_s).size(), 1);
 }

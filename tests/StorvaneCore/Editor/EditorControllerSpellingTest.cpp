@@ -2,7 +2,9 @@
 #include "TypoRanges.h"
 
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Model/IntExt.h"
 #include "Model/Scene.h"
 
@@ -113,9 +115,9 @@ TEST_F(SpellingTest, GuessesAreSorted)
 TEST_F(SpellingTest, AutocapitalizingToggles)
 {
     EditorController &controller = open(buildScript);
-    EXPECT_TRUE(controller.currentlyAutocapitalizing());
-    controller.toggleAutocapitalize();
-    EXPECT_FALSE(controller.currentlyAutocapitalizing());
+    EXPECT_TRUE(controller.typing().currentlyAutocapitalizing());
+    controller.typing().toggleAutocapitalize();
+    EXPECT_FALSE(controller.typing().currentlyAutocapitalizing());
 }
 
 TEST_F(SpellingTest, TheWindowsObserverQueuesChangedTextsAndTheRendererReadsTheResults)
@@ -177,15 +179,15 @@ TEST_F(SpellingTest, TheContextMenuFindsTyposPrefixesAndTheSelectionUnderAPoint)
     auto &heading = static_cast<IntExt &>(item(controller, QStringLiteral("INT. HOUSE - DAY")));
     const qsizetype prefix = heading.staticPrefix().size();
     ASSERT_GT(prefix, 0);
-    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(heading, 0)), &heading);
-    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(heading, prefix - 1)), &heading);
-    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(heading, prefix + 1)), nullptr);
-    EXPECT_EQ(controller.insideIntExtPrefix(pointAt(paragraph, 0)), nullptr);
+    EXPECT_EQ(controller.pointing().insideIntExtPrefix(pointAt(heading, 0)), &heading);
+    EXPECT_EQ(controller.pointing().insideIntExtPrefix(pointAt(heading, prefix - 1)), &heading);
+    EXPECT_EQ(controller.pointing().insideIntExtPrefix(pointAt(heading, prefix + 1)), nullptr);
+    EXPECT_EQ(controller.pointing().insideIntExtPrefix(pointAt(paragraph, 0)), nullptr);
 
     BaseItem &next = item(controller, QStringLiteral("the cat"));
     controller.selection().set(paragraph, 2, next, 3);
-    EXPECT_TRUE(controller.isInsideSelection(pointAt(paragraph, 3)));
-    EXPECT_TRUE(controller.isInsideSelection(pointAt(next, 2)));
-    EXPECT_FALSE(controller.isInsideSelection(pointAt(heading, 2)));
-    EXPECT_FALSE(controller.isInsideSelection(pointAt(item(controller, QStringLiteral("zorblax meets the cat")), 2)));
+    EXPECT_TRUE(controller.pointing().isInsideSelection(pointAt(paragraph, 3)));
+    EXPECT_TRUE(controller.pointing().isInsideSelection(pointAt(next, 2)));
+    EXPECT_FALSE(controller.pointing().isInsideSelection(pointAt(heading, 2)));
+    EXPECT_FALSE(controller.pointing().isInsideSelection(pointAt(item(controller, QStringLiteral("zorblax meets the cat")), 2)));
 }

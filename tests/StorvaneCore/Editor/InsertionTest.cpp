@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Image.h"
@@ -75,7 +76,7 @@ TEST_F(InsertionTest, insertEmptyPutsTheItemAtTheCaretPlace)
         SCOPED_TRACE(row.name);
         EditorController &controller = openScript();
         caretAt(controller, nth(controller, ItemType::general, row.paragraph), row.offset);
-        controller.insertEmpty(ItemType::general, std::nullopt);
+        controller.insertion().insertEmpty(ItemType::general, std::nullopt);
         settle();
         EXPECT_EQ(paragraphs(controller).toStdString(), row.expected.toStdString());
         EXPECT_EQ(caret(controller), QStringLiteral("|0-0"));
@@ -87,7 +88,7 @@ TEST_F(InsertionTest, anEmptyParentheticalHoldsItsParentheses)
 {
     EditorController &controller = openScript();
     caretAt(controller, nth(controller, ItemType::persona), 4);
-    controller.insertEmpty(ItemType::parenthetical, std::nullopt);
+    controller.insertion().insertEmpty(ItemType::parenthetical, std::nullopt);
     settle();
     EXPECT_EQ(textOf(nth(controller, ItemType::parenthetical)), QStringLiteral("()"));
     EXPECT_EQ(controller.selection().startItem(), &nth(controller, ItemType::parenthetical));
@@ -98,7 +99,7 @@ TEST_F(InsertionTest, insertEmptyIsOneUndoStepThatRestoresTheCaret)
     EditorController &controller = openScript();
     const QString before = script(controller);
     caretAt(controller, nth(controller, ItemType::general, 0), 6);
-    controller.insertEmpty(ItemType::general, std::nullopt);
+    controller.insertion().insertEmpty(ItemType::general, std::nullopt);
     settle();
     ASSERT_NE(script(controller), before);
     const QString after = script(controller);
@@ -118,12 +119,12 @@ TEST_F(InsertionTest, nothingIsInsertedInAnOldRevision)
     settle();
     const QString before = script(controller);
     caretAt(controller, nth(controller, ItemType::general, 0), 0);
-    controller.insertEmpty(ItemType::general, std::nullopt);
-    EXPECT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::dialog, QStringLiteral("Dialogue"),
+    controller.insertion().insertEmpty(ItemType::general, std::nullopt);
+    EXPECT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::dialog, QStringLiteral("Dialogue"),
                                                              std::nullopt, false)
                     .ok());
-    controller.addAlt();
-    EXPECT_EQ(controller.insertPageBreak(), nullptr);
+    controller.insertion().addAlt();
+    EXPECT_EQ(controller.insertion().insertPageBreak(), nullptr);
     settle();
     EXPECT_EQ(script(controller), before);
 }
@@ -132,13 +133,13 @@ TEST_F(InsertionTest, caretPositionAllowsTextOnlyInAnItemWithText)
 {
     EditorController &controller = openScript();
     caretAt(controller, nth(controller, ItemType::general, 0), 0);
-    EXPECT_TRUE(controller.caretPositionIsAllowedToInsertText());
-    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
+    EXPECT_TRUE(controller.insertion().caretPositionIsAllowedToInsertText());
+    ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
                                                              true)
                     .ok());
     settle();
     EXPECT_EQ(controller.selection().startItem()->type(), ItemType::figure);
-    EXPECT_FALSE(controller.caretPositionIsAllowedToInsertText());
+    EXPECT_FALSE(controller.insertion().caretPositionIsAllowedToInsertText());
 }
 
 // --- Replacing the caret item
@@ -163,7 +164,7 @@ TEST_F(InsertionTest, aTextKindReplacesTheCaretItemBeforeIt)
         EditorController &controller = openScript();
         BaseItem &second = nth(controller, ItemType::general, 1);
         caretAt(controller, second, 3);
-        ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(row.type, row.templateItem, std::nullopt, false).ok());
+        ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(row.type, row.templateItem, std::nullopt, false).ok());
         settle();
         const QStringList lines = paragraphs(controller).split(u'\n');
         EXPECT_TRUE(lines.contains(row.expected)) << paragraphs(controller).toStdString();
@@ -182,7 +183,7 @@ TEST_F(InsertionTest, theTemplateItemTheCaretItemHasAlreadyChangesNothing)
     EditorController &controller = openScript();
     caretAt(controller, nth(controller, ItemType::general, 0), 0);
     const QString before = script(controller);
-    EXPECT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::general, QStringLiteral("General"), std::nullopt,
+    EXPECT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::general, QStringLiteral("General"), std::nullopt,
                                                              false)
                     .ok());
     settle();
@@ -197,7 +198,7 @@ TEST_F(InsertionTest, kindsThatCannotReplaceAParagraphAreRefused)
     for (ItemType type : {ItemType::scene, ItemType::titlePage, ItemType::image, ItemType::root, ItemType::statement}) {
         SCOPED_TRACE(caseName(type).toStdString());
         const Result<void, Failure> result =
-            controller.destroySelectedItemAndReplaceWith(type, QStringLiteral("X"), std::nullopt, false);
+            controller.insertion().destroySelectedItemAndReplaceWith(type, QStringLiteral("X"), std::nullopt, false);
         ASSERT_FALSE(result.ok());
         EXPECT_TRUE(result.error().message().startsWith(QStringLiteral("Item not recognized")));
     }
@@ -210,7 +211,7 @@ TEST_F(InsertionTest, aFigureFromAPictureFileKeepsANonEmptyCaretItem)
     EditorController &controller = openScript();
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 3);
-    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
+    ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
                                                              false)
                     .ok());
     settle();
@@ -230,7 +231,7 @@ TEST_F(InsertionTest, aFigureAtAnEmptyItemTakesItsPlace)
     BaseItem &second = nth(controller, ItemType::general, 1);
     setText(second, QString());
     caretAt(controller, second, 0);
-    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
+    ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), smallPng(),
                                                              true)
                     .ok());
     settle();
@@ -251,7 +252,7 @@ TEST_F(InsertionTest, aFileThatIsNoPictureIsAnErrorAndCreatesNothing)
     for (const std::optional<QString> &file : inputs) {
         SCOPED_TRACE(file.value_or(QStringLiteral("<none>")).toStdString());
         const Result<void, Failure> result =
-            controller.destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file, true);
+            controller.insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file, true);
         EXPECT_FALSE(result.ok());
         EXPECT_FALSE(result.error().message().isEmpty());
     }
@@ -264,7 +265,7 @@ TEST_F(InsertionTest, aTableOfContentsGoesBeforeTheCaretItemWithItsTitle)
     EditorController &controller = openScript();
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 0);
-    controller.insertTOC();
+    controller.insertion().insertTOC();
     settle();
     BaseItem &container = nth(controller, ItemType::tocContainer);
     ASSERT_NE(container.firstChild(), nullptr);
@@ -282,7 +283,7 @@ TEST_F(InsertionTest, aDualDialogueStartsWithAnEmptyCueUnderTheCaret)
     EditorController &controller = openScript();
     BaseItem &second = nth(controller, ItemType::general, 1);
     caretAt(controller, second, 2);
-    ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(ItemType::dualStatement, QStringLiteral("Dual Dialogue"),
+    ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(ItemType::dualStatement, QStringLiteral("Dual Dialogue"),
                                                              std::nullopt, false)
                     .ok());
     settle();
@@ -315,7 +316,7 @@ TEST_F(InsertionTest, eachReplacementIsUndoneAndRedoneAsOneStep)
         const QString before = script(controller);
         caretAt(controller, nth(controller, ItemType::general, 1), 4);
         const std::optional<QString> file = row.withPicture ? std::optional<QString>(smallPng()) : std::nullopt;
-        ASSERT_TRUE(controller.destroySelectedItemAndReplaceWith(row.type, row.templateItem, file, true).ok());
+        ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(row.type, row.templateItem, file, true).ok());
         settle();
         const QString after = script(controller);
         ASSERT_NE(after, before);
@@ -338,7 +339,7 @@ TEST_F(InsertionTest, anItemHoldsAtMostNineAlternatives)
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 4);
     for (int step = 0; step < 12; ++step) {
-        controller.addAlt();
+        controller.insertion().addAlt();
         settle();
     }
     EXPECT_EQ(first.amountOfAlts(), 9);
@@ -351,15 +352,15 @@ TEST_F(InsertionTest, removeAltGivesWayToTheNeighbourAndKeepsALoneText)
     EditorController &controller = openScript();
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 0);
-    controller.removeAlt();
+    controller.insertion().removeAlt();
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First paragraph."));
     EXPECT_EQ(first.amountOfAlts(), 1);
 
-    controller.addAlt();
+    controller.insertion().addAlt();
     settle();
     ASSERT_EQ(first.amountOfAlts(), 2);
-    controller.removeAlt();
+    controller.insertion().removeAlt();
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First paragraph."));
     EXPECT_EQ(first.amountOfAlts(), 1);
@@ -375,7 +376,7 @@ TEST_F(InsertionTest, aPageBreakOnTheLastParagraphMakesAnEmptyOneAfterIt)
     EditorController &controller = openScript();
     BaseItem &dialogue = nth(controller, ItemType::dialog);
     caretAt(controller, dialogue, 0);
-    Note *note = controller.insertPageBreak();
+    Note *note = controller.insertion().insertPageBreak();
     settle();
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(dialogue.hasPageBreak());
@@ -386,7 +387,7 @@ TEST_F(InsertionTest, aPageBreakOnTheLastParagraphMakesAnEmptyOneAfterIt)
     EXPECT_EQ(caretItem->type(), ItemType::general);
 
     caretAt(controller, dialogue, 0);
-    EXPECT_EQ(controller.insertPageBreak(), nullptr);
+    EXPECT_EQ(controller.insertion().insertPageBreak(), nullptr);
 }
 
 TEST_F(InsertionTest, aPageBreakInTheMiddleMovesTheCaretToTheNextParagraph)
@@ -394,7 +395,7 @@ TEST_F(InsertionTest, aPageBreakInTheMiddleMovesTheCaretToTheNextParagraph)
     EditorController &controller = openScript();
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 3);
-    ASSERT_NE(controller.insertPageBreak(), nullptr);
+    ASSERT_NE(controller.insertion().insertPageBreak(), nullptr);
     settle();
     EXPECT_EQ(caret(controller), QStringLiteral("Second one here.|0-0"));
 }
@@ -404,10 +405,10 @@ TEST_F(InsertionTest, theNoteCommandsMakeNotesOfTheirType)
     EditorController &controller = openScript();
     BaseItem &first = nth(controller, ItemType::general, 0);
     caretAt(controller, first, 0);
-    Note *script = controller.insertScriptNote();
-    Note *attribute = controller.insertAttribute();
-    Note *general = controller.insertGeneralNote();
-    controller.insertLabel();
+    Note *script = controller.insertion().insertScriptNote();
+    Note *attribute = controller.insertion().insertAttribute();
+    Note *general = controller.insertion().insertGeneralNote();
+    controller.insertion().insertLabel();
     settle();
     ASSERT_TRUE(script && attribute && general);
     EXPECT_EQ(script->type(), qint64(NoteType::scriptNote));
@@ -453,7 +454,7 @@ TEST_F(InsertionTest, aNewItemLeavesATreeThatAWholeRepairKeeps)
         const QString before = script(controller);
         const QString lastScene = before.mid(before.lastIndexOf(QStringLiteral("scene")));
         caretAt(controller, nth(controller, ItemType::general, row.paragraph), row.offset);
-        controller.insertEmpty(row.kind, std::nullopt);
+        controller.insertion().insertEmpty(row.kind, std::nullopt);
         settle();
         const QString after = script(controller);
         ASSERT_NE(after, before);

@@ -4,6 +4,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
@@ -265,7 +266,7 @@ TEST_P(LockCommandUndoTest, isOneUndoStepThatPutsTheCaretBack)
     ASSERT_TRUE(typed && locked && elsewhere);
     const QString untyped = typed->textString().value_or(QString());
     caretAt(controller, *typed, 0);
-    controller.insert(QStringLiteral("Slowly "));
+    controller.typing().insert(QStringLiteral("Slowly "));
     settle();
     ASSERT_EQ(typed->textString(), std::optional<QString>(QStringLiteral("Slowly ") + untyped));
     caretAt(controller, *locked, 2);
@@ -773,7 +774,7 @@ TEST_F(RulerMarkersTest, aMarkerDragIsOneUndoStepThatPutsTheCaretBack)
     const double left = item->left();
     const double right = item->right();
     caretAt(controller, *item, 0);
-    controller.insert(QStringLiteral("Slowly "));
+    controller.typing().insert(QStringLiteral("Slowly "));
     settle();
     const auto caretIsBack = [&] {
         EXPECT_EQ(controller.selection().startItem(), item);

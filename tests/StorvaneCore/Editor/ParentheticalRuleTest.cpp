@@ -1,5 +1,6 @@
 #include "EditingTestSupport.h"
 
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
@@ -54,7 +55,7 @@ TEST_F(ParentheticalRuleTest, anOpeningParenthesisAtTheStartOfALineInASpeechStar
         SCOPED_TRACE(row.name);
         EditorController &controller = openScript(speechEndingWith(row.kind, row.text));
         caretAt(controller, nth(controller, row.kind, row.kind == ItemType::dialog ? 1 : 0), row.offset);
-        controller.insertTextConsideringQuotes(row.typed);
+        controller.typing().insertTextConsideringQuotes(row.typed);
         settle();
         const std::string all = script(controller).toStdString();
         EXPECT_NE(all.find(row.after), std::string::npos) << all;
@@ -70,7 +71,7 @@ TEST_F(ParentheticalRuleTest, outsideASpeechTheParenthesisIsTyped)
     BaseItem &before = nth(controller, ItemType::general);
     setText(before, QString());
     caretAt(controller, before, 0);
-    controller.insertTextConsideringQuotes(QStringLiteral("("));
+    controller.typing().insertTextConsideringQuotes(QStringLiteral("("));
     settle();
     EXPECT_EQ(textOf(nth(controller, ItemType::general)), QStringLiteral("("));
 }
@@ -80,7 +81,7 @@ TEST_F(ParentheticalRuleTest, undoTurnsTheParentheticalBack)
     EditorController &controller = openScript(speechEndingWith(ItemType::dialog, QString()));
     const QString before = script(controller);
     caretAt(controller, nth(controller, ItemType::dialog, 1), 0);
-    controller.insertTextConsideringQuotes(QStringLiteral("("));
+    controller.typing().insertTextConsideringQuotes(QStringLiteral("("));
     settle();
     ASSERT_NE(script(controller), before);
     controller.undo();

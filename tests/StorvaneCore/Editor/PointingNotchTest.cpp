@@ -1,7 +1,9 @@
 #include "ObserverTestSupport.h"
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -59,50 +61,50 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
     auto caret = [&] { controller.select(*first, 4, true); };
     auto range = [&] { controller.select(*first, 4, *second, 2); };
     const std::vector<Case> cases = {
-        {"a click", [&] { controller.clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
-        {"a double click", [&] { controller.clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
-        {"a click off every place", [&] { controller.clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
-        {"selecting a word by point", [&] { controller.selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
-        {"moveLeft", [&] { caret(); controller.moveLeft(); }, NotchKind::arrows},
-        {"moveRight", [&] { caret(); controller.moveRight(); }, NotchKind::arrows},
-        {"moveWordLeft", [&] { caret(); controller.moveWordLeft(); }, NotchKind::arrows},
-        {"moveWordRight", [&] { caret(); controller.moveWordRight(); }, NotchKind::arrows},
-        {"moveUp", [&] { caret(); controller.moveUp(); }, NotchKind::arrows},
-        {"moveDown", [&] { caret(); controller.moveDown(); }, NotchKind::arrows},
-        {"moveToBeginningOfLine", [&] { caret(); controller.moveToBeginningOfLine(); }, NotchKind::arrows},
-        {"moveToEndOfLine", [&] { caret(); controller.moveToEndOfLine(); }, NotchKind::arrows},
-        {"moveToBeginningOfParagraph", [&] { caret(); controller.moveToBeginningOfParagraph(); }, NotchKind::arrows},
-        {"moveToEndOfParagraph", [&] { caret(); controller.moveToEndOfParagraph(); }, NotchKind::arrows},
-        {"pageUp", [&] { caret(); controller.pageUp(); }, NotchKind::arrows},
-        {"pageDown", [&] { caret(); controller.pageDown(); }, NotchKind::arrows},
-        {"moveToBeginningOfDocument", [&] { controller.moveToBeginningOfDocument(); }, NotchKind::arrows},
-        {"moveToEndOfDocument", [&] { controller.moveToEndOfDocument(); }, NotchKind::arrows},
+        {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
+        {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
+        {"a click off every place", [&] { controller.pointing().clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
+        {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
+        {"moveLeft", [&] { caret(); controller.caret().moveLeft(); }, NotchKind::arrows},
+        {"moveRight", [&] { caret(); controller.caret().moveRight(); }, NotchKind::arrows},
+        {"moveWordLeft", [&] { caret(); controller.caret().moveWordLeft(); }, NotchKind::arrows},
+        {"moveWordRight", [&] { caret(); controller.caret().moveWordRight(); }, NotchKind::arrows},
+        {"moveUp", [&] { caret(); controller.caret().moveUp(); }, NotchKind::arrows},
+        {"moveDown", [&] { caret(); controller.caret().moveDown(); }, NotchKind::arrows},
+        {"moveToBeginningOfLine", [&] { caret(); controller.caret().moveToBeginningOfLine(); }, NotchKind::arrows},
+        {"moveToEndOfLine", [&] { caret(); controller.caret().moveToEndOfLine(); }, NotchKind::arrows},
+        {"moveToBeginningOfParagraph", [&] { caret(); controller.caret().moveToBeginningOfParagraph(); }, NotchKind::arrows},
+        {"moveToEndOfParagraph", [&] { caret(); controller.caret().moveToEndOfParagraph(); }, NotchKind::arrows},
+        {"pageUp", [&] { caret(); controller.caret().pageUp(); }, NotchKind::arrows},
+        {"pageDown", [&] { caret(); controller.caret().pageDown(); }, NotchKind::arrows},
+        {"moveToBeginningOfDocument", [&] { controller.caret().moveToBeginningOfDocument(); }, NotchKind::arrows},
+        {"moveToEndOfDocument", [&] { controller.caret().moveToEndOfDocument(); }, NotchKind::arrows},
         {"moveToBeginningOfDocumentAndModifySelection",
-         [&] { controller.moveToBeginningOfDocumentAndModifySelection(); }, NotchKind::arrows},
-        {"moveToEndOfDocumentAndModifySelection", [&] { controller.moveToEndOfDocumentAndModifySelection(); },
+         [&] { controller.caret().moveToBeginningOfDocumentAndModifySelection(); }, NotchKind::arrows},
+        {"moveToEndOfDocumentAndModifySelection", [&] { controller.caret().moveToEndOfDocumentAndModifySelection(); },
          NotchKind::arrows},
-        {"moveLeftAndModifySelection", [&] { range(); controller.moveLeftAndModifySelection(); }, NotchKind::arrows},
-        {"moveRightAndModifySelection", [&] { range(); controller.moveRightAndModifySelection(); }, NotchKind::arrows},
-        {"moveWordLeftAndModifySelection", [&] { range(); controller.moveWordLeftAndModifySelection(); }, NotchKind::arrows},
-        {"moveWordRightAndModifySelection", [&] { range(); controller.moveWordRightAndModifySelection(); }, NotchKind::arrows},
-        {"moveUpAndModifySelection", [&] { range(); controller.moveUpAndModifySelection(); }, NotchKind::arrows},
-        {"moveDownAndModifySelection", [&] { range(); controller.moveDownAndModifySelection(); }, NotchKind::arrows},
-        {"moveToBeginningOfLineAndModifySelection", [&] { range(); controller.moveToBeginningOfLineAndModifySelection(); },
+        {"moveLeftAndModifySelection", [&] { range(); controller.caret().moveLeftAndModifySelection(); }, NotchKind::arrows},
+        {"moveRightAndModifySelection", [&] { range(); controller.caret().moveRightAndModifySelection(); }, NotchKind::arrows},
+        {"moveWordLeftAndModifySelection", [&] { range(); controller.caret().moveWordLeftAndModifySelection(); }, NotchKind::arrows},
+        {"moveWordRightAndModifySelection", [&] { range(); controller.caret().moveWordRightAndModifySelection(); }, NotchKind::arrows},
+        {"moveUpAndModifySelection", [&] { range(); controller.caret().moveUpAndModifySelection(); }, NotchKind::arrows},
+        {"moveDownAndModifySelection", [&] { range(); controller.caret().moveDownAndModifySelection(); }, NotchKind::arrows},
+        {"moveToBeginningOfLineAndModifySelection", [&] { range(); controller.caret().moveToBeginningOfLineAndModifySelection(); },
          NotchKind::arrows},
-        {"moveToLeftEndOfLineAndModifySelection", [&] { range(); controller.moveToLeftEndOfLineAndModifySelection(); },
+        {"moveToLeftEndOfLineAndModifySelection", [&] { range(); controller.caret().moveToLeftEndOfLineAndModifySelection(); },
          std::nullopt},
-        {"moveToEndOfLineAndModifySelection", [&] { range(); controller.moveToEndOfLineAndModifySelection(); },
+        {"moveToEndOfLineAndModifySelection", [&] { range(); controller.caret().moveToEndOfLineAndModifySelection(); },
          NotchKind::arrows},
-        {"moveToRightEndOfLineAndModifySelection", [&] { range(); controller.moveToRightEndOfLineAndModifySelection(); },
+        {"moveToRightEndOfLineAndModifySelection", [&] { range(); controller.caret().moveToRightEndOfLineAndModifySelection(); },
          std::nullopt},
-        {"moveParagraphBackwardAndModifySelection", [&] { range(); controller.moveParagraphBackwardAndModifySelection(); },
+        {"moveParagraphBackwardAndModifySelection", [&] { range(); controller.caret().moveParagraphBackwardAndModifySelection(); },
          NotchKind::arrows},
-        {"moveParagraphForwardAndModifySelection", [&] { range(); controller.moveParagraphForwardAndModifySelection(); },
+        {"moveParagraphForwardAndModifySelection", [&] { range(); controller.caret().moveParagraphForwardAndModifySelection(); },
          NotchKind::arrows},
-        {"selectNextItem", [&] { caret(); controller.selectNextItem(); }, std::nullopt},
-        {"selectPreviousItem", [&] { caret(); controller.selectPreviousItem(); }, std::nullopt},
+        {"selectNextItem", [&] { caret(); controller.caret().selectNextItem(); }, std::nullopt},
+        {"selectPreviousItem", [&] { caret(); controller.caret().selectPreviousItem(); }, std::nullopt},
         {"selectWhole", [&] { controller.selectWhole(*second); }, std::nullopt},
-        {"dragging items", [&] { controller.dragged(*third, {third}, *second, DraggingPosition::before); },
+        {"dragging items", [&] { controller.pointing().dragged(*third, {third}, *second, DraggingPosition::before); },
          NotchKind::structural},
     };
     for (const Case &c : cases) {
@@ -120,7 +122,7 @@ TEST_F(PointingNotchTest, DraggingItemsIsOneUndoableStep)
     controller.select(*first, 2, true);
     settle();
     const QString a = state(controller);
-    EXPECT_TRUE(controller.dragged(*third, {first, third}, *second, DraggingPosition::before));
+    EXPECT_TRUE(controller.pointing().dragged(*third, {first, third}, *second, DraggingPosition::before));
     settle();
     const QString b = state(controller);
     EXPECT_EQ(b, u"INT. INT. ROOM - DAY|one two three|five|four caret 2"_s);

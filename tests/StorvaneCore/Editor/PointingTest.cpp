@@ -1,5 +1,7 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorCaretMovement.h"
+#include "Editor/EditorPointing.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -79,10 +81,10 @@ TEST_F(PointingTest, HitTestRoadOnSyntheticCanvases)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(describePlace(controller().selectionInfo(PagePoint{c.point, &page})), QString::fromUtf8(c.expected));
+        EXPECT_EQ(describePlace(controller().pointing().selectionInfo(PagePoint{c.point, &page})), QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(describePlace(controller().selectionInfo(PagePoint{{150, 110}, nullptr})), u"none"_s);
-    EXPECT_EQ(describePlace(controller().selectionInfo(PagePoint{{150, 110}, &extraPage()})), u"none"_s);
+    EXPECT_EQ(describePlace(controller().pointing().selectionInfo(PagePoint{{150, 110}, nullptr})), u"none"_s);
+    EXPECT_EQ(describePlace(controller().pointing().selectionInfo(PagePoint{{150, 110}, &extraPage()})), u"none"_s);
 }
 
 TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
@@ -94,15 +96,15 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
     const auto toc = addCanvas(page, general(u"three"_s), QRectF(100, 200, 200, 20),
                                {CanvasAttribute::selectable, CanvasAttribute::toc});
     const PagePoint at{{150, 110}, &page};
-    EXPECT_EQ(describePlace(controller().selectionInfo(*image, at, HitSide::inside)), u"two"_s);
-    EXPECT_EQ(describePlace(controller().selectionInfo(*image, at, HitSide::before)), u"<scene>@0"_s);
-    EXPECT_EQ(describePlace(controller().selectionInfo(*image, at, HitSide::after)), u"<scene>@1"_s);
-    EXPECT_EQ(describePlace(controller().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
+    EXPECT_EQ(describePlace(controller().pointing().selectionInfo(*image, at, HitSide::inside)), u"two"_s);
+    EXPECT_EQ(describePlace(controller().pointing().selectionInfo(*image, at, HitSide::before)), u"<scene>@0"_s);
+    EXPECT_EQ(describePlace(controller().pointing().selectionInfo(*image, at, HitSide::after)), u"<scene>@1"_s);
+    EXPECT_EQ(describePlace(controller().pointing().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
     // Between two image canvases there is no offset at either end: nothing is selected, and the
     // selection is left hidden by the reset.
     controller().select(general(u"one"_s), 1, true);
     const qint64 before = controller().selection().current();
-    EXPECT_FALSE(controller().select(PagePoint{{150, 110}, &page}, PagePoint{{150, 210}, &page}));
+    EXPECT_FALSE(controller().pointing().select(PagePoint{{150, 110}, &page}, PagePoint{{150, 210}, &page}));
     EXPECT_EQ(selectionText(), u"-"_s);
     EXPECT_FALSE(controller().caretRect());
     EXPECT_FALSE(controller().collapsed());
@@ -138,17 +140,17 @@ TEST_F(PointingTest, HitTestRoadOnALaidOutPage)
     const qsizetype last = middle->characterIndex(QPointF(rect.right() + 5, rect.top() + 1)).offset;
     ASSERT_LT(first, last);
 
-    const auto inside = controller().selectionInfo(PagePoint{{rect.left() + 1, rect.top() + 1}, page});
+    const auto inside = controller().pointing().selectionInfo(PagePoint{{rect.left() + 1, rect.top() + 1}, page});
     ASSERT_TRUE(inside && inside->offset);
     EXPECT_EQ(inside->item, middle->item());
     EXPECT_EQ(*inside->offset, first);
 
     // Beside the line, in the left and in the right margin.
-    const auto leftMargin = controller().selectionInfo(PagePoint{{rect.left() - 30, rect.top() + 1}, page});
+    const auto leftMargin = controller().pointing().selectionInfo(PagePoint{{rect.left() - 30, rect.top() + 1}, page});
     ASSERT_TRUE(leftMargin && leftMargin->offset);
     EXPECT_EQ(leftMargin->item, middle->item());
     EXPECT_EQ(*leftMargin->offset, first);
-    const auto rightMargin = controller().selectionInfo(PagePoint{{rect.right() + 30, rect.top() + 1}, page});
+    const auto rightMargin = controller().pointing().selectionInfo(PagePoint{{rect.right() + 30, rect.top() + 1}, page});
     ASSERT_TRUE(rightMargin && rightMargin->offset);
     EXPECT_EQ(rightMargin->item, middle->item());
     EXPECT_EQ(*rightMargin->offset, last);
@@ -162,14 +164,14 @@ TEST_F(PointingTest, HitTestRoadOnALaidOutPage)
         if (canvas->rectMaxY() < (*topmost)->rectMaxY())
             topmost = &canvas;
     }
-    const auto below = controller().selectionInfo(PagePoint{{300, (*lowest)->rectMaxY() + 40}, page});
+    const auto below = controller().pointing().selectionInfo(PagePoint{{300, (*lowest)->rectMaxY() + 40}, page});
     ASSERT_TRUE(below);
     EXPECT_EQ(below->item, (*lowest)->item());
     ASSERT_TRUE((*lowest)->isEditable() && below->offset);
     EXPECT_EQ(*below->offset, TextUnits::characterIndex((*lowest)->textSlice().text.string(),
                                                         (*lowest)->textSlice().range.end()));
     // Above all text: the start of the topmost canvas.
-    const auto above = controller().selectionInfo(PagePoint{{300, 2}, page});
+    const auto above = controller().pointing().selectionInfo(PagePoint{{300, 2}, page});
     ASSERT_TRUE(above && (*topmost)->isEditable() && above->offset);
     EXPECT_EQ(above->item, (*topmost)->item());
     EXPECT_EQ(*above->offset, TextUnits::characterIndex((*topmost)->textSlice().text.string(),
@@ -201,21 +203,21 @@ TEST_F(PointingTest, ClickCountsAndShiftClicks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        controller().clicked(pointAt(*c.item, c.offset), false, c.clicks);
+        controller().pointing().clicked(pointAt(*c.item, c.offset), false, c.clicks);
         EXPECT_EQ(selectionText(), QString::fromUtf8(c.expected));
     }
-    controller().clicked(pointAt(item, 9), false, 3);
+    controller().pointing().clicked(pointAt(item, 9), false, 3);
     EXPECT_EQ(controller().selectedText(), u"Hello, brave new world."_s);
 
     // Shift extends the selection to the place clicked, at the front or at the back.
-    controller().clicked(pointAt(item, 9), false, 1);
-    controller().clicked(pointAt(second, 4), true, 1);
+    controller().pointing().clicked(pointAt(item, 9), false, 1);
+    controller().pointing().clicked(pointAt(second, 4), true, 1);
     EXPECT_EQ(selectionText(), u"Hello, brave new world.@9..(aside) last@4"_s);
-    controller().clicked(pointAt(item, 2), true, 1);
+    controller().pointing().clicked(pointAt(item, 2), true, 1);
     EXPECT_EQ(selectionText(), u"Hello, brave new world.@2..(aside) last@4"_s);
     // Beyond the end of the text: the end.
     const PagePoint end = pointAt(second, 12);
-    controller().clicked(end.dx(200), true, 1);
+    controller().pointing().clicked(end.dx(200), true, 1);
     EXPECT_EQ(selectionText(), u"Hello, brave new world.@2..(aside) last@12"_s);
 }
 
@@ -223,25 +225,25 @@ TEST_F(PointingTest, ASingleClickKeepsTheCaretsColumnOthersClearIt)
 {
     open(sceneSpec(fourParagraphs));
     BaseItem &item = general(u"three"_s);
-    controller().originalXPosition = 1;
-    controller().clicked(pointAt(item, 2), false, 1);
-    ASSERT_TRUE(controller().originalXPosition);
-    EXPECT_DOUBLE_EQ(*controller().originalXPosition, controller().caretRect()->canonical.left());
-    controller().clicked(pointAt(item, 2), false, 2);
-    EXPECT_FALSE(controller().originalXPosition);
-    controller().originalXPosition = 1;
-    controller().clicked(pointAt(item, 2), true, 1);
-    EXPECT_FALSE(controller().originalXPosition);
+    controller().caret().originalXPosition = 1;
+    controller().pointing().clicked(pointAt(item, 2), false, 1);
+    ASSERT_TRUE(controller().caret().originalXPosition);
+    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, controller().caretRect()->canonical.left());
+    controller().pointing().clicked(pointAt(item, 2), false, 2);
+    EXPECT_FALSE(controller().caret().originalXPosition);
+    controller().caret().originalXPosition = 1;
+    controller().pointing().clicked(pointAt(item, 2), true, 1);
+    EXPECT_FALSE(controller().caret().originalXPosition);
 }
 
 TEST_F(PointingTest, AClickTellsTheDelegatesEvenWhenTheCaretStays)
 {
     open(sceneSpec(fourParagraphs));
     const PagePoint point = pointAt(general(u"two"_s), 1);
-    controller().clicked(point, false, 1);
+    controller().pointing().clicked(point, false, 1);
     packages.advance(10);
     log->clear();
-    controller().clicked(point, false, 1);
+    controller().pointing().clicked(point, false, 1);
     packages.advance(10);
     EXPECT_EQ(log->filter(u"d:selection"_s).size(), 1);
 }
@@ -254,10 +256,10 @@ TEST_F(PointingTest, AClickOnAClickableCanvasGoesToItsProxy)
     Page *page = controller().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     controller().select(two, 2, true);
-    controller().originalXPosition = 7;
+    controller().caret().originalXPosition = 7;
     log->clear();
-    controller().clicked(PagePoint{{10, 10}, page}, false, 1);
-    EXPECT_FALSE(controller().originalXPosition);
+    controller().pointing().clicked(PagePoint{{10, 10}, page}, false, 1);
+    EXPECT_FALSE(controller().caret().originalXPosition);
     EXPECT_EQ(log->filter(u"notification"_s), QStringList{u"d:notification ouch"_s});
     // The general click puts the caret at the start of its item; the road would have taken the heading.
     EXPECT_EQ(selectionText(), u"two@0..two@0"_s);
@@ -268,13 +270,13 @@ TEST_F(PointingTest, SelectBetweenTwoPointsReportsSwappedEnds)
     open(sceneSpec(fourParagraphs));
     const PagePoint inOne = pointAt(general(u"one"_s), 1);
     const PagePoint inThree = pointAt(general(u"three"_s), 2);
-    EXPECT_FALSE(controller().select(inOne, inThree));
+    EXPECT_FALSE(controller().pointing().select(inOne, inThree));
     EXPECT_EQ(selectionText(), u"one@1..three@2"_s);
     EXPECT_EQ(controller().selectedText(), u"netwoth"_s);
-    EXPECT_TRUE(controller().select(inThree, inOne));
+    EXPECT_TRUE(controller().pointing().select(inThree, inOne));
     EXPECT_EQ(selectionText(), u"one@1..three@2"_s);
     // From below the text to above it: swapped.
-    EXPECT_TRUE(controller().select(inThree.movedTo(300, 700), inOne.movedTo(300, 2)));
+    EXPECT_TRUE(controller().pointing().select(inThree.movedTo(300, 700), inOne.movedTo(300, 2)));
 }
 
 TEST_F(PointingTest, HoverTellsEveryDelegateAboutEnteringAndLeaving)
@@ -288,15 +290,15 @@ TEST_F(PointingTest, HoverTellsEveryDelegateAboutEnteringAndLeaving)
     delegate->names = second.names = {{a.get(), u"A"_s}, {b.get(), u"B"_s}};
     log->clear();
 
-    controller().moved(PagePoint{{150, 110}, &page});
-    controller().moved(PagePoint{{160, 115}, &page});
+    controller().pointing().moved(PagePoint{{150, 110}, &page});
+    controller().pointing().moved(PagePoint{{160, 115}, &page});
     EXPECT_EQ(log->join(u", "_s), u"d:entered A, e:entered A"_s);
     log->clear();
-    controller().moved(PagePoint{{150, 210}, &page});
+    controller().pointing().moved(PagePoint{{150, 210}, &page});
     EXPECT_EQ(log->join(u", "_s), u"d:left A, d:entered B, e:left A, e:entered B"_s);
     log->clear();
-    controller().pointingDeviceMoved(PagePoint{{50, 50}, &page});
-    controller().moved(PagePoint{{40, 50}, &page});
+    controller().pointing().pointingDeviceMoved(PagePoint{{50, 50}, &page});
+    controller().pointing().moved(PagePoint{{40, 50}, &page});
     EXPECT_EQ(log->join(u", "_s), u"d:left B, e:left B"_s);
     controller().remove(second);
 }
@@ -305,14 +307,14 @@ TEST_F(PointingTest, AHoveredCanvasThatTheLayoutReplacedIsForgotten)
 {
     open(sceneSpec(fourParagraphs));
     const CanvasPointer canvas = textCanvases(general(u"two"_s)).front();
-    controller().moved(canvas->pageRect().toPagePoint());
+    controller().pointing().moved(canvas->pageRect().toPagePoint());
     EXPECT_EQ(log->filter(u"entered"_s).size(), 1);
     controller().proxies().recreateProxiesAndRebootCanvases();
     controller().proxies().relayout();
     log->clear();
-    controller().moved(PagePoint{{1, 1}, canvas->page()});
+    controller().pointing().moved(PagePoint{{1, 1}, canvas->page()});
     EXPECT_TRUE(log->filter(u"left"_s).isEmpty());
-    EXPECT_TRUE(controller().lastCanvasNotifiedAboutMovementOverIt.expired());
+    EXPECT_TRUE(controller().pointing().lastCanvasNotifiedAboutMovementOverIt.expired());
 }
 
 TEST_F(PointingTest, SceneHeadingUnderAPoint)

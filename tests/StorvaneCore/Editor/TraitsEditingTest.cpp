@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorTraits.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Editor/TraitsDifferenceText.h"
 #include "Layout/TraitsApplication.h"
@@ -103,7 +104,7 @@ TEST_F(TraitsEditingTest, atACaretOnlyTheParagraphValuesChange)
     EXPECT_EQ(chunks().lastKind(), kindBefore) << "a caret announces no notch";
     EXPECT_EQ(controller.currentTraits, changed);
 
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     selectRange(controller, paragraph, 3, paragraph, 4);
     EXPECT_TRUE(SelectionTraits::forSelection(controller.selection()).bold) << "the next text typed has the new style";
 }

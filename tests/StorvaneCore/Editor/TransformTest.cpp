@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
@@ -48,7 +49,7 @@ TEST_F(TransformTest, everySelectedParagraphTakesTheKindOnceAndKeepsItsText)
 {
     EditorController &controller = openScript(threeParagraphs());
     selectRange(controller, nth(controller, ItemType::general, 0), 1, nth(controller, ItemType::general, 1), 2);
-    controller.transform(templateItem(controller, QStringLiteral("Dialogue")));
+    controller.insertion().transform(templateItem(controller, QStringLiteral("Dialogue")));
     settle();
     EXPECT_EQ(lines(controller), "root\nscene\nstatement\ndialog One.\ndialog Two.\ngeneral Three.\n");
     // The whole last new paragraph stays selected.
@@ -63,7 +64,7 @@ TEST_F(TransformTest, aTransformedRangeIsUndoneAndRedoneAsOneEdit)
     EditorController &controller = openScript(threeParagraphs());
     const std::string before = lines(controller);
     selectRange(controller, nth(controller, ItemType::general, 0), 0, nth(controller, ItemType::general, 1), 1);
-    controller.transform(templateItem(controller, QStringLiteral("Transition")));
+    controller.insertion().transform(templateItem(controller, QStringLiteral("Transition")));
     settle();
     EXPECT_EQ(lines(controller), before) << "a transition is a general paragraph";
     EXPECT_EQ(nth(controller, ItemType::general, 0).templateItem(), QStringLiteral("Transition"));
@@ -87,13 +88,13 @@ TEST_F(TransformTest, aTemplateItemOfNoParagraphKindChangesNothing)
     caretAt(controller, nth(controller, ItemType::general, 0), 1);
     for (const char *name : {"Figure", "Dual Dialogue"}) {
         SCOPED_TRACE(name);
-        controller.transform(templateItem(controller, QString::fromLatin1(name)));
-        controller.transformOrInsert(templateItem(controller, QString::fromLatin1(name)));
+        controller.insertion().transform(templateItem(controller, QString::fromLatin1(name)));
+        controller.insertion().transformOrInsert(templateItem(controller, QString::fromLatin1(name)));
         settle();
         EXPECT_EQ(lines(controller), before);
     }
     TemplateItem unknown(QStringLiteral("Odd"), QStringLiteral("NoSuchKind"), false);
-    controller.transform(unknown);
+    controller.insertion().transform(unknown);
     settle();
     EXPECT_EQ(lines(controller), before);
 }
@@ -103,17 +104,17 @@ TEST_F(TransformTest, theParagraphKeepsItsAlternativesNotesAndBookLinks)
     EditorController &controller = openScript(threeParagraphs());
     BaseItem &second = nth(controller, ItemType::general, 1);
     caretAt(controller, second, 0);
-    controller.addAlt();
+    controller.insertion().addAlt();
     settle();
     setText(second, QStringLiteral("Two again."));
-    controller.insertScriptNote();
+    controller.insertion().insertScriptNote();
     Charakter *anna = Charakter::create(&controller.revision());
     second.addToBookCharacters(anna);
     settle();
     ASSERT_EQ(second.amountOfAlts(), 2);
 
     caretAt(controller, second, 3);
-    controller.transform(templateItem(controller, QStringLiteral("Dialogue")));
+    controller.insertion().transform(templateItem(controller, QStringLiteral("Dialogue")));
     settle();
     BaseItem &dialogue = nth(controller, ItemType::dialog);
     EXPECT_EQ(textOf(dialogue), QStringLiteral("Two again."));
@@ -129,7 +130,7 @@ TEST_F(TransformTest, aGeneralParagraphBecomesASceneHeadingWithItsPrefix)
     BaseItem &first = nth(controller, ItemType::general, 0);
     setText(first, QStringLiteral("garden - night"));
     caretAt(controller, first, 2);
-    controller.transform(templateItem(controller, QStringLiteral("IntExt")));
+    controller.insertion().transform(templateItem(controller, QStringLiteral("IntExt")));
     settle();
     EXPECT_EQ(textOf(nth(controller, ItemType::intExt)), QStringLiteral("INT. garden - night"));
 }
@@ -139,7 +140,7 @@ TEST_F(TransformTest, transformOrInsertTurnsANewEmptyParagraphAndIsUndoneWithThe
     EditorController &controller = openScript(threeParagraphs());
     const std::string before = lines(controller);
     caretAt(controller, nth(controller, ItemType::general, 2), 6);
-    controller.transformOrInsert(templateItem(controller, QStringLiteral("Transition")));
+    controller.insertion().transformOrInsert(templateItem(controller, QStringLiteral("Transition")));
     settle();
     EXPECT_EQ(lines(controller), "root\nscene\ngeneral One.\ngeneral Two.\ngeneral Three.\ngeneral \n");
     EXPECT_EQ(nth(controller, ItemType::general, 3).templateItem(), QStringLiteral("Transition"));
@@ -206,7 +207,7 @@ TEST_F(TransformTest, eachBulkCorrectionAndItsCount)
                                 ? *nth(controller, ItemType::scene).firstChild()
                                 : nth(controller, ItemType::scene),
                 0);
-        EXPECT_EQ(controller.bulkTransform(row.options), row.count);
+        EXPECT_EQ(controller.insertion().bulkTransform(row.options), row.count);
         settle();
         EXPECT_EQ(lines(controller), row.after);
         EXPECT_TRUE(controller.rootItem().validate().ok());
@@ -227,7 +228,7 @@ TEST_F(TransformTest, theDotRepairStopsAtAHundredBlanksPerParagraph)
             text.replace(u'.', u',');
         setText(paragraph, text);
         caretAt(controller, paragraph, 0);
-        EXPECT_EQ(controller.bulkTransform(only(option)), 100);
+        EXPECT_EQ(controller.insertion().bulkTransform(only(option)), 100);
         EXPECT_EQ(textOf(paragraph).count(u' '), 100);
     }
 }
@@ -242,7 +243,7 @@ TEST_F(TransformTest, aBulkRunInAnOldRevisionChangesAndCountsNothing)
     BulkTransformOptions all;
     all.intExt = all.fixDoubleSpaces = all.deleteTrailing = all.uppercasedSceneCharacter = all.deleteEmpty =
         all.fixDot = all.fixColon = true;
-    EXPECT_EQ(controller.bulkTransform(all), 0);
+    EXPECT_EQ(controller.insertion().bulkTransform(all), 0);
     settle();
     EXPECT_EQ(lines(controller), before);
 }
@@ -254,7 +255,7 @@ TEST_F(TransformTest, bulkChangesInRevisionModeAreMarked)
     settle();
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 0);
-    EXPECT_EQ(controller.bulkTransform(only(&BulkTransformOptions::fixDot)), 1);
+    EXPECT_EQ(controller.insertion().bulkTransform(only(&BulkTransformOptions::fixDot)), 1);
     EXPECT_EQ(textOf(paragraph), QStringLiteral("End. Next"));
     EXPECT_EQ(paragraph.starIn(TextRange{4, 1}), QStringList{*controller.revisionId()});
 }

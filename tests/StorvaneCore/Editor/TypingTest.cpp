@@ -1,6 +1,8 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/Quotes.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
@@ -56,7 +58,7 @@ TEST_F(TypingTest, capitalisesAtTheStartOfASentence)
         SCOPED_TRACE(row.name);
         setText(paragraph, row.before);
         caretAt(controller, paragraph, row.caret);
-        controller.insert(QStringLiteral("a"));
+        controller.typing().insert(QStringLiteral("a"));
         EXPECT_EQ(textOf(paragraph), row.after);
         EXPECT_EQ(controller.selection().startOffset(), row.caret + 1);
         settle();
@@ -69,8 +71,8 @@ TEST_F(TypingTest, capitalisationCanBeSwitchedOff)
     BaseItem &paragraph = nth(controller, ItemType::general);
     setText(paragraph, QStringLiteral("Hi. "));
     caretAt(controller, paragraph, 4);
-    controller.autoCapitalize = false;
-    controller.insert(QStringLiteral("a"));
+    controller.typing().autoCapitalize = false;
+    controller.typing().insert(QStringLiteral("a"));
     EXPECT_EQ(textOf(paragraph), QStringLiteral("Hi. a"));
 }
 
@@ -80,13 +82,13 @@ TEST_F(TypingTest, aLetterAfterADeletionIsNotCapitalised)
     BaseItem &paragraph = nth(controller, ItemType::general);
     setText(paragraph, QStringLiteral("Hi. x"));
     caretAt(controller, paragraph, 5);
-    controller.deleteBackward();
+    controller.deleting().deleteBackward();
     settle();
     ASSERT_EQ(textOf(paragraph), QStringLiteral("Hi. "));
-    controller.insert(QStringLiteral("a"));
+    controller.typing().insert(QStringLiteral("a"));
     EXPECT_EQ(textOf(paragraph), QStringLiteral("Hi. a"));
     EXPECT_FALSE(controller.lastActionWasADeletion);
-    controller.insert(QStringLiteral(". b"));
+    controller.typing().insert(QStringLiteral(". b"));
     EXPECT_EQ(textOf(paragraph), QStringLiteral("Hi. a. b")) << "only the first character of a text is looked at";
 }
 
@@ -96,7 +98,7 @@ TEST_F(TypingTest, typingReplacesASelectedRangeAndMovesTheCaret)
     BaseItem &first = nth(controller, ItemType::general, 0);
     BaseItem &second = nth(controller, ItemType::general, 1);
     selectRange(controller, first, 6, second, 7);
-    controller.insert(QStringLiteral("x"));
+    controller.typing().insert(QStringLiteral("x"));
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First xone here."));
     EXPECT_EQ(caret(controller), QStringLiteral("First xone here.|7-7"));
@@ -108,9 +110,9 @@ TEST_F(TypingTest, typingIsOneUndoStepThatPutsTheCaretBack)
     EditorController &controller = openScript();
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 5);
-    controller.insert(QStringLiteral(" new"));
+    controller.typing().insert(QStringLiteral(" new"));
     settle();
-    controller.insert(QStringLiteral("er"));
+    controller.typing().insert(QStringLiteral("er"));
     settle();
     ASSERT_EQ(textOf(paragraph), QStringLiteral("First newer paragraph."));
     controller.undo();
@@ -130,7 +132,7 @@ TEST_F(TypingTest, textTypedInRevisionModeCarriesTheRevision)
     settle();
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 5);
-    controller.insert(QStringLiteral("XY"));
+    controller.typing().insert(QStringLiteral("XY"));
     EXPECT_EQ(textOf(paragraph), QStringLiteral("FirstXY paragraph."));
     EXPECT_TRUE(paragraph.starIn(TextRange{5, 2}).contains(controller.revision().uniqId()));
     EXPECT_FALSE(paragraph.starIn(TextRange{9, 2}).contains(controller.revision().uniqId()));
@@ -143,9 +145,9 @@ TEST_F(TypingTest, nothingIsTypedIntoAnOlderRevision)
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 5);
     log->clear();
-    controller.insert(QStringLiteral("a"));
-    controller.insertTextConsideringQuotes(QStringLiteral("\""));
-    controller.toggleTab();
+    controller.typing().insert(QStringLiteral("a"));
+    controller.typing().insertTextConsideringQuotes(QStringLiteral("\""));
+    controller.typing().toggleTab();
     settle();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("First paragraph."));
     EXPECT_EQ(log->count(QStringLiteral("w1:tried")), 1) << log->join(u'\n').toStdString();
@@ -204,7 +206,7 @@ TEST_F(TypingTest, aTypedQuoteBecomesTheQuoteOfTheStyle)
             session->packageManager().metadata()->remove(row.key);
         setText(paragraph, row.before);
         caretAt(controller, paragraph, row.caret);
-        controller.insertTextConsideringQuotes(row.typed);
+        controller.typing().insertTextConsideringQuotes(row.typed);
         EXPECT_EQ(textOf(paragraph), row.before + row.typed) << "the straight quote comes first";
         settle();
         EXPECT_EQ(textOf(paragraph), row.after);
@@ -226,7 +228,7 @@ TEST_F(TypingTest, aQuoteTypedOverAWordWrapsIt)
     BaseItem &paragraph = nth(controller, ItemType::general);
     setText(paragraph, QStringLiteral("say word now"));
     selectRange(controller, paragraph, 4, paragraph, 8);
-    controller.insertTextConsideringQuotes(QStringLiteral("'"));
+    controller.typing().insertTextConsideringQuotes(QStringLiteral("'"));
     EXPECT_EQ(textOf(paragraph), QStringLiteral("say 'word now"));
     settle();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("say \u2018word\u2019 now"));
@@ -239,7 +241,7 @@ TEST_F(TypingTest, aQuoteOverARangeOfTwoItemsClosesAfterTheLastSelectedCharacter
     BaseItem &first = nth(controller, ItemType::general, 0);
     BaseItem &second = nth(controller, ItemType::general, 1);
     selectRange(controller, first, 6, second, 6);
-    controller.insertTextConsideringQuotes(QStringLiteral("\""));
+    controller.typing().insertTextConsideringQuotes(QStringLiteral("\""));
     settle();
     EXPECT_EQ(textOf(first), QStringLiteral("First \u201Cparagraph."));
     EXPECT_EQ(textOf(second), QStringLiteral("Second\u201D one here."));
@@ -251,7 +253,7 @@ TEST_F(TypingTest, undoAfterAQuoteBringsTheStraightQuoteBackFirst)
     EditorController &controller = openScript(kitchenScene(), QStringLiteral("Screenplay"), quoteStyles(2, 2));
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 6);
-    controller.insertTextConsideringQuotes(QStringLiteral("\""));
+    controller.typing().insertTextConsideringQuotes(QStringLiteral("\""));
     settle();
     ASSERT_EQ(textOf(paragraph), QStringLiteral("First \u201Cparagraph."));
     controller.undo();
@@ -275,7 +277,7 @@ TEST_F(TypingTest, aPendingQuoteReplacementDoesNothingOnceTheWindowIsGone)
     EditorController &second = openWindow();
     BaseItem &paragraph = nth(second, ItemType::general);
     caretAt(second, paragraph, 6);
-    second.insertTextConsideringQuotes(QStringLiteral("\""));
+    second.typing().insertTextConsideringQuotes(QStringLiteral("\""));
     session->closeController(second);
     settle();
     EXPECT_EQ(textOf(nth(controller, ItemType::general)), QStringLiteral("First \"paragraph."));
@@ -308,15 +310,15 @@ TEST_F(TypingTest, tabOnlyAtTheStartOfTheItemsOwnText)
     EditorController &controller = openScript(script);
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, paragraph, 0);
-    controller.toggleTab();
+    controller.typing().toggleTab();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("\tFirst paragraph."));
     caretAt(controller, paragraph, 5);
-    controller.toggleTab();
+    controller.typing().toggleTab();
     EXPECT_EQ(textOf(paragraph), QStringLiteral("\tFirst paragraph.")) << "nothing in the middle";
 
     BaseItem &parenthetical = nth(controller, ItemType::parenthetical);
     caretAt(controller, parenthetical, 1);
-    controller.toggleTab();
+    controller.typing().toggleTab();
     EXPECT_EQ(textOf(parenthetical), QStringLiteral("(\tsoftly)")) << "behind the static prefix";
 }
 
@@ -326,10 +328,10 @@ TEST_F(TypingTest, autoIndentIsABookSetting)
 {
     EditorController &book = openScript(bookSection(), QStringLiteral("Novel"));
     EXPECT_TRUE(book.autoIndenting()) << "on when the document never said otherwise";
-    book.toggleAutoIndent();
+    book.typing().toggleAutoIndent();
     EXPECT_FALSE(book.autoIndenting());
     EXPECT_EQ(session->packageManager().metadata()->metadata(PackageMetadata::autoIndentKey), ArchiveValue(false));
-    book.toggleAutoIndent();
+    book.typing().toggleAutoIndent();
     EXPECT_TRUE(book.autoIndenting());
     EXPECT_EQ(session->packageManager().metadata()->metadata(PackageMetadata::autoIndentKey), ArchiveValue(true));
 }
@@ -340,7 +342,7 @@ TEST_F(TypingTest, autoIndentStaysOffInAScreenplay)
     off.insert(PackageMetadata::autoIndentKey, ArchiveValue(false));
     EditorController &screenplay = openScript(kitchenScene(), QStringLiteral("Screenplay"), off);
     EXPECT_FALSE(screenplay.autoIndenting());
-    screenplay.toggleAutoIndent();
+    screenplay.typing().toggleAutoIndent();
     EXPECT_EQ(session->packageManager().metadata()->metadata(PackageMetadata::autoIndentKey), ArchiveValue(true));
     EXPECT_FALSE(screenplay.autoIndenting());
 }
@@ -352,7 +354,7 @@ TEST_F(TypingTest, autoIndentMovesTheCaretOfAnEmptyBookParagraph)
     setText(second, QString());
     caretAt(book, second, 0);
     const auto indented = book.selection().caretRect(second, 0, true);
-    book.toggleAutoIndent();
+    book.typing().toggleAutoIndent();
     settle();
     const auto plain = book.selection().caretRect(second, 0, true);
     ASSERT_TRUE(indented && plain);
@@ -392,7 +394,7 @@ TEST_F(TypingTest, aPrefixTypedAfterTheShownOneReplacesIt)
         setText(heading, row.before);
         caretAt(controller, heading, row.caret);
         for (const QString &piece : row.typed)
-            controller.insert(piece);
+            controller.typing().insert(piece);
         EXPECT_EQ(textOf(heading), row.after);
         EXPECT_EQ(controller.selection().startOffset(), row.caretAfter);
         settle();
@@ -408,9 +410,9 @@ TEST_F(TypingTest, aRetypedPrefixIsUndoneWithTheTyping)
     setText(heading, QStringLiteral("INT. "));
     caretAt(controller, heading, 5);
     settle();
-    controller.insert(QStringLiteral("EXT. "));
+    controller.typing().insert(QStringLiteral("EXT. "));
     settle();
-    controller.insert(QStringLiteral("YARD"));
+    controller.typing().insert(QStringLiteral("YARD"));
     settle();
     ASSERT_EQ(textOf(heading), QStringLiteral("EXT. YARD"));
     EXPECT_TRUE(heading.starIn(TextRange{0, 9}).contains(controller.revision().uniqId()));
@@ -428,19 +430,19 @@ TEST_F(TypingTest, emptyHeadingsAndEmptyParagraphs)
     auto &heading = static_cast<IntExt &>(nth(controller, ItemType::intExt));
     BaseItem &paragraph = nth(controller, ItemType::general);
     caretAt(controller, heading, 0);
-    EXPECT_FALSE(controller.atEmptyIntExt());
+    EXPECT_FALSE(controller.typing().atEmptyIntExt());
     for (const QString &prefix : {heading._INT(), heading._INTEXT(), heading._EXT()}) {
         setText(heading, prefix);
         caretAt(controller, heading, 0);
-        EXPECT_TRUE(controller.atEmptyIntExt()) << prefix.toStdString();
-        EXPECT_FALSE(controller.atEmptyElement());
+        EXPECT_TRUE(controller.typing().atEmptyIntExt()) << prefix.toStdString();
+        EXPECT_FALSE(controller.typing().atEmptyElement());
     }
     caretAt(controller, paragraph, 0);
-    EXPECT_FALSE(controller.atEmptyIntExt());
-    EXPECT_FALSE(controller.atEmptyElement());
+    EXPECT_FALSE(controller.typing().atEmptyIntExt());
+    EXPECT_FALSE(controller.typing().atEmptyElement());
     setText(paragraph, QString());
     caretAt(controller, paragraph, 0);
-    EXPECT_TRUE(controller.atEmptyElement());
+    EXPECT_TRUE(controller.typing().atEmptyElement());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Panes/Write/Dialogs/MarginsDialog.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorTraits.h"
 #include "Foundation/FatalError.h"
 #include "Layout/TraitsApplication.h"
@@ -533,7 +534,7 @@ void TextController::addAlternative()
     EditorController *editor = controller();
     if (!editor)
         return;
-    editor->addAlt();
+    editor->insertion().addAlt();
     EditorView *view = editorValve() ? editorValve()->activeView.data() : nullptr;
     if (auto *window = view ? qobject_cast<SVWindow *>(view->window()) : nullptr) {
         window->setDefaultFirstResponder(view);
@@ -544,7 +545,7 @@ void TextController::addAlternative()
 void TextController::removeAlternative()
 {
     if (EditorController *editor = controller())
-        editor->removeAlt();
+        editor->insertion().removeAlt();
 }
 
 void TextController::changeIntExt()

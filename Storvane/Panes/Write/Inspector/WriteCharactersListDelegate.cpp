@@ -17,7 +17,9 @@
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
 #include "Model/Persona.h"
@@ -245,17 +247,17 @@ void WriteCharactersListDelegate::insertInDocument(Charakter &charakter, const T
 {
     EditorController &editor = *controller;
     if (const std::shared_ptr<TemplateItem> cue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Character"))) {
-        if (editor.atEmptyElement())
-            editor.transform(*cue);
+        if (editor.typing().atEmptyElement())
+            editor.insertion().transform(*cue);
         else
-            editor.transformOrInsert(*cue);
-        editor.insert(charakter.fullname());
+            editor.insertion().transformOrInsert(*cue);
+        editor.typing().insert(charakter.fullname());
     }
     const std::shared_ptr<TemplateItem> dialogue = documentTemplate.findItemByNameOrExtends(QStringLiteral("Dialogue"));
     if (!dialogue)
         return;
-    editor.transformOrInsert(*dialogue);
-    editor.insert(QString());
+    editor.insertion().transformOrInsert(*dialogue);
+    editor.typing().insert(QString());
     EditorViewValve *valve = charaktersController.editorValve();
     if (EditorView *view = valve ? valve->activeView.data() : nullptr) {
         if (auto *svWindow = qobject_cast<SVWindow *>(view->window()))

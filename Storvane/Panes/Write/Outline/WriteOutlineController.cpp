@@ -14,6 +14,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPointing.h"
 #include "Model/Act.h"
 #include "Model/Charakter.h"
 #include "Model/Fetching.h"
@@ -385,7 +386,7 @@ bool WriteOutlineController::acceptDrop(const QMimeData &data, OutlineRowObject 
                 items.push_back(item);
         }
     }
-    controller->dragged(*drop.draggedItem, items, *drop.destinationReference, drop.before);
+    controller->pointing().dragged(*drop.draggedItem, items, *drop.destinationReference, drop.before);
     controller->sceneNumbering().updateSectionNumbers();
     return true;
 }

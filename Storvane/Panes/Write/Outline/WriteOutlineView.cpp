@@ -11,6 +11,7 @@
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemCaretPlaces.h"
@@ -154,7 +155,7 @@ void WriteOutlineView::deleteWholeItem(BaseItem &item)
     // would take a neighbour's character instead.
     if (controller->collapsed())
         return;
-    controller->deleteBackward();
+    controller->deleting().deleteBackward();
     controller->sceneNumbering().updateSectionNumbers();
 }
 

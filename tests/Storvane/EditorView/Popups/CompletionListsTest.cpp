@@ -12,7 +12,9 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/ContextFactories.h"
@@ -101,7 +103,7 @@ struct CastWorld
     {
         popup.caretAtEnd(item);
         popup.world.settle();
-        controller().insert(text);
+        controller().typing().insert(text);
         popup.world.settle();
     }
     QStringList names() const { return list().items(); }
@@ -131,7 +133,7 @@ private Q_SLOTS:
         world.popup.world.settle();
         QVERIFY2(!world.list().open(), "a caret move into a cue only records it");
         QCOMPARE(world.list().lastItem, cue);
-        world.controller().insert(QStringLiteral("a"));
+        world.controller().typing().insert(QStringLiteral("a"));
         world.popup.world.settle();
         QVERIFY(world.list().open());
         // The speakers before the caret first (the one just before passed over), then the others.
@@ -150,18 +152,18 @@ private Q_SLOTS:
         world.typeInto(*world.emptyCue(), QStringLiteral("Ant"));
         QVERIFY(world.list().open());
         QCOMPARE(world.names(), QStringList({"ANTON"}));
-        world.controller().insert(QStringLiteral("on"));
+        world.controller().typing().insert(QStringLiteral("on"));
         world.popup.world.settle();
         QVERIFY2(!world.list().open(), "the only match is typed out");
         QVERIFY(!world.list().lastItem);
         // Closed for want of candidates: the next change records again, the one after opens.
-        world.controller().deleteBackward();
+        world.controller().deleting().deleteBackward();
         world.popup.world.settle();
         QVERIFY(!world.list().open());
-        world.controller().deleteBackward();
+        world.controller().deleting().deleteBackward();
         world.popup.world.settle();
         QVERIFY(world.list().open());
-        world.controller().insert(QStringLiteral("x"));
+        world.controller().typing().insert(QStringLiteral("x"));
         world.popup.world.settle();
         QVERIFY(!world.list().open());
     }
@@ -293,11 +295,11 @@ private Q_SLOTS:
         world.caretAtEnd(*active);
         world.world.settle();
         QVERIFY2(!list.open(), "a caret move into a heading only records it");
-        world.controller().insert(QStringLiteral("C"));
+        world.controller().typing().insert(QStringLiteral("C"));
         world.world.settle();
         QVERIFY(list.open());
         QCOMPARE(list.entryCount(), 1);
-        world.controller().deleteBackward();
+        world.controller().deleting().deleteBackward();
         world.world.settle();
         QVERIFY(list.open());
         QStringList texts;
@@ -323,7 +325,7 @@ private Q_SLOTS:
         BaseItem *active = world.world.item(ItemType::intExt, 3);
         world.caretAtEnd(*active);
         world.world.settle();
-        world.controller().insert(QStringLiteral("B"));
+        world.controller().typing().insert(QStringLiteral("B"));
         world.world.settle();
         QVERIFY(list.open());
         QTest::keyClick(list.tableView, Qt::Key_Return);
@@ -342,7 +344,7 @@ private Q_SLOTS:
         BaseItem *active = world.world.item(ItemType::intExt, 2);
         world.caretAtEnd(*active);
         world.world.settle();
-        world.controller().insert(QStringLiteral("T"));
+        world.controller().typing().insert(QStringLiteral("T"));
         world.world.settle();
         QVERIFY(list.entryCount() > 0);
         QVERIFY(!list.open());
@@ -424,9 +426,9 @@ private Q_SLOTS:
                 BaseItem *active = world.world.item(ItemType::intExt, 3);
                 world.caretAtEnd(*active);
                 world.world.settle();
-                world.controller().insert(QStringLiteral("C"));
+                world.controller().typing().insert(QStringLiteral("C"));
                 world.world.settle();
-                world.controller().deleteBackward();
+                world.controller().deleting().deleteBackward();
                 world.world.settle();
                 QVERIFY(list.open());
                 QVERIFY(!saveScreen(*list.popover, QStringLiteral("scene-list") + suffix).isEmpty());

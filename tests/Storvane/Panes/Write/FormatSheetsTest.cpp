@@ -14,6 +14,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStatistics.h"
+#include "Editor/EditorTyping.h"
 #include "Model/IntExt.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
 
         // The counts stay while the sheet is open.
         controller.find().goTo(1);
-        controller.insert(u"Seven more words in a new line. "_s);
+        controller.typing().insert(u"Seven more words in a new line. "_s);
         world.settle();
         QVERIFY(controller.statistics().numberOfWords() != counts[1]);
         QCOMPARE(cell(1, 1)->text(), QString::number(counts[1]));

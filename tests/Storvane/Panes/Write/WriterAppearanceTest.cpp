@@ -18,6 +18,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Model/Page.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -266,7 +267,7 @@ private Q_SLOTS:
         world.controller->setMetadata(ArchiveValue(true), QStringLiteral("watermark-enabled"));
         NotificationCenter::defaultCenter().post(darkModeRelatedNotification);
         world.controller->selectFirstEditable();
-        world.controller->insertTextConsideringQuotes(QStringLiteral("x"));
+        world.controller->typing().insertTextConsideringQuotes(QStringLiteral("x"));
         world.settle();
         QVERIFY(world.controller->showWatermark());
         QCOMPARE(paneRegistrations(*world.controller, *world.writer()),

@@ -12,6 +12,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemText.h"
 #include "Model/Root.h"
@@ -370,7 +371,7 @@ private Q_SLOTS:
         controller.select(*paragraph, 0, true);
         world.settle();
         const QString before = paragraph->textString().value_or(QString());
-        controller.insertTextConsideringQuotes(u"Z"_s);
+        controller.typing().insertTextConsideringQuotes(u"Z"_s);
         world.settle();
         QCOMPARE(paragraph->textString().value_or(QString()), u"Z"_s + before);
     }

@@ -13,6 +13,7 @@
 #include "Panes/Write/WriteOutlineColumn.h"
 #include "Panes/Write/WriterDescription.h"
 
+#include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorPageFrame.h"
@@ -65,7 +66,7 @@ void prepare(WriteWorld &world, Situation situation)
     case Situation::range:
         controller.find().goTo(1);
         for (int step = 0; step < 3; ++step)
-            controller.moveRightAndModifySelection();
+            controller.caret().moveRightAndModifySelection();
         break;
     case Situation::twoPages:
         controller.find().goTo(1);

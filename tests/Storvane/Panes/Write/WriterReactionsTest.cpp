@@ -12,6 +12,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -69,7 +70,7 @@ QString picture(const QTemporaryDir &folder)
 BaseItem *figureAfter(WriteWorld &world, BaseItem &paragraph, const QString &file)
 {
     world.controller->select(paragraph, 3, true);
-    if (!world.controller->destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file, false)
+    if (!world.controller->insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file, false)
              .ok())
         return nullptr;
     world.settle();
@@ -316,7 +317,7 @@ private Q_SLOTS:
         QStringList expected;
         switch (mark) {
         case 0:
-            controller.addAlt();
+            controller.insertion().addAlt();
             expected = {original};
             break;
         case 1:
@@ -329,7 +330,7 @@ private Q_SLOTS:
             expected = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
             break;
         default:
-            QVERIFY(controller.insertPageBreak());
+            QVERIFY(controller.insertion().insertPageBreak());
             expected = {loc(LocalizedString::WRITE_DELETE_PAGE_BREAK)};
             break;
         }
@@ -360,7 +361,7 @@ private Q_SLOTS:
         BaseItem &item = *paragraphs.front();
         const QString original = textOf(item);
         controller.select(item, 3, true);
-        controller.addAlt();
+        controller.insertion().addAlt();
         world.settle();
         QCOMPARE(textOf(item), QString());
         const CanvasPointer canvas = markOf(controller, item, CanvasAttribute::altText);

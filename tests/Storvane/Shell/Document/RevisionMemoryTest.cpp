@@ -7,6 +7,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Revisionable.h"
@@ -74,12 +75,12 @@ class RevisionMemoryTest : public QObject
     {
         Document &source = *world.newDocument();
         EditorController &editor = *source.mainEditorController();
-        editor.insertTextConsideringQuotes(u"In the first revision"_s);
+        editor.typing().insertTextConsideringQuotes(u"In the first revision"_s);
         world.settle();
         if (!editor.revisions().newRevision().ok())
             return nullptr;
         world.settle();
-        editor.insertTextConsideringQuotes(u" and in the second"_s);
+        editor.typing().insertTextConsideringQuotes(u" and in the second"_s);
         world.settle();
         const QString url = world.path(u"Revisions.storvane"_s);
         if (!source.saveTo(Document::SaveKind::saveAs, url).ok())
@@ -138,7 +139,7 @@ private Q_SLOTS:
 
         // Typing, undo, save and a second step work as before.
         const QString secondScript = scriptOf(second);
-        editor.insertTextConsideringQuotes(u"!"_s);
+        editor.typing().insertTextConsideringQuotes(u"!"_s);
         world.settle();
         QVERIFY(scriptOf(second) != secondScript);
         world.undo(*document);

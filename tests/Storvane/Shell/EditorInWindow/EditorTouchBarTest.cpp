@@ -9,6 +9,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Selection/Selection.h"
@@ -92,7 +93,7 @@ TypedCue typeTwoLettersInACue(EditorViewWorld &world)
         }
     }
     controller.select(*typed.cue);
-    controller.insert(typed.prefix);
+    controller.typing().insert(typed.prefix);
     world.settle();
     return typed;
 }
@@ -162,7 +163,7 @@ private Q_SLOTS:
         world.view->dropTouchBar = [&drops] { ++drops; };
         world.view->makeTouchBar();
 
-        controller.insert(QStringLiteral("x"));
+        controller.typing().insert(QStringLiteral("x"));
         world.settle();
         QCOMPARE(drops, 0);
         dialogue->setTemplateItem(otherKind);
@@ -200,7 +201,7 @@ private Q_SLOTS:
         controller.select(*dialogue, 3, false);
         world.settle();
         const std::shared_ptr<TouchBarBuilder> bar = world.view->makeTouchBar();
-        controller.insert(QStringLiteral("x"));
+        controller.typing().insert(QStringLiteral("x"));
         world.settle();
         QCOMPARE(world.view->touchbarBuilder(), bar);
 
@@ -244,7 +245,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *cue = firstOf(controller, ItemType::persona);
         controller.select(*cue);
-        controller.insert(QStringLiteral("QQ"));
+        controller.typing().insert(QStringLiteral("QQ"));
         world.settle();
         QCOMPARE(describeScrubber(*world.view->charactersTouchBar()), QString());
         // Outside a cue: an empty bar, not the end of the program.
@@ -279,7 +280,7 @@ private Q_SLOTS:
         // Another paragraph: the editor lets its bar go and the strip shows the new one.
         BaseItem *cue = firstOf(controller, ItemType::persona);
         controller.select(*cue);
-        controller.insert(Charakter::find(&controller.revision()).front()->fullname().left(1));
+        controller.typing().insert(Charakter::find(&controller.revision()).front()->fullname().left(1));
         world.settle();
         QVERIFY(strip.barView());
         QCOMPARE(strip.barView()->builder(), editor.touchbarBuilder());

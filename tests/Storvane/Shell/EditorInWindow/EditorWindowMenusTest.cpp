@@ -4,6 +4,7 @@
 #include "Shell/Document/Document.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorTyping.h"
 #include "Panes/Write/Writer.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/SpeechSynthesizer.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
 
         // While the dispatcher is busy the window's Undo waits for it, as the editor's own Undo does; the
         // document's undo would have run at once.
-        controller.insert(QStringLiteral("X"));
+        controller.typing().insert(QStringLiteral("X"));
         QVERIFY(controller.inExecution());
         window->menuAction(MenuItemId::undo).trigger();
         QVERIFY(!controller.canRedo());

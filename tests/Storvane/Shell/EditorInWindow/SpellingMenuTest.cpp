@@ -7,7 +7,9 @@
 #include "Kit/Window/SVWindow.h"
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorSpelling.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
@@ -77,10 +79,10 @@ std::pair<BaseItem *, BaseItem *> onFirstAndLastPage(EditorController &controlle
 void putWord(WriteWorld &world, BaseItem &item, const QString &word)
 {
     EditorController &controller = *world.controller;
-    if (controller.currentlyAutocapitalizing())
-        controller.toggleAutocapitalize();
+    if (controller.typing().currentlyAutocapitalizing())
+        controller.typing().toggleAutocapitalize();
     controller.select(item, 0, false);
-    controller.insert(word + u' ');
+    controller.typing().insert(word + u' ');
     world.settle();
     controller.select(item, 0, item, word.size());
 }
@@ -142,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(caret && inside);
         const PagePoint point{inside->canonical.center() + QPointF(1, 0), inside->page};
         QVERIFY(controller.spelling().insideTypo(point));
-        controller.selectWord(point);
+        controller.pointing().selectWord(point);
         QCOMPARE(controller.selectedText(), QStringLiteral("helo"));
         std::unique_ptr<QMenu> menu = world.editor().contextMenuFor(point);
         const QStringList guesses = controller.spelling().spellings(QStringLiteral("helo"));

@@ -12,6 +12,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Services/Localization.h"
 
@@ -136,7 +137,7 @@ private Q_SLOTS:
         controller.select(paragraph, 0, false);
         // The pass between the click and the key: the heading the caret left gets its locations.
         world.settle();
-        controller.insertTextConsideringQuotes(u"x"_s);
+        controller.typing().insertTextConsideringQuotes(u"x"_s);
         world.settle();
         const QString typedFirst = textOf(paragraph);
         QVERIFY2(chunks.lastKind() == NotchKind::insert, qPrintable(toString(chunks.lastKind())));
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(controller.revisionPageColor(), opened.pageColor);
         QCOMPARE(textOf(paragraph), typedFirst);
 
-        controller.insertTextConsideringQuotes(u"y"_s);
+        controller.typing().insertTextConsideringQuotes(u"y"_s);
         world.settle();
         const QString typedSecond = textOf(paragraph);
         QVERIFY(typedSecond != typedFirst);

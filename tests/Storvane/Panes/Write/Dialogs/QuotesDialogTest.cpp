@@ -7,6 +7,7 @@
 
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorTyping.h"
 #include "Editor/Quotes.h"
 #include "Model/BaseItem.h"
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
         BaseItem &paragraph = *paragraphs.front();
         const QString before = textOf(paragraph);
         controller.select(paragraph, 0, false);
-        controller.insertTextConsideringQuotes(isDouble ? u"\""_s : u"'"_s);
+        controller.typing().insertTextConsideringQuotes(isDouble ? u"\""_s : u"'"_s);
         world.settle();
         QCOMPARE(textOf(paragraph), Quotes::quotes(true, isDouble, style) + before);
     }

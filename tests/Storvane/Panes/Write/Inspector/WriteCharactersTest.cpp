@@ -33,6 +33,7 @@
 #include "Text/AttributedString.h"
 #include "Text/Font.h"
 #include "Text/TextAttributes.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 
@@ -510,7 +511,7 @@ private Q_SLOTS:
         QCOMPARE(pane.arcBeatTextView()->toPlainText(), QStringLiteral("afraid"));
         // A text the form was not given from the model shows whether the form was filled again.
         pane.arcBeatTextView()->setPlainText(QStringLiteral("not refreshed"));
-        world.controller->insertEmpty(ItemType::general, QStringLiteral("General"));
+        world.controller->insertion().insertEmpty(ItemType::general, QStringLiteral("General"));
         world.settle();
         QVERIFY(world.controller->startItem() != &paragraph);
         QCOMPARE(ItemSplitting::sceneContainer(*world.controller->startItem()), scene);

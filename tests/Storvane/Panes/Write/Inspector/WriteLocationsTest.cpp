@@ -24,8 +24,10 @@
 #include "Model/Scene.h"
 #include "Package/PackageManager.h"
 #include "Templates/Template.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -226,9 +228,9 @@ private Q_SLOTS:
         // An empty heading at the caret takes the name; no other heading is made.
         moveCaret(world, paragraphIn(*made.scenes[2]));
         const std::shared_ptr<Template> shape = world.controller->packageManager().documentTemplate();
-        world.controller->transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
+        world.controller->insertion().transformOrInsert(*shape->findItemByNameOrExtends(QStringLiteral("IntExt")));
         world.settle();
-        QVERIFY(world.controller->atEmptyIntExt());
+        QVERIFY(world.controller->typing().atEmptyIntExt());
         const int scenesWithEmptyHeading = int(world.controller->storyBible().allScenes().size());
         menu.reset(tree.gearMenu(made.lighthouse));
         insertEntry(*menu)->trigger();

@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/TextMetrics.h"
 #include "Model/Card.h"
 #include "Model/CardContent.h"
@@ -300,7 +301,7 @@ private Q_SLOTS:
         const auto typeInto = [&](BaseItem &item) {
             controller.select(item, item.textString().value_or(QString()).size(), true);
             world.settle();
-            controller.insert(QStringLiteral("x"));
+            controller.typing().insert(QStringLiteral("x"));
         };
         const struct
         {

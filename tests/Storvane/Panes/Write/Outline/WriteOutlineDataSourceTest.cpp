@@ -5,6 +5,7 @@
 #include "Kit/Outline/OutlineModel.h"
 
 #include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorTyping.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy redrawn(&model, &QAbstractItemModel::dataChanged);
-        world.controller->insert(QStringLiteral("x"));
+        world.controller->typing().insert(QStringLiteral("x"));
         world.settle();
         QCOMPARE(resets.size(), 0);
         QCOMPARE(removed.size(), 0);

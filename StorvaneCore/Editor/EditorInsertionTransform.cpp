@@ -1,5 +1,8 @@
 // Turning paragraphs into another kind, and the format assistant's bulk corrections over the script.
+#include "Editor/EditorInsertion.h"
+
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorTraits.h"
 
@@ -78,29 +81,29 @@ void removeCharacter(Text &text, qsizetype utf16Offset, bool revisionMode)
 
 } // namespace
 
-BaseItem *EditorController::transformItem(BaseItem &item, const TemplateItem &templateItem, ItemType kind,
-                                          bool applyToAll)
+BaseItem *EditorInsertion::transformItem(BaseItem &item, const TemplateItem &templateItem, ItemType kind,
+                                         bool applyToAll)
 {
-    item.removeKindPrefix(revisionId());
+    item.removeKindPrefix(m_context.controller.revisionId());
     if (!item.text())
         return nullptr;
-    addNotch(NotchKind::structural);
-    selection().unlockPages();
+    m_context.controller.addNotch(NotchKind::structural);
+    m_context.selection.unlockPages();
     BaseItem *replaced = replaceTextItem(item, kind, templateItem.name, true);
-    sceneNumbering().updateSectionNumbers();
-    LayoutTraits::apply(preferredTraits(*replaced), *replaced, currentTraits, true);
-    replaced->addKindPrefix(revisionId());
-    selectWholeItem(selection(), *replaced);
-    traits().set(preferredTraits(*replaced), true, applyToAll);
+    m_context.controller.sceneNumbering().updateSectionNumbers();
+    LayoutTraits::apply(preferredTraits(*replaced), *replaced, m_context.controller.currentTraits, true);
+    replaced->addKindPrefix(m_context.controller.revisionId());
+    selectWholeItem(m_context.selection, *replaced);
+    m_context.controller.traits().set(preferredTraits(*replaced), true, applyToAll);
     return replaced;
 }
 
-void EditorController::transform(const TemplateItem &templateItem)
+void EditorInsertion::transform(const TemplateItem &templateItem)
 {
-    if (!editable() || !templateItem.transformable())
+    if (!m_context.controller.editable() || !templateItem.transformable())
         return;
     const std::optional<ItemType> kind = itemTypeFromRawValue(templateItem.extends);
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     BaseItem *start = current.startItem();
     BaseItem *end = current.endItem();
     if (!kind || !start || !end || !start->attached() || !end->attached())
@@ -117,29 +120,29 @@ void EditorController::transform(const TemplateItem &templateItem)
     current.set(*start, startOffset, *end, endOffset);
 }
 
-void EditorController::transformOrInsert(const TemplateItem &templateItem)
+void EditorInsertion::transformOrInsert(const TemplateItem &templateItem)
 {
-    if (!editable() || !templateItem.transformable())
+    if (!m_context.controller.editable() || !templateItem.transformable())
         return;
     const std::optional<ItemType> kind = itemTypeFromRawValue(templateItem.extends);
-    if (!kind || !selection().startItem() || !selection().startItem()->attached())
+    if (!kind || !m_context.selection.startItem() || !m_context.selection.startItem()->attached())
         return;
-    pushSelection([&] {
+    m_context.controller.pushSelection([&] {
         insertEmptyAtCaret(ItemType::general, std::nullopt);
-        if (BaseItem *item = selection().startItem())
+        if (BaseItem *item = m_context.selection.startItem())
             transformItem(*item, templateItem, *kind, false);
     });
 }
 
-int EditorController::bulkTransform(const BulkTransformOptions &options)
+int EditorInsertion::bulkTransform(const BulkTransformOptions &options)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return 0;
-    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    const std::shared_ptr<Template> documentTemplate = m_context.session.documentTemplate();
     int count = 0;
     QSet<BaseItem *> handled;
     const auto find = [this](const std::function<bool(BaseItem &)> &matches) {
-        return firstMatch(rootItem(), matches);
+        return firstMatch(m_context.controller.rootItem(), matches);
     };
     const auto templateItemFor = [&documentTemplate](const QString &name) -> std::shared_ptr<TemplateItem> {
         if (!documentTemplate)
@@ -160,19 +163,19 @@ int EditorController::bulkTransform(const BulkTransformOptions &options)
             BaseItem *follower = item->next();
             if (!target)
                 continue;
-            caretAtStart(selection(), *item);
+            caretAtStart(m_context.selection, *item);
             transformItem(*item, *target, *itemTypeFromRawValue(target->extends), true);
             ++count;
             if (follower && followerTarget && !follower->removedFromContext() && follower->attached()
                 && follower->text()) {
-                caretAtStart(selection(), *follower);
+                caretAtStart(m_context.selection, *follower);
                 transformItem(*follower, *followerTarget, *itemTypeFromRawValue(followerTarget->extends), true);
             }
         }
     };
     // Every item with text, in pre-order, once per pass.
     const auto eachText = [this](const std::function<void(BaseItem &, Text &)> &visit) {
-        rootItem().forSelfAndEachDescendant([&visit](BaseItem &item) {
+        m_context.controller.rootItem().forSelfAndEachDescendant([&visit](BaseItem &item) {
             if (Text *text = item.text(); text && text->string())
                 visit(item, *text);
         });
@@ -184,12 +187,13 @@ int EditorController::bulkTransform(const BulkTransformOptions &options)
                 if (!at)
                     break;
                 // The check reports the character after the one that should follow the mark.
-                text.replace(QStringLiteral(" "), std::nullopt, CharacterRange{*at - 1, 0}, revisionId());
+                text.replace(QStringLiteral(" "), std::nullopt, CharacterRange{*at - 1, 0},
+                             m_context.controller.revisionId());
                 ++count;
             }
         });
     };
-    addNotch(NotchKind::structural);
+    m_context.controller.addNotch(NotchKind::structural);
 
     if (options.intExt) {
         transformAll([](BaseItem &item) {
@@ -201,7 +205,7 @@ int EditorController::bulkTransform(const BulkTransformOptions &options)
             const qsizetype pair = text.string()->indexOf(QLatin1String("  "));
             if (pair < 0)
                 return;
-            removeCharacter(text, pair, revisionMode());
+            removeCharacter(text, pair, m_context.controller.revisionMode());
             ++count;
         });
     }
@@ -209,14 +213,14 @@ int EditorController::bulkTransform(const BulkTransformOptions &options)
         eachText([&](BaseItem &, Text &text) {
             const QString string = *text.string();
             if (string.startsWith(u' ') || string.startsWith(u'\t')) {
-                removeCharacter(text, 0, revisionMode());
+                removeCharacter(text, 0, m_context.controller.revisionMode());
                 ++count;
             }
         });
         eachText([&](BaseItem &item, Text &text) {
             const QString string = *text.string();
             if (item.type() != ItemType::intExt && string.endsWith(u' ')) {
-                removeCharacter(text, string.size() - 1, revisionMode());
+                removeCharacter(text, string.size() - 1, m_context.controller.revisionMode());
                 ++count;
             }
         });
@@ -235,8 +239,8 @@ int EditorController::bulkTransform(const BulkTransformOptions &options)
             if (handled.contains(item))
                 break;
             handled.insert(item);
-            caretAtStart(selection(), *item);
-            deleteBackward();
+            caretAtStart(m_context.selection, *item);
+            m_context.controller.deleting().deleteBackward();
             if (item->removedFromContext() || !item->attached())
                 ++count;
         }

@@ -1,5 +1,9 @@
 // Typing at the selection: automatic capitalisation, smart quotes, the Tab key and auto-indent.
+#include "Editor/EditorTyping.h"
+
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
@@ -112,7 +116,7 @@ void replaceShownPrefixByTypedOne(BaseItem &item, qsizetype typedAt, Selection &
 
 } // namespace
 
-void EditorController::insertTextConsideringQuotes(const QString &text)
+void EditorTyping::insertTextConsideringQuotes(const QString &text)
 {
     if (text == straightDouble)
         insertQuote(true);
@@ -122,25 +126,26 @@ void EditorController::insertTextConsideringQuotes(const QString &text)
         insert(text);
 }
 
-void EditorController::insert(const QString &text)
+void EditorTyping::insert(const QString &text)
 {
-    pushSelection([&] { insertAtSelection(text); });
+    m_context.controller.pushSelection([&] { insertAtSelection(text); });
 }
 
-void EditorController::insertAtSelection(const QString &text)
+void EditorTyping::insertAtSelection(const QString &text)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     BaseItem *start = current.startItem();
     if (!start || !start->textString())
         return;
-    addNotch(NotchKind::insert);
+    m_context.controller.addNotch(NotchKind::insert);
     current.unlockPages();
-    const Traits remembered = currentTraits;
+    const Traits remembered = m_context.controller.currentTraits;
     bool rangeDeleted = false;
     if (!current.collapsed()) {
-        StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+        StructuralEdits::deleteRange(m_context.controller.rootItem(), current,
+                                     m_context.controller.revisionMode());
         current.collapse(true);
         rangeDeleted = true;
     }
@@ -148,45 +153,48 @@ void EditorController::insertAtSelection(const QString &text)
         insertAtCaret(*caretItem, current.startOffset(), text, remembered, rangeDeleted);
 }
 
-void EditorController::insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
-                                     bool rangeDeleted)
+void EditorTyping::insertAtCaret(BaseItem &item, qsizetype offset, const QString &text, const Traits &remembered,
+                                 bool rangeDeleted)
 {
     QString typed = text;
-    if (!lastActionWasADeletion && autoCapitalize && !typed.isEmpty() && startsSentence(item, offset))
+    if (!m_context.controller.lastActionWasADeletion && autoCapitalize && !typed.isEmpty()
+        && startsSentence(item, offset))
         typed = withFirstCharacterUpperCased(typed);
     // The new text takes the style of the text it replaced.
     if (rangeDeleted)
-        traits().set(remembered, false, false);
+        m_context.controller.traits().set(remembered, false, false);
     // "(" at the start of a line in a speech starts a parenthetical, whose parentheses are its own.
     if (offset == 0 && typed == QLatin1String("(") && continuesSpeech(item)) {
-        const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+        const std::shared_ptr<Template> documentTemplate =
+            m_context.controller.packageManager().documentTemplate();
         if (const std::shared_ptr<TemplateItem> parenthetical =
                 documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("Parenthetical")) : nullptr) {
-            transform(*parenthetical);
-            lastActionWasADeletion = false;
+            m_context.controller.insertion().transform(*parenthetical);
+            m_context.controller.lastActionWasADeletion = false;
             return;
         }
     }
-    StructuralEdits::insert(item, typed, currentTraits, selection(), revision().revisionId());
-    replaceShownPrefixByTypedOne(item, offset, selection(), revision().revisionId());
-    lastActionWasADeletion = false;
+    StructuralEdits::insert(item, typed, m_context.controller.currentTraits, m_context.selection,
+                            m_context.controller.revision().revisionId());
+    replaceShownPrefixByTypedOne(item, offset, m_context.selection, m_context.controller.revision().revisionId());
+    m_context.controller.lastActionWasADeletion = false;
 }
 
 // --- Smart quotes
 
-void EditorController::insertQuote(bool isDouble)
+void EditorTyping::insertQuote(bool isDouble)
 {
     // Where nothing can be typed there is no quote to replace later either.
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
     const QString straight = isDouble ? straightDouble : straightSingle;
-    Selection &current = selection();
-    const std::weak_ptr<const void> alive = m_lifetime;
+    Selection &current = m_context.selection;
+    const std::weak_ptr<const void> alive = m_context.controller.lifetime();
     if (!current.exists() || current.collapsed()) {
-        addNotch(NotchKind::structural);
+        m_context.controller.addNotch(NotchKind::structural);
         insert(straight);
-        addNotch(NotchKind::structural);
-        addPostAction(QStringLiteral("<<"), [this, alive, isDouble] {
+        m_context.controller.addNotch(NotchKind::structural);
+        m_context.controller.addPostAction(QStringLiteral("<<"), [this, alive, isDouble] {
             if (!alive.expired())
                 replaceStraightQuote(isDouble);
         });
@@ -199,34 +207,36 @@ void EditorController::insertQuote(bool isDouble)
     const bool oneItem = current.startItem() == end;
     const qsizetype closingOffset = oneItem ? current.endOffset() + 1 : current.endOffset();
     const std::optional<bool> closingOpens = oneItem ? std::nullopt : std::optional<bool>(false);
-    addNotch(NotchKind::structural);
+    m_context.controller.addNotch(NotchKind::structural);
     placeTypedCaret(current, *current.startItem(), current.startOffset());
     insert(straight);
-    addPostAction(QStringLiteral("<<"), [this, alive, isDouble, end, closingOffset, closingOpens] {
+    m_context.controller.addPostAction(QStringLiteral("<<"), [this, alive, isDouble, end, closingOffset,
+                                                              closingOpens] {
         if (alive.expired())
             return;
         replaceStraightQuote(isDouble);
         if (!usable(end))
             return;
-        placeTypedCaret(selection(), *end, closingOffset);
+        placeTypedCaret(m_context.selection, *end, closingOffset);
         insert(isDouble ? straightDouble : straightSingle);
-        addPostAction(QStringLiteral(">>"), [this, alive, isDouble, end, closingOffset, closingOpens] {
+        m_context.controller.addPostAction(QStringLiteral(">>"), [this, alive, isDouble, end, closingOffset,
+                                                                  closingOpens] {
             if (alive.expired())
                 return;
             replaceStraightQuote(isDouble, closingOpens);
             if (usable(end))
-                placeTypedCaret(selection(), *end, closingOffset + 1);
+                placeTypedCaret(m_context.selection, *end, closingOffset + 1);
         });
     });
 }
 
-void EditorController::replaceStraightQuote(bool isDouble, std::optional<bool> open)
+void EditorTyping::replaceStraightQuote(bool isDouble, std::optional<bool> open)
 {
-    lastActionWasADeletion = true;
+    m_context.controller.lastActionWasADeletion = true;
     // deleteBackward() does nothing where edits are not allowed.
-    deleteBackward();
-    const int style = isDouble ? Quotes::double_(*this) : Quotes::single(*this);
-    const Selection &current = selection();
+    m_context.controller.deleting().deleteBackward();
+    const int style = isDouble ? Quotes::double_(m_context.controller) : Quotes::single(m_context.controller);
+    const Selection &current = m_context.selection;
     const BaseItem *start = current.startItem();
     const QString string = start ? start->textString().value_or(QString()) : QString();
     const bool opens = open.value_or(Quotes::shouldOpen(style, isDouble, string, current.startOffset()));
@@ -235,35 +245,35 @@ void EditorController::replaceStraightQuote(bool isDouble, std::optional<bool> o
 
 // --- Tab and auto-indent
 
-void EditorController::toggleTab()
+void EditorTyping::toggleTab()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    const Selection &current = selection();
+    const Selection &current = m_context.selection;
     const BaseItem *start = current.startItem();
     if (start && current.startOffset() == TextUnits::characterCount(start->staticPrefix()))
         insert(QStringLiteral("\t"));
 }
 
-void EditorController::toggleAutoIndent()
+void EditorTyping::toggleAutoIndent()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    PackageMetadata *metadata = packageManager().metadata();
+    PackageMetadata *metadata = m_context.controller.packageManager().metadata();
     if (!metadata)
         fatalError(QStringLiteral("The editor controller's package has no metadata"));
-    metadata->setAutoIndent(!autoIndenting());
+    metadata->setAutoIndent(!m_context.controller.autoIndenting());
     // Every paragraph is measured again: indents and the space between book paragraphs change.
-    if (Proxy *root = proxies().proxyFor(rootItem()))
+    if (Proxy *root = m_context.controller.proxies().proxyFor(m_context.controller.rootItem()))
         root->forSelfAndEachDescendant([](Proxy &proxy) { proxy.setDirty(true); });
-    proxies().relayout();
+    m_context.controller.proxies().relayout();
 }
 
 // --- Queries about the caret
 
-bool EditorController::atEmptyIntExt() const
+bool EditorTyping::atEmptyIntExt() const
 {
-    const auto *heading = dynamic_cast<const IntExt *>(selection().startItem());
+    const auto *heading = dynamic_cast<const IntExt *>(m_context.selection.startItem());
     if (!heading)
         return false;
     const std::optional<QString> string = heading->textString();
@@ -272,9 +282,9 @@ bool EditorController::atEmptyIntExt() const
     return *string == heading->_INT() || *string == heading->_INTEXT() || *string == heading->_EXT();
 }
 
-bool EditorController::atEmptyElement() const
+bool EditorTyping::atEmptyElement() const
 {
-    const BaseItem *start = selection().startItem();
+    const BaseItem *start = m_context.selection.startItem();
     const std::optional<QString> string = start ? start->textString() : std::nullopt;
     return string && string->isEmpty();
 }

@@ -1,5 +1,7 @@
 // Inserting items at the caret: empty paragraphs, replacements of the caret item, figures, tables of
 // contents, dual dialogue, alternative texts and notes.
+#include "Editor/EditorInsertion.h"
+
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorStoryBible.h"
@@ -125,38 +127,39 @@ BaseItem *emptySecondColumnCueAfter(const BaseItem &item)
 
 } // namespace
 
-bool EditorController::caretPositionIsAllowedToInsertText() const
+bool EditorInsertion::caretPositionIsAllowedToInsertText() const
 {
-    const BaseItem *item = selection().startItem();
+    const BaseItem *item = m_context.selection.startItem();
     return item && item->attributedString().has_value();
 }
 
-BaseItem *EditorController::insertNewItem(BaseItem &relativeTo, bool before, ItemType itemType,
-                                          const std::optional<QString> &templateItem, const QString &text)
+BaseItem *EditorInsertion::insertNewItem(BaseItem &relativeTo, bool before, ItemType itemType,
+                                         const std::optional<QString> &templateItem, const QString &text)
 {
-    ObjectContext &context = *objectContext();
+    ObjectContext &context = *m_context.controller.objectContext();
     ItemCreation creation;
-    creation.templateItem = ItemPlacement::knownTemplateItem(packageManager().documentTemplate().get(), templateItem);
+    creation.templateItem = ItemPlacement::knownTemplateItem(m_context.session.documentTemplate().get(), templateItem);
     if (isTextKind(itemType))
         creation.text = text;
-    BaseItem *item = requiredDocumentServices(context).createItem(context, &revision(), itemType, creation);
+    BaseItem *item =
+        requiredDocumentServices(context).createItem(context, &m_context.controller.revision(), itemType, creation);
     ItemPlacement::put(*item, {&relativeTo, before});
-    repairAround(*item, rootItem());
+    repairAround(*item, m_context.controller.rootItem());
     LayoutTraits::applyDefaultGeometry(*item);
-    selection().select(*item, 0);
+    m_context.selection.select(*item, 0);
     return item;
 }
 
-void EditorController::insertEmpty(ItemType itemType, const std::optional<QString> &templateItem)
+void EditorInsertion::insertEmpty(ItemType itemType, const std::optional<QString> &templateItem)
 {
-    if (!editable() || !attachedCaretItem(selection()))
+    if (!m_context.controller.editable() || !attachedCaretItem(m_context.selection))
         return;
-    structuralEdit(QStringLiteral("Insert"), [&] { insertEmptyAtCaret(itemType, templateItem); });
+    m_context.controller.structuralEdit(QStringLiteral("Insert"), [&] { insertEmptyAtCaret(itemType, templateItem); });
 }
 
-void EditorController::insertEmptyAtCaret(ItemType itemType, const std::optional<QString> &templateItem)
+void EditorInsertion::insertEmptyAtCaret(ItemType itemType, const std::optional<QString> &templateItem)
 {
-    BaseItem *caretItem = attachedCaretItem(selection());
+    BaseItem *caretItem = attachedCaretItem(m_context.selection);
     if (!caretItem)
         return;
     // Return at the end of the speech of a dual dialogue's first column, while the second column is
@@ -164,38 +167,38 @@ void EditorController::insertEmptyAtCaret(ItemType itemType, const std::optional
     // it). A new paragraph outside the speech would break the block up and leave the cue behind.
     const bool speechKind = itemType == ItemType::dialog || itemType == ItemType::parenthetical;
     const bool endsSpeech = caretItem->type() == ItemType::dialog || caretItem->type() == ItemType::parenthetical;
-    if (!speechKind && endsSpeech && selection().collapsed()
-        && selection().startOffset() >= caretItem->lastValidCaretOffset()) {
+    if (!speechKind && endsSpeech && m_context.selection.collapsed()
+        && m_context.selection.startOffset() >= caretItem->lastValidCaretOffset()) {
         if (BaseItem *cue = emptySecondColumnCueAfter(*caretItem)) {
-            selection().select(*cue, 0);
-            currentTraits = preferredTraits(*cue);
+            m_context.selection.select(*cue, 0);
+            m_context.controller.currentTraits = preferredTraits(*cue);
             return;
         }
     }
-    selection().unlockPages();
-    const ItemPlacement::Place place = ItemPlacement::at(selection(), revisionId());
+    m_context.selection.unlockPages();
+    const ItemPlacement::Place place = ItemPlacement::at(m_context.selection, m_context.controller.revisionId());
     insertNewItem(*place.reference, place.before, itemType, templateItem, emptyTextFor(itemType));
 }
 
-bool EditorController::insert(BaseItem &item)
+bool EditorInsertion::insert(BaseItem &item)
 {
-    if (!editable() || !attachedCaretItem(selection()))
+    if (!m_context.controller.editable() || !attachedCaretItem(m_context.selection))
         return false;
-    ItemPlacement::put(item, ItemPlacement::at(selection(), std::nullopt));
+    ItemPlacement::put(item, ItemPlacement::at(m_context.selection, std::nullopt));
     return true;
 }
 
-Result<void, Failure> EditorController::destroySelectedItemAndReplaceWith(ItemType type, const QString &templateItem,
-                                                                          const std::optional<QString> &file,
-                                                                          bool before)
+Result<void, Failure> EditorInsertion::destroySelectedItemAndReplaceWith(ItemType type, const QString &templateItem,
+                                                                         const std::optional<QString> &file,
+                                                                         bool before)
 {
     if (!plainKind(type) && type != ItemType::figure && type != ItemType::tocContainer
         && type != ItemType::dualStatement)
         return Failure(QStringLiteral("Item not recognized: %1").arg(caseName(type)));
-    if (!editable() || !attachedCaretItem(selection()))
+    if (!m_context.controller.editable() || !attachedCaretItem(m_context.selection))
         return {};
     Result<void, Failure> outcome;
-    structuralEdit(QStringLiteral("Replace"), [&] {
+    m_context.controller.structuralEdit(QStringLiteral("Replace"), [&] {
         Result<BaseItem *, Failure> replaced = replaceCaretItem(type, templateItem, file, before);
         if (!replaced.ok())
             outcome = replaced.error();
@@ -203,16 +206,16 @@ Result<void, Failure> EditorController::destroySelectedItemAndReplaceWith(ItemTy
     return outcome;
 }
 
-Result<BaseItem *, Failure> EditorController::replaceCaretItem(ItemType type, const QString &templateItem,
-                                                               const std::optional<QString> &file, bool before)
+Result<BaseItem *, Failure> EditorInsertion::replaceCaretItem(ItemType type, const QString &templateItem,
+                                                              const std::optional<QString> &file, bool before)
 {
-    BaseItem *caretItem = attachedCaretItem(selection());
+    BaseItem *caretItem = attachedCaretItem(m_context.selection);
     if (!caretItem)
         return static_cast<BaseItem *>(nullptr);
     // A figure can always be inserted, also at a figure.
     if (caretItem->templateItem() == templateItem && templateItem != figureTemplateItem)
         return static_cast<BaseItem *>(nullptr);
-    selection().unlockPages();
+    m_context.selection.unlockPages();
     if (plainKind(type))
         return replaceTextItem(*caretItem, type, templateItem, false);
     switch (type) {
@@ -234,13 +237,14 @@ Result<BaseItem *, Failure> EditorController::replaceCaretItem(ItemType type, co
     }
 }
 
-BaseItem *EditorController::replaceTextItem(BaseItem &old, ItemType type, const QString &templateItem, bool carryOver)
+BaseItem *EditorInsertion::replaceTextItem(BaseItem &old, ItemType type, const QString &templateItem, bool carryOver)
 {
-    ObjectContext &context = *objectContext();
+    ObjectContext &context = *m_context.controller.objectContext();
     ItemCreation creation;
-    creation.templateItem = ItemPlacement::knownTemplateItem(packageManager().documentTemplate().get(), templateItem);
+    creation.templateItem = ItemPlacement::knownTemplateItem(m_context.session.documentTemplate().get(), templateItem);
     creation.text = emptyTextFor(type);
-    BaseItem *item = requiredDocumentServices(context).createItem(context, &revision(), type, creation);
+    BaseItem *item =
+        requiredDocumentServices(context).createItem(context, &m_context.controller.revision(), type, creation);
     old.prependSibling(*item);
     // The paragraph keeps what the author gave it: every version of its text, its notes and links. The
     // texts move over once the tree is repaired, so that the repair sees the new item as created.
@@ -254,30 +258,30 @@ BaseItem *EditorController::replaceTextItem(BaseItem &old, ItemType type, const 
     // A figure at the caret stays; the new item stands before it.
     if (old.type() != ItemType::figure) {
         // The caret leaves first, so that the selection never holds the removed item.
-        selection().select(*item, 0);
+        m_context.selection.select(*item, 0);
         old.destroy();
     }
-    ItemPlacement::repairUntilStable(rootItem());
+    ItemPlacement::repairUntilStable(m_context.controller.rootItem());
     if (kept) {
         Text *fresh = item->text();
         item->setText(kept);
         if (fresh && fresh != kept)
             fresh->deleteFromContext();
     }
-    selection().select(*item, 0);
-    currentTraits = preferredTraits(*item);
+    m_context.selection.select(*item, 0);
+    m_context.controller.currentTraits = preferredTraits(*item);
     LayoutTraits::applyDefaultGeometry(*item);
     if (auto *heading = dynamic_cast<IntExt *>(item); heading && !heading->isEmpty()) {
         if (!heading->isInt() && !heading->isExt() && !heading->isIntExt())
-            heading->set(QStringLiteral("Interior"), revisionId());
+            heading->set(QStringLiteral("Interior"), m_context.controller.revisionId());
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
-            LocationSync::createLocationsFor(*scene, revision());
+            LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }
     return item;
 }
 
-BaseItem *EditorController::insertFigure(BaseItem &caretItem, const QString &templateItem, const QString &file,
-                                         bool before, Result<void, Failure> &outcome)
+BaseItem *EditorInsertion::insertFigure(BaseItem &caretItem, const QString &templateItem, const QString &file,
+                                        bool before, Result<void, Failure> &outcome)
 {
     // The file is the user's choice from outside: it must be a picture the decoder accepts.
     AssetReader::AssetResult<QByteArray> bytes = AssetReader::readFile(file, file);
@@ -290,163 +294,166 @@ BaseItem *EditorController::insertFigure(BaseItem &caretItem, const QString &tem
         outcome = Failure(picture.error().message());
         return nullptr;
     }
-    PackageResult<QString> stored = packageManager().assets().addFile(file);
+    PackageResult<QString> stored = m_context.session.assets().addFile(file);
     if (!stored.ok()) {
         outcome = Failure(stored.error().message());
         return nullptr;
     }
-    ObjectContext &context = *objectContext();
+    ObjectContext &context = *m_context.controller.objectContext();
     const DocumentServices &services = requiredDocumentServices(context);
     ItemCreation figureCreation;
     figureCreation.templateItem =
-        ItemPlacement::knownTemplateItem(packageManager().documentTemplate().get(), templateItem);
-    BaseItem *figure = services.createItem(context, &revision(), ItemType::figure, figureCreation);
-    BaseItem *image = services.createItem(context, &revision(), ItemType::image, {});
+        ItemPlacement::knownTemplateItem(m_context.session.documentTemplate().get(), templateItem);
+    BaseItem *figure = services.createItem(context, &m_context.controller.revision(), ItemType::figure, figureCreation);
+    BaseItem *image = services.createItem(context, &m_context.controller.revision(), ItemType::image, {});
     LayoutTraits::applyDefaultGeometry(*figure);
     LayoutTraits::applyDefaultGeometry(*image);
     static_cast<Image *>(image)->setUrl(stored.value());
     figure->append(*image);
     ItemPlacement::put(*figure, {&caretItem, before});
-    rootItem().repair();
-    selection().select(*figure, 0);
-    caretItem.destroy(static_cast<const ItemSelection &>(selection()));
-    rootItem().repair();
+    m_context.controller.rootItem().repair();
+    m_context.selection.select(*figure, 0);
+    caretItem.destroy(static_cast<const ItemSelection &>(m_context.selection));
+    m_context.controller.rootItem().repair();
     return figure;
 }
 
-BaseItem *EditorController::insertTocContainer(BaseItem &caretItem, const QString &templateItem, bool before)
+BaseItem *EditorInsertion::insertTocContainer(BaseItem &caretItem, const QString &templateItem, bool before)
 {
-    ObjectContext &context = *objectContext();
+    ObjectContext &context = *m_context.controller.objectContext();
     const DocumentServices &services = requiredDocumentServices(context);
-    const Template *documentTemplate = packageManager().documentTemplate().get();
+    const Template *documentTemplate = m_context.session.documentTemplate().get();
     ItemCreation containerCreation;
     containerCreation.templateItem = ItemPlacement::knownTemplateItem(documentTemplate, templateItem);
-    BaseItem *container = services.createItem(context, &revision(), ItemType::tocContainer, containerCreation);
-    BaseItem *toc = services.createItem(context, &revision(), ItemType::toc, {});
+    BaseItem *container =
+        services.createItem(context, &m_context.controller.revision(), ItemType::tocContainer, containerCreation);
+    BaseItem *toc = services.createItem(context, &m_context.controller.revision(), ItemType::toc, {});
     ItemCreation titleCreation;
     titleCreation.templateItem = ItemPlacement::knownTemplateItem(documentTemplate, tocTitleTemplateItem);
     titleCreation.text = loc(LocalizedString::TOCTITLE);
-    BaseItem *title = services.createItem(context, &revision(), ItemType::general, titleCreation);
+    BaseItem *title = services.createItem(context, &m_context.controller.revision(), ItemType::general, titleCreation);
     LayoutTraits::applyDefaultGeometry(*container);
     LayoutTraits::applyDefaultGeometry(*toc);
     LayoutTraits::applyDefaultGeometry(*title);
     container->append(*title);
     container->append(*toc);
     ItemPlacement::put(*container, {&caretItem, before});
-    rootItem().repair();
-    ItemPlacement::repairUntilStable(rootItem());
-    selection().select(*title, 0);
-    currentTraits = preferredTraits(*title);
+    m_context.controller.rootItem().repair();
+    ItemPlacement::repairUntilStable(m_context.controller.rootItem());
+    m_context.selection.select(*title, 0);
+    m_context.controller.currentTraits = preferredTraits(*title);
     LayoutTraits::applyDefaultGeometry(*title);
-    caretItem.destroy(static_cast<const ItemSelection &>(selection()));
-    rootItem().repair();
-    ItemPlacement::repairUntilStable(rootItem());
+    caretItem.destroy(static_cast<const ItemSelection &>(m_context.selection));
+    m_context.controller.rootItem().repair();
+    ItemPlacement::repairUntilStable(m_context.controller.rootItem());
     return container;
 }
 
-BaseItem *EditorController::insertDualDialogue(BaseItem &caretItem)
+BaseItem *EditorInsertion::insertDualDialogue(BaseItem &caretItem)
 {
     BaseItem *anchor = ItemSplitting::dualStatementContainer(caretItem);
     DualStatement *dual = ItemSplitting::insertDualStatement(anchor ? *anchor : caretItem);
     BaseItem *firstStatement = dual ? dual->firstChild() : nullptr;
     BaseItem *firstCue = firstStatement ? firstStatement->firstChild() : nullptr;
     if (firstCue && firstCue->type() == ItemType::persona)
-        selection().select(*firstCue, 0);
-    caretItem.destroy(static_cast<const ItemSelection &>(selection()));
-    rootItem().repair();
+        m_context.selection.select(*firstCue, 0);
+    caretItem.destroy(static_cast<const ItemSelection &>(m_context.selection));
+    m_context.controller.rootItem().repair();
     return dual;
 }
 
-void EditorController::insertTOC()
+void EditorInsertion::insertTOC()
 {
-    const BaseItem *caretItem = attachedCaretItem(selection());
+    const BaseItem *caretItem = attachedCaretItem(m_context.selection);
     if (!caretItem)
         return;
-    const bool before = selection().startOffset() == ItemPlacement::prefixLength(*caretItem);
+    const bool before = m_context.selection.startOffset() == ItemPlacement::prefixLength(*caretItem);
     if (destroySelectedItemAndReplaceWith(ItemType::tocContainer, QStringLiteral("TocContainer"), std::nullopt, before)
             .ok())
-        sceneNumbering().updateSectionNumbers();
+        m_context.controller.sceneNumbering().updateSectionNumbers();
 }
 
 // --- Alternative texts
 
-void EditorController::addAlt()
+void EditorInsertion::addAlt()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    BaseItem *item = attachedCaretItem(selection());
+    BaseItem *item = attachedCaretItem(m_context.selection);
     if (!item || !isTextKind(item->type()) || item->amountOfAlts() >= maximumAlternatives)
         return;
-    structuralEdit(QStringLiteral("Add Alternative"), [&] {
+    m_context.controller.structuralEdit(QStringLiteral("Add Alternative"), [&] {
         Text *current = item->text();
-        Text *alternative = current ? current->addAlt(*objectContext())
-                                    : Text::create(*objectContext(), &revision(), AttributedString());
+        ObjectContext &context = *m_context.controller.objectContext();
+        Text *alternative = current ? current->addAlt(context)
+                                    : Text::create(context, &m_context.controller.revision(), AttributedString());
         item->setText(alternative);
         refreshAlternative(*item);
     });
 }
 
-void EditorController::removeAlt()
+void EditorInsertion::removeAlt()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    BaseItem *item = attachedCaretItem(selection());
+    BaseItem *item = attachedCaretItem(m_context.selection);
     if (!item || !item->text())
         return;
-    structuralEdit(QStringLiteral("Remove Alternative"), [&] {
+    m_context.controller.structuralEdit(QStringLiteral("Remove Alternative"), [&] {
         item->removeTextAndReplaceBySibling();
         refreshAlternative(*item);
     });
 }
 
-void EditorController::refreshAlternative(BaseItem &item)
+void EditorInsertion::refreshAlternative(BaseItem &item)
 {
-    if (Proxy *proxy = proxies().proxyFor(item))
-        markForMeasuring(*proxy);
-    Selection &caret = selection();
+    if (Proxy *proxy = m_context.proxies.proxyFor(item))
+        EditorController::markForMeasuring(*proxy);
+    Selection &caret = m_context.selection;
     caret.set(item, 0, item, 0, true);
     caret.leftAffinity = true;
     caret.activeBorder = ActiveBorder::notSet;
     caret.updateNearestLeft();
-    proxies().relayout();
+    m_context.proxies.relayout();
 }
 
 // --- Notes
 
-Note *EditorController::insertPageBreak()
+Note *EditorInsertion::insertPageBreak()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return nullptr;
-    BaseItem *item = attachedCaretItem(selection());
+    BaseItem *item = attachedCaretItem(m_context.selection);
     if (!item || item->hasPageBreak())
         return nullptr;
     Note *note = nullptr;
-    structuralEdit(QStringLiteral("Insert Page Break"), [&] {
+    m_context.controller.structuralEdit(QStringLiteral("Insert Page Break"), [&] {
         if (BaseItem *next = item->nextTextItem())
-            selection().select(*next, 0);
+            m_context.selection.select(*next, 0);
         else
             insertNewItem(*item, false, ItemType::general, std::nullopt, QString());
-        note = Note::create(*objectContext(), item, &revision(), NoteType::pageBreak);
+        note = Note::create(*m_context.controller.objectContext(), item, &m_context.controller.revision(),
+                            NoteType::pageBreak);
     });
     return note;
 }
 
-Note *EditorController::insertScriptNote()
+Note *EditorInsertion::insertScriptNote()
 {
-    return storyBible().createNoteAtCaret(NoteType::scriptNote);
+    return m_context.controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
 }
 
-Note *EditorController::insertAttribute()
+Note *EditorInsertion::insertAttribute()
 {
-    return storyBible().createNoteAtCaret(NoteType::attribute);
+    return m_context.controller.storyBible().createNoteAtCaret(NoteType::attribute);
 }
 
-Note *EditorController::insertGeneralNote()
+Note *EditorInsertion::insertGeneralNote()
 {
-    return storyBible().createNoteAtCaret(NoteType::generalNote);
+    return m_context.controller.storyBible().createNoteAtCaret(NoteType::generalNote);
 }
 
-void EditorController::insertLabel()
+void EditorInsertion::insertLabel()
 {
-    storyBible().createNoteAtCaret(NoteType::label);
+    m_context.controller.storyBible().createNoteAtCaret(NoteType::label);
 }

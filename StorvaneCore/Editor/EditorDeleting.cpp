@@ -1,8 +1,11 @@
 // Deleting: Backspace, forward delete, word deletions and the removal of a whole item. Each unlocks the
 // pages it touches, announces `delete`, deletes through the item tree and afterwards ties the character
 // cue at which the selection ended to its character.
+#include "Editor/EditorDeleting.h"
+
 #include "Editor/EditorController.h"
 
+#include "Editor/EditorPointingInternal.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -12,6 +15,7 @@
 #include "Selection/Selection.h"
 #include "Selection/StructuralEdits.h"
 
+#include "Text/AttributedString.h"
 #include "Text/TextUnits.h"
 
 namespace {
@@ -25,73 +29,75 @@ bool endsAttached(const Selection &selection)
 
 } // namespace
 
-void EditorController::deleteBackward()
+using namespace EditorPointingInternal;
+
+void EditorDeleting::deleteBackward()
 {
-    lastActionWasADeletion = true;
-    if (!editable())
+    m_context.controller.lastActionWasADeletion = true;
+    if (!m_context.controller.editable())
         return;
-    selection().fixSelectionBeforeDeleting();
-    BaseItem *persona = selection().endAtPersona();
-    pushSelection([this] {
-        addNotch(NotchKind::delete_);
-        selection().unlockPages();
+    m_context.selection.fixSelectionBeforeDeleting();
+    BaseItem *persona = m_context.selection.endAtPersona();
+    m_context.controller.pushSelection([this] {
+        m_context.controller.addNotch(NotchKind::delete_);
+        m_context.selection.unlockPages();
         backwardStep();
     });
     relinkPersona(persona);
 }
 
-void EditorController::deleteForward()
+void EditorDeleting::deleteForward()
 {
-    lastActionWasADeletion = true;
-    if (!editable())
+    m_context.controller.lastActionWasADeletion = true;
+    if (!m_context.controller.editable())
         return;
-    BaseItem *persona = selection().endAtPersona();
-    pushSelection([this] {
-        selection().unlockPages();
-        addNotch(NotchKind::delete_);
+    BaseItem *persona = m_context.selection.endAtPersona();
+    m_context.controller.pushSelection([this] {
+        m_context.selection.unlockPages();
+        m_context.controller.addNotch(NotchKind::delete_);
         forwardStep();
     });
     relinkPersona(persona);
 }
 
-void EditorController::deleteWordBackward()
+void EditorDeleting::deleteWordBackward()
 {
-    lastActionWasADeletion = true;
-    if (!editable())
+    m_context.controller.lastActionWasADeletion = true;
+    if (!m_context.controller.editable())
         return;
-    BaseItem *persona = selection().endAtPersona();
-    addNotch(NotchKind::delete_);
-    selection().unlockPages();
+    BaseItem *persona = m_context.selection.endAtPersona();
+    m_context.controller.addNotch(NotchKind::delete_);
+    m_context.selection.unlockPages();
     wordStep(false);
     relinkPersona(persona);
 }
 
-void EditorController::deleteWordForward()
+void EditorDeleting::deleteWordForward()
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    lastActionWasADeletion = true;
-    BaseItem *persona = selection().endAtPersona();
-    addNotch(NotchKind::delete_);
-    selection().unlockPages();
+    m_context.controller.lastActionWasADeletion = true;
+    BaseItem *persona = m_context.selection.endAtPersona();
+    m_context.controller.addNotch(NotchKind::delete_);
+    m_context.selection.unlockPages();
     wordStep(true);
     relinkPersona(persona);
 }
 
-void EditorController::destroy(BaseItem &item)
+void EditorDeleting::destroy(BaseItem &item)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    item.destroy(static_cast<const ItemSelection &>(selection()));
-    rootItem().repair();
+    item.destroy(static_cast<const ItemSelection &>(m_context.selection));
+    m_context.controller.rootItem().repair();
 }
 
-void EditorController::backwardStep()
+void EditorDeleting::backwardStep()
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     if (!endsAttached(current))
         return;
-    const Traits remembered = currentTraits;
+    const Traits remembered = m_context.controller.currentTraits;
     bool rangeDeleted = false;
     if (current.collapsed()) {
         BaseItem &item = *current.startItem();
@@ -101,7 +107,7 @@ void EditorController::backwardStep()
             if (left.offset - completionDeletionSteps < 0)
                 completionDeletionSteps = 0;
             current.set(*left.item, left.offset - completionDeletionSteps, item, offset, false, remembered);
-            StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
             completionDeletionSteps = 0;
         } else if (item.isEmpty()) {
             // The caret stands at the first place of the document, in an empty paragraph: it goes. The
@@ -117,9 +123,9 @@ void EditorController::backwardStep()
             item.destroyText();
             item.unlink();
             item.deleteFromContext();
-            rootItem().repair();
+            m_context.controller.rootItem().repair();
             if (!next)
-                current.selectBeginning(rootItem());
+                current.selectBeginning(m_context.controller.rootItem());
         }
     } else {
         rangeDeleted = true;
@@ -133,7 +139,7 @@ void EditorController::backwardStep()
     if (atOwnTextStart || rangeDeleted) {
         // The deletion may have collapsed the selection already: the caret's style is forced either way.
         if (current.collapsed())
-            currentTraits = remembered;
+            m_context.controller.currentTraits = remembered;
         else
             current.collapse(true, remembered);
     } else {
@@ -142,9 +148,9 @@ void EditorController::backwardStep()
     current.updateLeftAffinity();
 }
 
-void EditorController::forwardStep()
+void EditorDeleting::forwardStep()
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     if (!endsAttached(current))
         return;
     if (current.collapsed()) {
@@ -153,7 +159,7 @@ void EditorController::forwardStep()
         const CaretPlace right = item.caretPlaceRightOf(offset);
         if (right.item) {
             current.set(item, offset, *right.item, right.offset);
-            StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
         }
     } else {
         deleteSelectedRange();
@@ -162,9 +168,9 @@ void EditorController::forwardStep()
         current.collapse(true);
 }
 
-void EditorController::wordStep(bool forward)
+void EditorDeleting::wordStep(bool forward)
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     if (!endsAttached(current))
         return;
     if (current.collapsed()) {
@@ -176,10 +182,10 @@ void EditorController::wordStep(bool forward)
                 current.set(item, offset, *target.item, target.offset);
             else
                 current.set(*target.item, target.offset, item, offset);
-            StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
         }
     } else {
-        StructuralEdits::deleteRange(rootItem(), current, revisionMode());
+        StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
     }
     if (!current.exists())
         return;
@@ -188,12 +194,28 @@ void EditorController::wordStep(bool forward)
         current.updateLeftAffinity();
 }
 
-void EditorController::relinkPersona(BaseItem *item)
+void EditorDeleting::relinkPersona(BaseItem *item)
 {
     auto *persona = dynamic_cast<Persona *>(item);
     // A cue merged into its neighbour by the deletion has left the tree.
     if (!persona || persona->removedFromContext() || !persona->attached())
         return;
-    QHash<QString, Charakter *> table = Charakter::lookupTable(&revision());
+    QHash<QString, Charakter *> table = Charakter::lookupTable(&m_context.controller.revision());
     persona->buildCharakter(table);
+}
+
+void EditorDeleting::deleteSelectedRange()
+{
+    Selection &current = m_context.selection;
+    if (!current.exists())
+        return;
+    redrawSelection(m_context.controller);
+    StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+    // A caret left in an item without text has nowhere to be drawn, unless the item shows its caret
+    // beside its picture or table.
+    if (!current.exists())
+        return;
+    const BaseItem &start = *current.startItem();
+    if (!start.attributedString() && start.type() != ItemType::figure && start.type() != ItemType::tocContainer)
+        resetSelection(m_context.controller);
 }

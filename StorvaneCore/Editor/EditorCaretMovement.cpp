@@ -1,7 +1,9 @@
-// The editor controller's keyboard movement: by character, word, line, paragraph, page and vertically,
-// plain and extending, stepping from item to item, and the range deletion and small accessors that the
-// editing commands build on.
+// The keyboard's caret: moves by character, word, line, paragraph, page and vertically, plain and
+// extending, and stepping from item to item.
+#include "Editor/EditorCaretMovement.h"
+
 #include "Editor/EditorController.h"
+#include "Editor/EditorPointing.h"
 #include "Editor/EditorPointingInternal.h"
 #include "Editor/NotchKind.h"
 
@@ -14,14 +16,8 @@
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
-#include "Model/Sociogram.h"
-#include "Model/SociogramNode.h"
-#include "Model/SociogramRelation.h"
-#include "ObjectStore/ObjectContext.h"
-#include "Package/PackageManager.h"
 #include "Selection/Selection.h"
-#include "Selection/StructuralEdits.h"
-#include "Templates/Template.h"
+#include "Text/AttributedString.h"
 #include "Text/TextUnits.h"
 
 using namespace EditorPointingInternal;
@@ -149,17 +145,18 @@ CaretPlace neighbourPlace(const CaretPlace &place, Direction direction)
                                             : place.item->caretPlaceRightOf(place.offset);
 }
 
-// The place on the line above (backward) or below (forward) a place, keeping the column in the
-// controller's originalXPosition.
-std::optional<SelectionInfo> placeOnNeighbourLine(EditorController &controller, BaseItem &item, qsizetype offset,
-                                                  bool leftAffinity, Direction direction)
+// The place on the line above (backward) or below (forward) a place, keeping the column in
+// `keptColumn` (the caret's originalXPosition).
+std::optional<SelectionInfo> placeOnNeighbourLine(const EditorController &controller, std::optional<double> &keptColumn,
+                                                  BaseItem &item, qsizetype offset, bool leftAffinity,
+                                                  Direction direction)
 {
     const PlaceRects rects(controller);
     const std::optional<PageRect> start = controller.selection().caretRect(item, offset, leftAffinity);
     if (!start)
         return std::nullopt;
-    const double keptX = controller.originalXPosition.value_or(start->canonical.left());
-    controller.originalXPosition = keptX;
+    const double keptX = keptColumn.value_or(start->canonical.left());
+    keptColumn = keptX;
     const LineOf startLine{start->page, start->canonical.top()};
 
     // Leave the start's line in the direction of the move: the first place on another line (or in
@@ -201,7 +198,7 @@ std::optional<SelectionInfo> placeOnNeighbourLine(EditorController &controller, 
 }
 
 // Moves the caret to the line above (backward) or below (forward) the selection's end.
-void moveCaretVertically(EditorController &controller, Direction direction)
+void moveCaretVertically(EditorCaretMovement &caret, EditorController &controller, Direction direction)
 {
     controller.addNotch(NotchKind::arrows);
     Selection &current = controller.selection();
@@ -209,12 +206,13 @@ void moveCaretVertically(EditorController &controller, Direction direction)
         return;
     const bool affinity = current.collapsed() ? current.leftAffinity : !current.endAtEnd();
     const std::optional<SelectionInfo> place =
-        placeOnNeighbourLine(controller, *current.endItem(), current.endOffset(), affinity, direction);
+        placeOnNeighbourLine(controller, caret.originalXPosition, *current.endItem(), current.endOffset(), affinity,
+                             direction);
     if (!place)
         return;
-    controller.invalidateCaretLayout();
+    caret.invalidateCaretLayout();
     controller.select(*place->item, *place->offset, place->leftAffinity);
-    controller.invalidateCaretLayout();
+    caret.invalidateCaretLayout();
 }
 
 // The end of the selection a sideways move starts from: its start leftwards, its end rightwards.
@@ -226,19 +224,19 @@ CaretPlace sidewaysOrigin(const Selection &current, Direction direction)
 
 // Moves the caret one character left (backward) or right (forward); with nowhere to go, a selection
 // collapses to that side.
-void moveCaretByCharacter(EditorController &controller, Direction direction)
+void moveCaretByCharacter(EditorCaretMovement &caret, EditorController &controller, Direction direction)
 {
     controller.addNotch(NotchKind::arrows);
     Selection &current = controller.selection();
     if (!current.exists() || !sidewaysOrigin(current, direction).item->attached())
         return;
-    controller.invalidateCaretLayout();
+    caret.invalidateCaretLayout();
     const CaretPlace place = neighbourPlace(sidewaysOrigin(current, direction), direction);
     if (place.item)
         current.select(*place.item, place.offset);
     else
         current.collapse(direction == Direction::backward);
-    controller.invalidateCaretLayout();
+    caret.invalidateCaretLayout();
 }
 
 // Moves the caret one word left (backward) or right (forward).
@@ -260,91 +258,93 @@ void moveCaretByWord(EditorController &controller, Direction direction)
 
 // --- Character and word moves
 
-void EditorController::moveLeft()
+void EditorCaretMovement::moveLeft()
 {
-    moveCaretByCharacter(*this, Direction::backward);
+    moveCaretByCharacter(*this, m_context.controller, Direction::backward);
 }
 
-void EditorController::moveRight()
+void EditorCaretMovement::moveRight()
 {
-    moveCaretByCharacter(*this, Direction::forward);
+    moveCaretByCharacter(*this, m_context.controller, Direction::forward);
 }
 
-void EditorController::moveWordLeft()
+void EditorCaretMovement::moveWordLeft()
 {
-    moveCaretByWord(*this, Direction::backward);
+    moveCaretByWord(m_context.controller, Direction::backward);
 }
 
-void EditorController::moveWordRight()
+void EditorCaretMovement::moveWordRight()
 {
-    moveCaretByWord(*this, Direction::forward);
+    moveCaretByWord(m_context.controller, Direction::forward);
 }
 
 // --- Vertical moves
 
-std::optional<SelectionInfo> EditorController::placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity)
+std::optional<SelectionInfo> EditorCaretMovement::placeAbove(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    return placeOnNeighbourLine(*this, item, offset, leftAffinity, Direction::backward);
+    return placeOnNeighbourLine(m_context.controller, originalXPosition, item, offset, leftAffinity,
+                                Direction::backward);
 }
 
-std::optional<SelectionInfo> EditorController::placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity)
+std::optional<SelectionInfo> EditorCaretMovement::placeBelow(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    return placeOnNeighbourLine(*this, item, offset, leftAffinity, Direction::forward);
+    return placeOnNeighbourLine(m_context.controller, originalXPosition, item, offset, leftAffinity,
+                                Direction::forward);
 }
 
-void EditorController::moveUp()
+void EditorCaretMovement::moveUp()
 {
-    moveCaretVertically(*this, Direction::backward);
+    moveCaretVertically(*this, m_context.controller, Direction::backward);
 }
 
-void EditorController::moveDown()
+void EditorCaretMovement::moveDown()
 {
-    moveCaretVertically(*this, Direction::forward);
+    moveCaretVertically(*this, m_context.controller, Direction::forward);
 }
 
 // --- Line and paragraph moves
 
-void EditorController::moveToBeginningOfLine()
+void EditorCaretMovement::moveToBeginningOfLine()
 {
-    addNotch(NotchKind::arrows);
-    const std::optional<TextRange> line = lineOfStart(*this);
+    m_context.controller.addNotch(NotchKind::arrows);
+    const std::optional<TextRange> line = lineOfStart(m_context.controller);
     if (line)
-        selection().select(*selection().startItem(), line->location);
+        m_context.selection.select(*m_context.selection.startItem(), line->location);
 }
 
-void EditorController::moveToEndOfLine()
+void EditorCaretMovement::moveToEndOfLine()
 {
-    addNotch(NotchKind::arrows);
-    const std::optional<TextRange> line = lineOfStart(*this, true);
+    m_context.controller.addNotch(NotchKind::arrows);
+    const std::optional<TextRange> line = lineOfStart(m_context.controller, true);
     // A wrapped line's end shows on its line without the left affinity; an empty line's end is its start,
     // which shows on its line with it.
     if (line)
-        select(*selection().startItem(), line->end(), line->length == 0);
+        m_context.controller.select(*m_context.selection.startItem(), line->end(), line->length == 0);
 }
 
-void EditorController::moveToBeginningOfLineAndModifySelection()
+void EditorCaretMovement::moveToBeginningOfLineAndModifySelection()
 {
-    addNotch(NotchKind::arrows);
+    m_context.controller.addNotch(NotchKind::arrows);
     moveToLeftEndOfLineAndModifySelection();
 }
 
-void EditorController::moveToLeftEndOfLineAndModifySelection()
+void EditorCaretMovement::moveToLeftEndOfLineAndModifySelection()
 {
-    Selection &current = selection();
-    if (const std::optional<TextRange> line = lineOfStart(*this))
+    Selection &current = m_context.selection;
+    if (const std::optional<TextRange> line = lineOfStart(m_context.controller))
         current.set(*current.startItem(), line->location, *current.endItem(), current.endOffset());
 }
 
-void EditorController::moveToEndOfLineAndModifySelection()
+void EditorCaretMovement::moveToEndOfLineAndModifySelection()
 {
-    addNotch(NotchKind::arrows);
+    m_context.controller.addNotch(NotchKind::arrows);
     moveToRightEndOfLineAndModifySelection();
 }
 
-void EditorController::moveToRightEndOfLineAndModifySelection()
+void EditorCaretMovement::moveToRightEndOfLineAndModifySelection()
 {
-    Selection &current = selection();
-    const std::optional<TextRange> line = lineOfStart(*this, true);
+    Selection &current = m_context.selection;
+    const std::optional<TextRange> line = lineOfStart(m_context.controller, true);
     if (!line)
         return;
     // The line is the start's; in another end item its end is kept within that item's text.
@@ -355,86 +355,86 @@ void EditorController::moveToRightEndOfLineAndModifySelection()
     current.set(*current.startItem(), current.startOffset(), endItem, end);
 }
 
-void EditorController::moveToBeginningOfParagraph()
+void EditorCaretMovement::moveToBeginningOfParagraph()
 {
-    addNotch(NotchKind::arrows);
-    if (BaseItem *item = selection().startItem())
-        selection().select(*item, 0);
+    m_context.controller.addNotch(NotchKind::arrows);
+    if (BaseItem *item = m_context.selection.startItem())
+        m_context.selection.select(*item, 0);
 }
 
-void EditorController::moveToEndOfParagraph()
+void EditorCaretMovement::moveToEndOfParagraph()
 {
-    addNotch(NotchKind::arrows);
-    BaseItem *item = selection().startItem();
+    m_context.controller.addNotch(NotchKind::arrows);
+    BaseItem *item = m_context.selection.startItem();
     if (item && item->attributedString())
-        selection().select(*item, characterCount(*item));
+        m_context.selection.select(*item, characterCount(*item));
 }
 
-void EditorController::moveParagraphBackwardAndModifySelection()
+void EditorCaretMovement::moveParagraphBackwardAndModifySelection()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
+    m_context.controller.addNotch(NotchKind::arrows);
+    Selection &current = m_context.selection;
     if (current.exists())
         current.set(*current.startItem(), 0, *current.endItem(), current.endOffset());
 }
 
-void EditorController::moveParagraphForwardAndModifySelection()
+void EditorCaretMovement::moveParagraphForwardAndModifySelection()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
+    m_context.controller.addNotch(NotchKind::arrows);
+    Selection &current = m_context.selection;
     BaseItem *endItem = current.endItem();
     if (endItem && endItem->attributedString())
         current.set(*current.startItem(), current.startOffset(), *endItem, characterCount(*endItem));
 }
 
-void EditorController::moveToBeginningOfDocument()
+void EditorCaretMovement::moveToBeginningOfDocument()
 {
-    addNotch(NotchKind::arrows);
-    if (const CaretPlace start = firstPlace(rootItem()); start.item)
-        selection().select(*start.item, start.offset);
+    m_context.controller.addNotch(NotchKind::arrows);
+    if (const CaretPlace start = firstPlace(m_context.controller.rootItem()); start.item)
+        m_context.selection.select(*start.item, start.offset);
 }
 
-void EditorController::moveToEndOfDocument()
+void EditorCaretMovement::moveToEndOfDocument()
 {
-    addNotch(NotchKind::arrows);
-    if (const CaretPlace end = lastPlace(rootItem()); end.item)
-        selection().select(*end.item, end.offset);
+    m_context.controller.addNotch(NotchKind::arrows);
+    if (const CaretPlace end = lastPlace(m_context.controller.rootItem()); end.item)
+        m_context.selection.select(*end.item, end.offset);
 }
 
-void EditorController::moveToBeginningOfDocumentAndModifySelection()
+void EditorCaretMovement::moveToBeginningOfDocumentAndModifySelection()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    const CaretPlace start = firstPlace(rootItem());
+    m_context.controller.addNotch(NotchKind::arrows);
+    Selection &current = m_context.selection;
+    const CaretPlace start = firstPlace(m_context.controller.rootItem());
     if (current.exists() && start.item)
         current.set(*start.item, start.offset, *current.endItem(), current.endOffset());
 }
 
-void EditorController::moveToEndOfDocumentAndModifySelection()
+void EditorCaretMovement::moveToEndOfDocumentAndModifySelection()
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
-    const CaretPlace end = lastPlace(rootItem());
+    m_context.controller.addNotch(NotchKind::arrows);
+    Selection &current = m_context.selection;
+    const CaretPlace end = lastPlace(m_context.controller.rootItem());
     if (current.exists() && end.item)
         current.set(*current.startItem(), current.startOffset(), *end.item, end.offset);
 }
 
 // --- Page moves
 
-void EditorController::pageUp()
+void EditorCaretMovement::pageUp()
 {
     moveToNeighbourPage(false);
 }
 
-void EditorController::pageDown()
+void EditorCaretMovement::pageDown()
 {
     moveToNeighbourPage(true);
 }
 
-void EditorController::moveToNeighbourPage(bool forward)
+void EditorCaretMovement::moveToNeighbourPage(bool forward)
 {
-    addNotch(NotchKind::arrows);
-    Selection &current = selection();
+    m_context.controller.addNotch(NotchKind::arrows);
+    Selection &current = m_context.selection;
     Page *page = current.page();
     Page *neighbour = page ? (forward ? page->next() : page->previous()) : nullptr;
     if (!neighbour || !current.exists())
@@ -443,7 +443,8 @@ void EditorController::moveToNeighbourPage(bool forward)
         current.caretRect(*current.startItem(), current.startOffset(), current.leftAffinity);
     if (!rect)
         return;
-    const std::optional<SelectionInfo> place = selectionInfo(PagePoint{rect->canonical.center(), neighbour});
+    const std::optional<SelectionInfo> place =
+        m_context.controller.pointing().selectionInfo(PagePoint{rect->canonical.center(), neighbour});
     if (!place || !place->item)
         return;
     if (!place->offset) {
@@ -493,39 +494,39 @@ static std::optional<SelectionInfo> asInfo(const CaretPlace &place)
     return SelectionInfo{place.item, place.offset, true};
 }
 
-void EditorController::moveLeftAndModifySelection()
+void EditorCaretMovement::moveLeftAndModifySelection()
 {
-    extendActiveEnd(*this, Direction::backward,
+    extendActiveEnd(m_context.controller, Direction::backward,
                     [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceLeftOf(offset)); }, false);
 }
 
-void EditorController::moveRightAndModifySelection()
+void EditorCaretMovement::moveRightAndModifySelection()
 {
-    extendActiveEnd(*this, Direction::forward,
+    extendActiveEnd(m_context.controller, Direction::forward,
                     [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceRightOf(offset)); }, false);
 }
 
-void EditorController::moveWordLeftAndModifySelection()
+void EditorCaretMovement::moveWordLeftAndModifySelection()
 {
-    extendActiveEnd(*this, Direction::backward,
+    extendActiveEnd(m_context.controller, Direction::backward,
                     [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceWordLeftOf(offset)); }, false);
 }
 
-void EditorController::moveWordRightAndModifySelection()
+void EditorCaretMovement::moveWordRightAndModifySelection()
 {
-    extendActiveEnd(*this, Direction::forward,
+    extendActiveEnd(m_context.controller, Direction::forward,
                     [](BaseItem &item, qsizetype offset) { return asInfo(item.caretPlaceWordRightOf(offset)); }, false);
 }
 
-void EditorController::moveUpAndModifySelection()
+void EditorCaretMovement::moveUpAndModifySelection()
 {
-    extendActiveEnd(*this, Direction::backward,
+    extendActiveEnd(m_context.controller, Direction::backward,
                     [this](BaseItem &item, qsizetype offset) { return placeAbove(item, offset, true); }, true);
 }
 
-void EditorController::moveDownAndModifySelection()
+void EditorCaretMovement::moveDownAndModifySelection()
 {
-    extendActiveEnd(*this, Direction::forward,
+    extendActiveEnd(m_context.controller, Direction::forward,
                     [this](BaseItem &item, qsizetype offset) { return placeBelow(item, offset, true); }, true);
 }
 
@@ -547,70 +548,35 @@ BaseItem *deepestFirstDescendant(BaseItem *item)
 
 } // namespace
 
-void EditorController::selectNextItem()
+void EditorCaretMovement::selectNextItem()
 {
-    BaseItem *start = selection().startItem();
+    BaseItem *start = m_context.selection.startItem();
     if (!start)
         return;
     BaseItem *candidate = start->next() ? deepestFirstDescendant(start->next()) : start->parent();
     while (candidate && !takesTheStep(*candidate))
         candidate = candidate->poNext();
     if (candidate)
-        selectWhole(*candidate);
+        m_context.controller.selectWhole(*candidate);
 }
 
-void EditorController::selectPreviousItem()
+void EditorCaretMovement::selectPreviousItem()
 {
-    BaseItem *start = selection().startItem();
+    BaseItem *start = m_context.selection.startItem();
     if (!start)
         return;
     BaseItem *candidate = start->poPrevious();
     while (candidate && !takesTheStep(*candidate))
         candidate = candidate->poPrevious();
     if (candidate)
-        selectWhole(*candidate);
+        m_context.controller.selectWhole(*candidate);
 }
 
 // --- Support
 
-void EditorController::invalidateCaretLayout()
+void EditorCaretMovement::invalidateCaretLayout()
 {
-    const Selection &current = selection();
+    const Selection &current = m_context.selection;
     if (current.exists() && current.collapsed())
-        invalidateProxy(*this, *current.startItem());
-}
-
-void EditorController::deleteSelectedRange()
-{
-    Selection &current = selection();
-    if (!current.exists())
-        return;
-    redrawSelection(*this);
-    StructuralEdits::deleteRange(rootItem(), current, revisionMode());
-    // A caret left in an item without text has nowhere to be drawn, unless the item shows its caret
-    // beside its picture or table.
-    if (!current.exists())
-        return;
-    const BaseItem &start = *current.startItem();
-    if (!start.attributedString() && start.type() != ItemType::figure && start.type() != ItemType::tocContainer)
-        resetSelection(*this);
-}
-
-QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const
-{
-    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
-    return documentTemplate ? documentTemplate->items : QList<std::shared_ptr<TemplateItem>>();
-}
-
-void EditorController::destroy(Sociogram &sociogram)
-{
-    ObjectContext *context = sociogram.context();
-    if (!context)
-        return;
-    // The store only cuts a deleted sociogram's links: its nodes and relations would stay, orphaned.
-    for (SociogramRelation *relation : sociogram.allRelations())
-        context->deleteObject(relation);
-    for (SociogramNode *node : sociogram.allNodes())
-        context->deleteObject(node);
-    context->deleteObject(&sociogram);
+        invalidateProxy(m_context.controller, *current.startItem());
 }
