@@ -6,13 +6,11 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
-#include "Foundation/FatalError.h"
 #include "Model/Revision.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -34,14 +32,11 @@ SVButton *button(const QString &title, QWidget *panel)
     return new SVButton(options, panel);
 }
 
+const QString editMoreAndContdsInterfaceName = QStringLiteral("EditMoreContinueds");
+
 QList<QObject *> buildEditMoreAndContdsInterface(QObject *owner)
 {
-    auto *sheet = dynamic_cast<EditMoreAndContds *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The EditMoreContinueds interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setWindowTitle(QStringLiteral("(MORE) and (CONT'D)"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] = PageSheetBase::startPanel<EditMoreAndContds>(owner, editMoreAndContdsInterfaceName, QStringLiteral("(MORE) and (CONT'D)"));
     auto *showCharsContds = new SVCheckbox(panel);
     showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
     auto *characters = new QFormLayout;
@@ -59,16 +54,11 @@ QList<QObject *> buildEditMoreAndContdsInterface(QObject *owner)
     auto *cancel = button(QStringLiteral("Cancel"), panel);
     auto *ok = button(QStringLiteral("OK"), panel);
     ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
     layout->addWidget(showCharsContds);
     layout->addLayout(characters);
     layout->addWidget(showMoreAndContds);
     layout->addLayout(speeches);
-    layout->addLayout(buttons);
-    sheet->window = panel;
+    PageSheetBase::addButtonRow(*layout, {}, {cancel, ok});
     sheet->showCharsContds = showCharsContds;
     sheet->showMoreAndContds = showMoreAndContds;
     sheet->charContds = charContds;
@@ -92,8 +82,8 @@ void EditMoreAndContds::show()
     EditorController *controller = this->controller();
     if (!controller || !mainWindow())
         return;
-    registerInterface(QStringLiteral("EditMoreContinueds"), buildEditMoreAndContdsInterface);
-    loadInterface(QStringLiteral("EditMoreContinueds"));
+    registerInterface(editMoreAndContdsInterfaceName, buildEditMoreAndContdsInterface);
+    loadInterface(editMoreAndContdsInterfaceName);
     m_revision = &controller->revision();
     showCharsContds->setChecked(m_revision->showPersonaContd());
     showMoreAndContds->setChecked(m_revision->showContd());
