@@ -19,7 +19,6 @@
 #include "Package/PackageManager.h"
 #include "Services/Localization.h"
 
-#include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -136,8 +135,6 @@ public:
     QSplitter *splitView() const { return m_splitView; }
 
 protected:
-    static constexpr int pictureSide = 64;
-
     explicit EntityDetailsPane(Settings settings)
         : m_settings(std::move(settings))
     {
@@ -156,26 +153,14 @@ protected:
         InspectorPaneLayout::SplitParts parts = InspectorPaneLayout::makeSplit();
         m_splitView = parts.splitView;
         m_details = parts.details;
-        m_image = new SVImageView(m_details);
-        m_image->setObjectName(m_settings.namePrefix + QStringLiteral("Image"));
-        m_image->setFixedSize(pictureSide, pictureSide);
-        m_image->setAlignment(Qt::AlignCenter);
-        m_name = new BoundTextField(m_details);
-        m_name->setObjectName(m_settings.namePrefix + QStringLiteral("Name"));
-        m_descriptionScroll = new GrowableScrollView(m_details);
-
-        auto *layout = new QVBoxLayout(m_details);
-        const int margin = InspectorPaneLayout::detailsMargin;
-        layout->setContentsMargins(margin, margin, margin, margin);
-        auto *header = new QHBoxLayout;
-        header->setContentsMargins(0, 0, 0, 0);
-        header->addWidget(m_image, 0, Qt::AlignTop);
-        header->addWidget(m_name, 1, Qt::AlignVCenter);
-        layout->addLayout(header);
-        layout->addWidget(m_descriptionScroll);
-        layOutMore(*layout);
+        const InspectorPaneLayout::PictureDetails details =
+            InspectorPaneLayout::makePictureDetails(*m_details, m_settings.namePrefix);
+        m_image = details.picture;
+        m_name = details.name;
+        m_descriptionScroll = details.description;
+        layOutMore(*details.layout);
         // The editors grow with their texts; the room below them stays empty.
-        layout->addStretch(1);
+        details.layout->addStretch(1);
         return parts.root;
     }
 
@@ -239,7 +224,7 @@ private:
             return;
         }
         m_image->setPixmap(QPixmap::fromImage(
-            image.scaled(pictureSide, pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            image.scaled(InspectorPaneLayout::pictureSide, InspectorPaneLayout::pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
 
     const Settings m_settings;
