@@ -36,36 +36,31 @@ const QString editMoreAndContdsInterfaceName = QStringLiteral("EditMoreContinued
 
 QList<QObject *> buildEditMoreAndContdsInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<EditMoreAndContds>(owner, editMoreAndContdsInterfaceName, QStringLiteral("(MORE) and (CONT'D)"));
-    auto *showCharsContds = new SVCheckbox(panel);
-    showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<EditMoreAndContds>(owner, editMoreAndContdsInterfaceName,
+                                                     QStringLiteral("(MORE) and (CONT'D)"));
+    sheet->showCharsContds = new SVCheckbox(panel);
+    sheet->showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
     auto *characters = new QFormLayout;
     characters->setContentsMargins(20, 0, 0, 0);
-    auto *charContds = field(panel);
-    characters->addRow(QStringLiteral("Beside the character:"), charContds);
-    auto *showMoreAndContds = new SVCheckbox(panel);
-    showMoreAndContds->setText(QStringLiteral("Mark speeches cut by a page break"));
+    sheet->charContds = field(panel);
+    characters->addRow(QStringLiteral("Beside the character:"), sheet->charContds);
+    sheet->showMoreAndContds = new SVCheckbox(panel);
+    sheet->showMoreAndContds->setText(QStringLiteral("Mark speeches cut by a page break"));
     auto *speeches = new QFormLayout;
     speeches->setContentsMargins(20, 0, 0, 0);
-    auto *mores = field(panel);
-    auto *contds = field(panel);
-    speeches->addRow(QStringLiteral("Below the speech:"), mores);
-    speeches->addRow(QStringLiteral("Beside the character:"), contds);
-    auto *cancel = button(QStringLiteral("Cancel"), panel);
-    auto *ok = button(QStringLiteral("OK"), panel);
-    ok->setDefault(true);
-    layout->addWidget(showCharsContds);
+    sheet->mores = field(panel);
+    sheet->contds = field(panel);
+    speeches->addRow(QStringLiteral("Below the speech:"), sheet->mores);
+    speeches->addRow(QStringLiteral("Beside the character:"), sheet->contds);
+    sheet->cancel = button(QStringLiteral("Cancel"), panel);
+    sheet->ok = button(QStringLiteral("OK"), panel);
+    sheet->ok->setDefault(true);
+    layout->addWidget(sheet->showCharsContds);
     layout->addLayout(characters);
-    layout->addWidget(showMoreAndContds);
+    layout->addWidget(sheet->showMoreAndContds);
     layout->addLayout(speeches);
-    PageSheetBase::addButtonRow(*layout, {}, {cancel, ok});
-    sheet->showCharsContds = showCharsContds;
-    sheet->showMoreAndContds = showMoreAndContds;
-    sheet->charContds = charContds;
-    sheet->mores = mores;
-    sheet->contds = contds;
-    sheet->ok = ok;
-    sheet->cancel = cancel;
+    PageSheetBase::addButtonRow(*layout, {}, {sheet->cancel, sheet->ok});
     return {panel};
 }
 

@@ -20,7 +20,8 @@ const QString editNumberInterfaceName = QStringLiteral("EditNumber");
 
 QList<QObject *> buildEditNumberInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<EditNumberDialog>(owner, editNumberInterfaceName, QStringLiteral("Scene Number"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<EditNumberDialog>(owner, editNumberInterfaceName, QStringLiteral("Scene Number"));
     auto *form = new QFormLayout;
     auto *field = new SVTextField(panel);
     field->nullifyFirstResponder = false;

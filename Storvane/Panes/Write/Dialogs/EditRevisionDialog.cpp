@@ -19,7 +19,9 @@ const QString editRevisionInterfaceName = QStringLiteral("EditRevision");
 
 QList<QObject *> buildEditRevisionInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<EditRevisionDialog>(owner, editRevisionInterfaceName, QStringLiteral("Edit Revision"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<EditRevisionDialog>(owner, editRevisionInterfaceName,
+                                                      QStringLiteral("Edit Revision"));
     auto *form = new QFormLayout;
     sheet->revisionLabel = new SVTextField(panel);
     sheet->revisionLabel->setObjectName(QStringLiteral("revisionLabel"));

@@ -35,7 +35,8 @@ SVTextField *addField(QFormLayout &form, QWidget &panel, const QString &label)
 
 QList<QObject *> buildMarginsInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<MarginsDialog>(owner, marginsInterfaceName, QStringLiteral("Margins"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<MarginsDialog>(owner, marginsInterfaceName, QStringLiteral("Margins"));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     sheet->top = addField(*form, *panel, QStringLiteral("Top:"));

@@ -18,7 +18,8 @@ constexpr int styleCount = 7;
 
 QList<QObject *> buildQuotesInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<QuotesDialog>(owner, quotesInterfaceName, QStringLiteral("Quotes"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<QuotesDialog>(owner, quotesInterfaceName, QStringLiteral("Quotes"));
     auto *form = new QFormLayout;
     sheet->double_ = new SVPopUpButton(panel);
     sheet->double_->setObjectName(doubleKey);

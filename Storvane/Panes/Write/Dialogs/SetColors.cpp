@@ -25,7 +25,8 @@ const QString textColorKey = QStringLiteral("textColor");
 
 QList<QObject *> buildSetColorsInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<SetColors>(owner, setColorsInterfaceName, QStringLiteral("Colors"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<SetColors>(owner, setColorsInterfaceName, QStringLiteral("Colors"));
     auto *grid = new QGridLayout;
     sheet->textColor = new ColorWell(panel);
     sheet->textColor->setObjectName(QStringLiteral("textColor"));

@@ -42,7 +42,8 @@ const QString wordCountInterfaceName = QStringLiteral("WordCount");
 
 QList<QObject *> buildWordCountInterface(QObject *owner)
 {
-    const auto [sheet, panel, layout] = PageSheetBase::startPanel<WordCountDialog>(owner, wordCountInterfaceName, QStringLiteral("Word Count"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<WordCountDialog>(owner, wordCountInterfaceName, QStringLiteral("Word Count"));
     auto *table = new QTableWidget(0, 2, panel);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();

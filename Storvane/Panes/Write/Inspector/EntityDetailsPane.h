@@ -52,7 +52,10 @@ public:
         std::function<void(JumpingDocument &, Entity &)> show;
     };
 
-    Entity *selectedEntity() const { return PlanningPaneParts::firstSelected<Entity>(selectionObjects(), m_settings.kind); }
+    Entity *selectedEntity() const
+    {
+        return PlanningPaneParts::firstSelected<Entity>(selectionObjects(), m_settings.kind);
+    }
 
     // Binds the detail area to the selected entity and brings it up to date.
     void selected()
@@ -223,8 +226,9 @@ private:
             m_image->clear();
             return;
         }
-        m_image->setPixmap(QPixmap::fromImage(
-            image.scaled(InspectorPaneLayout::pictureSide, InspectorPaneLayout::pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        const int side = InspectorPaneLayout::pictureSide;
+        m_image->setPixmap(
+            QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
 
     const Settings m_settings;

@@ -213,7 +213,8 @@ void WriteLocationsViewController::refreshBottom()
     const QImage shown = picture.value_or(
         PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::location, packageManager()));
     m_locationImage->setPixmap(
-        QPixmap::fromImage(shown.scaled(InspectorPaneLayout::pictureSide, InspectorPaneLayout::pictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        QPixmap::fromImage(shown.scaled(InspectorPaneLayout::pictureSide, InspectorPaneLayout::pictureSide,
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 
     InspectorPaneLayout::showDetails(*m_innerView, location != nullptr);
 

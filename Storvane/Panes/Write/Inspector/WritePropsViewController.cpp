@@ -29,7 +29,8 @@ WritePropsViewController::~WritePropsViewController() = default;
 std::unique_ptr<ListViewDelegate<Props>> WritePropsViewController::makeDelegate(EditorController &editor,
                                                                                 PackageManager &packageManager)
 {
-    auto delegate = std::make_unique<WritePropsListDelegate>(editor, packageManager, selectionObjects(), *this, window());
+    auto delegate =
+        std::make_unique<WritePropsListDelegate>(editor, packageManager, selectionObjects(), *this, window());
     m_propsDelegate = delegate.get();
     return delegate;
 }
