@@ -34,8 +34,8 @@ QList<QObject *> buildEditNumberInterface(QObject *owner)
     ok->setDefault(true);
     layout->addLayout(form);
     PageSheetBase::addButtonRow(*layout, {}, {close, ok});
-    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
-    QObject::connect(ok, &QPushButton::clicked, sheet, [sheet] { sheet->ok(); });
+    QObject::connect(close, &QPushButton::clicked, sheet, &EditNumberDialog::close);
+    QObject::connect(ok, &QPushButton::clicked, sheet, &EditNumberDialog::ok);
     sheet->startingNumber = field;
     sheet->closeButton = close;
     sheet->okButton = ok;

@@ -57,7 +57,7 @@ QList<QObject *> buildWordCountInterface(QObject *owner)
     close->setDefault(true);
     layout->addWidget(table);
     PageSheetBase::addButtonRow(*layout, {}, {close});
-    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
+    QObject::connect(close, &QPushButton::clicked, sheet, &WordCountDialog::close);
     sheet->table = table;
     sheet->closeButton = close;
     return {panel};
