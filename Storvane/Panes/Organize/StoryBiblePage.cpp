@@ -282,6 +282,21 @@ StoryBiblePage::FormSide StoryBiblePage::addFormSide(QSplitter &split, const QSt
     return side;
 }
 
+StoryBiblePage::FormTop StoryBiblePage::addFormTop(QWidget &content, QVBoxLayout &column, const FormTopNames &names)
+{
+    FormTop top{};
+    top.title = makeTitleBand(&content, names.title, names.titleHeight);
+    column.addWidget(top.title);
+    top.row = new QHBoxLayout;
+    top.row->setSpacing(24);
+    top.picture = new MovableImageView(&content);
+    top.picture->setObjectName(names.picture);
+    top.picture->setFixedSize(names.pictureSide, names.pictureSide);
+    top.row->addWidget(top.picture, 0, Qt::AlignTop);
+    column.addLayout(top.row);
+    return top;
+}
+
 BoundTextField *StoryBiblePage::makeTitleBand(QWidget *parent, const QString &objectName, int height)
 {
     auto *band = new BoundTextField(parent);

@@ -43,6 +43,7 @@ class BoundTextField;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
+class QHBoxLayout;
 class QVBoxLayout;
 
 class StoryBiblePage : public CardFriendlyController,
@@ -63,6 +64,22 @@ public:
 
     // The entity's name on the page's dark band, upper case, white and spaced out; read only.
     static BoundTextField *makeTitleBand(QWidget *parent, const QString &objectName, int height);
+    // The top of a page's form, put into `column`: the title band, then a row that starts with the
+    // square picture and takes the fields the page sets beside it.
+    struct FormTop
+    {
+        BoundTextField *title;
+        MovableImageView *picture;
+        QHBoxLayout *row;
+    };
+    struct FormTopNames
+    {
+        QString title;
+        int titleHeight;
+        QString picture;
+        int pictureSide;
+    };
+    static FormTop addFormTop(QWidget &content, QVBoxLayout &column, const FormTopNames &names);
 
 protected:
     // The form side of a page's split: a backdrop for the empty state (formSide), the container over it,

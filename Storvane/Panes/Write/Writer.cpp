@@ -255,6 +255,19 @@ void Writer::wire(EditorView &view)
 
 // Appearing ----------------------------------------------------------------------------------------------------
 
+void Writer::followAppearance()
+{
+    std::weak_ptr<const void> alive = m_lifetime;
+    DarkMode::shared().add(this, [this, alive](bool) {
+        if (!alive.expired())
+            darkModeChanged();
+    });
+    MainQueue::shared().post([this, alive] {
+        if (!alive.expired())
+            m_outline->forcesRelayout();
+    });
+}
+
 void Writer::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse)
 {
     Pane::willAppear(description, toolbar, dispatcher, reuse);
@@ -269,15 +282,7 @@ void Writer::willAppear(PaneDescription &description, WindowToolbar &toolbar, Di
     if (!controllerAlive())
         return;
     m_inspector->reappear();
-    std::weak_ptr<const void> alive = m_lifetime;
-    DarkMode::shared().add(this, [this, alive](bool) {
-        if (!alive.expired())
-            darkModeChanged();
-    });
-    MainQueue::shared().post([this, alive] {
-        if (!alive.expired())
-            m_outline->forcesRelayout();
-    });
+    followAppearance();
 }
 
 void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Dispatcher &dispatcher)
@@ -356,14 +361,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
                                                         }));
     controller.add(*this, false);
     installEditorReactions();
-    DarkMode::shared().add(this, [this, alive](bool) {
-        if (!alive.expired())
-            darkModeChanged();
-    });
-    MainQueue::shared().post([this, alive] {
-        if (!alive.expired())
-            m_outline->forcesRelayout();
-    });
+    followAppearance();
     m_selectionObjects->activate();
     m_whatToShow->setCurrentIndex(outlineImage());
     refreshBcolor();

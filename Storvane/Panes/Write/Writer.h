@@ -282,6 +282,9 @@ private:
     void locateCursor();
     void showMissingFonts();
     void darkModeChanged();
+    // On every appearance: follows the dark mode, and lays the outline out again once the window has
+    // been drawn.
+    void followAppearance();
     // The zoom of didAppear for every editor view: the index, then the fit again or the frames.
     void applyZoom(int zoomIndex);
     // The view's scroll area shows the point, clamped into its scroll bars' ranges.

@@ -1,15 +1,11 @@
 #include "Panes/Analyze/Characters/AnalyzeCharactersViewController.h"
 
 #include "Kit/Alerts/Alerts.h"
-#include "Kit/Lists/DefaultListViewRow.h"
-#include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
-#include "Kit/Lists/SVTableView.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
-#include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
 
@@ -74,7 +70,7 @@ void askDialogueLimitInBox(QWidget *window, AnalyzeCharactersListDelegate::Limit
 AnalyzeCharactersListDelegate::AnalyzeCharactersListDelegate(EditorController &controller,
                                                              PackageManager &packageManager,
                                                              SelectionObjects *selectionObjects, QWidget *parentView)
-    : ListViewDelegate<Charakter>(controller, packageManager, selectionObjects, parentView)
+    : AnalyzeListDelegate<Charakter>(controller, packageManager, selectionObjects, parentView)
     , askDialogueLimit(askDialogueLimitInBox)
     , showNotice([](QWidget *window, const QString &title, const QString &text) {
         Alerts::showNotice(window, title, text, loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
@@ -149,11 +145,6 @@ void AnalyzeCharactersListDelegate::actionInQueue(int actionIndex)
     }
 }
 
-bool AnalyzeCharactersListDelegate::shouldBeShown(Charakter *element, const QString &string)
-{
-    return element && element->matches(string);
-}
-
 bool AnalyzeCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
 {
     const auto key = [](const Charakter &charakter) {
@@ -185,39 +176,6 @@ void AnalyzeCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *el
         return;
     }
     controller->storyBible().destroy(*element, element->emptyString());
-}
-
-std::shared_ptr<ListRowView> AnalyzeCharactersListDelegate::view(ListView<Charakter> &, Charakter *element, QSizeF,
-                                                                 int)
-{
-    return std::make_shared<DefaultListViewRow<Charakter>>(*this, element, false);
-}
-
-void AnalyzeCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Charakter> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The analysis characters list was asked to reuse a row that is not a character row"));
-    row->reuse(element);
-}
-
-void AnalyzeCharactersListDelegate::doubleClicked(Charakter *element, ListRowView *)
-{
-    if (element)
-        action(element);
-}
-
-int AnalyzeCharactersListDelegate::rowNumber(QWidget *view)
-{
-    ListView<Charakter> *list = listView();
-    if (!list || !list->tableView || !view)
-        return 0;
-    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
-}
-
-std::optional<QImage> AnalyzeCharactersListDelegate::icon(Charakter *element)
-{
-    return ImageCache::of(*packageManager).cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 void AnalyzeCharactersListDelegate::whenEdit(Charakter *element, const QString &string)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/Lists/ListViewDelegate.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeListDelegate.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeElementGroupViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
 
@@ -15,7 +15,7 @@ class CharacterListViewController;
 // identity so equal names never swap between reloads; searchable; with three selection shortcuts (all
 // the search shows, those with at least N cues, none); creating, renaming and deleting through the
 // editor controller. A character with cues is never deleted from here: the user is told why.
-class AnalyzeCharactersListDelegate final : public ListViewDelegate<Charakter>
+class AnalyzeCharactersListDelegate final : public AnalyzeListDelegate<Charakter>
 {
 public:
     AnalyzeCharactersListDelegate(EditorController &controller, PackageManager &packageManager,
@@ -26,8 +26,6 @@ public:
     static int dialogueLimit(const QString &typed);
     static constexpr int defaultDialogueLimit = 10;
 
-    // Called on a double click.
-    std::function<void(Charakter *)> action = [](Charakter *) {};
     // Asks the user for the dialogue limit in a window-modal box over the window, and answers later
     // with the typed text, or none when cancelled. Replaced by tests.
     using LimitAnswer = std::function<void(std::optional<QString> typed)>;
@@ -40,28 +38,13 @@ public:
 
     ListCardinality cardinality() override { return {0, 0}; }
     std::vector<QString> restrictors() override;
-    std::vector<ListViewDelegateAttribute> with() override
-    {
-        return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::bottomLine};
-    }
     void performRestriction(int action) override;
-    bool shouldBeShown(Charakter *element, const QString &string) override;
     bool isSmaller(Charakter *element, Charakter *than) override;
     Charakter *create() override;
     void destroy(ListView<Charakter> &listView, Charakter *element) override;
-    std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds,
-                                      int row) override;
-    void reuse(ListRowView &rowView, Charakter *element, int row) override;
-    bool acceptsDoubleClick() override { return true; }
-    void doubleClicked(Charakter *element, ListRowView *row) override;
-    int rowNumber(QWidget *view) override;
-    std::optional<QImage> icon(Charakter *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallCharacter"); }
     void whenEdit(Charakter *element, const QString &string) override;
-    bool lineOnMiddle() override { return false; }
-    bool isWeaklyAccented() override { return false; }
     QString labelValue(Charakter *element) override;
-    bool lineOnTop() override { return true; }
     bool scrubber() override { return true; }
     void extraTouchBarItems(TouchBarBuilder &touchbarBuilder) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::character; }

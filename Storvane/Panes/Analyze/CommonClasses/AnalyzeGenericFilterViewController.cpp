@@ -49,23 +49,28 @@ AnalyzeGenericFilterViewController::AnalyzeGenericFilterViewController(const Con
         row->addWidget(m_fontSize, 1);
         layout->addLayout(row);
     }
-    if (controls.newPageAfterEachElement)
-        m_newPage = makeCheckBox(tr("New page for each"));
-    if (controls.showMedia)
-        m_showMedia = makeCheckBox(tr("Media"));
-    if (controls.footnote)
-        m_footnote = makeCheckBox(tr("Page numbers"));
-    if (controls.characterPicture)
-        m_characterPicture = makeCheckBox(tr("Pictures"));
-    if (controls.showCards)
-        m_showCards = makeCheckBox(tr("Cards"));
-    if (controls.showGray)
-        m_showGray = makeCheckBox(tr("Grey rows"));
-    if (controls.scenes)
-        m_scenes = makeCheckBox(tr("Scenes"));
-    for (QCheckBox *box : {m_newPage, m_showMedia, m_footnote, m_characterPicture, m_showCards, m_showGray, m_scenes})
-        if (box)
-            layout->addWidget(box);
+    // The check boxes a group asks for, in this order.
+    using Filter = AnalyzeGenericFilterViewController;
+    const struct
+    {
+        bool Controls::*wanted;
+        QCheckBox *Filter::*box;
+        const char *title;
+    } boxes[] = {
+        {&Controls::newPageAfterEachElement, &Filter::m_newPage, QT_TR_NOOP("New page for each")},
+        {&Controls::showMedia, &Filter::m_showMedia, QT_TR_NOOP("Media")},
+        {&Controls::footnote, &Filter::m_footnote, QT_TR_NOOP("Page numbers")},
+        {&Controls::characterPicture, &Filter::m_characterPicture, QT_TR_NOOP("Pictures")},
+        {&Controls::showCards, &Filter::m_showCards, QT_TR_NOOP("Cards")},
+        {&Controls::showGray, &Filter::m_showGray, QT_TR_NOOP("Grey rows")},
+        {&Controls::scenes, &Filter::m_scenes, QT_TR_NOOP("Scenes")},
+    };
+    for (const auto &entry : boxes) {
+        if (controls.*entry.wanted) {
+            this->*entry.box = makeCheckBox(tr(entry.title));
+            layout->addWidget(this->*entry.box);
+        }
+    }
     // The scene details stand indented below their check box.
     if (controls.sceneDetails) {
         auto *group = new QButtonGroup(this);

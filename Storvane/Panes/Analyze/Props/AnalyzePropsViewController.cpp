@@ -1,15 +1,11 @@
 #include "Panes/Analyze/Props/AnalyzePropsViewController.h"
 
-#include "Kit/Lists/DefaultListViewRow.h"
-#include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/PropsListViewController.h"
-#include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
-#include "Foundation/FatalError.h"
 #include "Model/ContextFactories.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Package/PackageManager.h"
@@ -20,32 +16,8 @@
 
 AnalyzePropsListDelegate::AnalyzePropsListDelegate(EditorController &controller, SelectionObjects *selectionObjects,
                                                    QWidget *parentView, PackageManager &packageManager)
-    : ListViewDelegate<Props>(controller, packageManager, selectionObjects, parentView)
+    : AnalyzeListDelegate<Props>(controller, packageManager, selectionObjects, parentView)
 {
-}
-
-std::shared_ptr<ListRowView> AnalyzePropsListDelegate::view(ListView<Props> &, Props *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Props>>(*this, element, false);
-}
-
-void AnalyzePropsListDelegate::reuse(ListRowView &rowView, Props *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Props> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The analysis props list was asked to reuse a row that is not a props row"));
-    row->reuse(element);
-}
-
-void AnalyzePropsListDelegate::doubleClicked(Props *element, ListRowView *)
-{
-    if (element)
-        action(element);
-}
-
-bool AnalyzePropsListDelegate::shouldBeShown(Props *element, const QString &string)
-{
-    return element && element->matches(string);
 }
 
 bool AnalyzePropsListDelegate::isSmaller(Props *element, Props *than)
@@ -76,19 +48,6 @@ void AnalyzePropsListDelegate::destroy(ListView<Props> &, Props *element)
 {
     if (element && element->context())
         UndoStep::run(*controller, QStringLiteral("Delete Prop"), [element] { element->context()->deleteObject(element); });
-}
-
-int AnalyzePropsListDelegate::rowNumber(QWidget *view)
-{
-    ListView<Props> *list = listView();
-    if (!list || !list->tableView || !view)
-        return 0;
-    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
-}
-
-std::optional<QImage> AnalyzePropsListDelegate::icon(Props *element)
-{
-    return ImageCache::of(*packageManager).cache(*packageManager, *element, CacheVersion::smallRoundedGrayBorder);
 }
 
 QString AnalyzePropsListDelegate::labelValue(Props *element)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/Lists/ListViewDelegate.h"
+#include "Panes/Analyze/CommonClasses/AnalyzeListDelegate.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeElementGroupViewController.h"
 #include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
 
@@ -13,34 +13,17 @@ class PropsListViewController;
 // The props list of the props group: sorted by name regardless of case (unnamed props first, listed as
 // "E1112"), then by creation and identity so equal names never swap between reloads; searchable; at
 // least one prop stays selected while there are any. It has no create button.
-class AnalyzePropsListDelegate final : public ListViewDelegate<Props>
+class AnalyzePropsListDelegate final : public AnalyzeListDelegate<Props>
 {
 public:
     AnalyzePropsListDelegate(EditorController &controller, SelectionObjects *selectionObjects, QWidget *parentView,
                              PackageManager &packageManager);
 
-    // Called on a double click.
-    std::function<void(Props *)> action = [](Props *) {};
-
-    bool isWeaklyAccented() override { return false; }
-    std::vector<ListViewDelegateAttribute> with() override
-    {
-        return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::bottomLine};
-    }
-    bool lineOnTop() override { return true; }
-    bool lineOnMiddle() override { return false; }
-    std::shared_ptr<ListRowView> view(ListView<Props> &listView, Props *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Props *element, int row) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::organizeProps; }
-    bool acceptsDoubleClick() override { return true; }
-    void doubleClicked(Props *element, ListRowView *row) override;
-    bool shouldBeShown(Props *element, const QString &string) override;
     bool isSmaller(Props *element, Props *than) override;
     Props *create() override;
     void destroy(ListView<Props> &listView, Props *element) override;
     ListCardinality cardinality() override { return {1, 0}; }
-    int rowNumber(QWidget *view) override;
-    std::optional<QImage> icon(Props *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallProps"); }
     QString labelValue(Props *element) override;
 };

@@ -126,23 +126,18 @@ void OrganizeCharactersViewController::buildView()
     QWidget *content = side.content;
     QVBoxLayout *column = side.column;
 
-    // The name on its dark band.
-    charTitle = makeTitleBand(content, QStringLiteral("charactersTitle"), charactersPageTitleHeight);
-    column->addWidget(charTitle);
-
-    // The portrait with the fields beside it.
-    auto *top = new QHBoxLayout;
-    top->setSpacing(24);
-    movableImageView = new MovableImageView(content);
-    movableImageView->setObjectName(QStringLiteral("charactersPortrait"));
-    movableImageView->setFixedSize(charactersPagePortraitSide, charactersPagePortraitSide);
+    // The name on its dark band, then the portrait with the fields beside it.
+    const FormTop top = addFormTop(*content, *column,
+                                   {QStringLiteral("charactersTitle"), charactersPageTitleHeight,
+                                    QStringLiteral("charactersPortrait"), charactersPagePortraitSide});
+    charTitle = top.title;
+    movableImageView = top.picture;
     // A soft shadow below and left of the oval, not clipped by the view.
     auto *shadow = new QGraphicsDropShadowEffect(movableImageView);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setBlurRadius(2);
     shadow->setOffset(-1, 1);
     movableImageView->setGraphicsEffect(shadow);
-    top->addWidget(movableImageView, 0, Qt::AlignTop);
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(8);
@@ -178,8 +173,7 @@ void OrganizeCharactersViewController::buildView()
     descriptionField->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     fieldRow(tr("Details:"), descriptionField);
     fields->addStretch();
-    top->addLayout(fields, 1);
-    column->addLayout(top);
+    top.row->addLayout(fields, 1);
 
     blocked = new QLabel(tr("You are looking at an older revision: switch to the current one to edit."), content);
     blocked->setObjectName(QStringLiteral("charactersBlocked"));

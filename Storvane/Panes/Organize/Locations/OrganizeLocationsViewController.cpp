@@ -131,13 +131,11 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     m_form->setObjectName(QStringLiteral("locationForm"));
     auto *form = new QVBoxLayout(m_form);
     form->setContentsMargins(24, 18, 24, 18);
-    m_bigTitle = makeTitleBand(m_form, QStringLiteral("locationBigTitle"), locationsPageTitleHeight);
-    form->addWidget(m_bigTitle);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(24);
-    m_picture = new MovableImageView(m_form);
-    m_picture->setObjectName(QStringLiteral("locationPicture"));
-    m_picture->setFixedSize(locationsPagePictureSide, locationsPagePictureSide);
+    const FormTop top = addFormTop(*m_form, *form,
+                                   {QStringLiteral("locationBigTitle"), locationsPageTitleHeight,
+                                    QStringLiteral("locationPicture"), locationsPagePictureSide});
+    m_bigTitle = top.title;
+    m_picture = top.picture;
     // Dragging the picture shifts it in its frame; the offset belongs to the location's first picture.
     m_picture->changedAction = [this](qreal x, qreal y) {
         Location *shown = location();
@@ -147,7 +145,6 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
         media.front()->setX(static_cast<float>(x));
         media.front()->setY(static_cast<float>(y));
     };
-    top->addWidget(m_picture, 0, Qt::AlignTop);
     auto *fields = new QFormLayout();
     m_name = new BoundTextField(m_form);
     m_name->setObjectName(QStringLiteral("locationName"));
@@ -195,8 +192,7 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     m_kind->runEdit = structural;
     m_shooting->runEdit = structural;
     m_details->runEdit = structural;
-    top->addLayout(fields, 1);
-    form->addLayout(top);
+    top.row->addLayout(fields, 1);
     m_scenes = new StackedRowsViewController(m_form);
     m_scenes->setObjectName(QStringLiteral("locationScenes"));
     m_scenes->name = loc(LocalizedString::ANALYZE_LOCATIONS_ARCS);

@@ -109,15 +109,11 @@ void OrganizePropsViewController::buildView()
     QVBoxLayout *column = side.column;
 
     // The title on its dark band, then the picture with the fields beside it.
-    bigTitle = makeTitleBand(content, QStringLiteral("propsBigTitle"), propsPageTitleHeight);
-    column->addWidget(bigTitle);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(24);
-    image = new MovableImageView(content);
-    image->setObjectName(QStringLiteral("propsPicture"));
-    image->setFixedSize(propsPagePictureSide, propsPagePictureSide);
-    top->addWidget(image, 0, Qt::AlignTop);
+    const FormTop top = addFormTop(*content, *column,
+                                   {QStringLiteral("propsBigTitle"), propsPageTitleHeight,
+                                    QStringLiteral("propsPicture"), propsPagePictureSide});
+    bigTitle = top.title;
+    image = top.picture;
 
     auto *fields = new QFormLayout;
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -145,8 +141,7 @@ void OrganizePropsViewController::buildView()
     details->setAutogrows();
     details->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     fields->addRow(propsPageCaption(tr("Details:"), content), details);
-    top->addLayout(fields, 1);
-    column->addLayout(top);
+    top.row->addLayout(fields, 1);
 
     blocked = new QLabel(tr("You are looking at an older revision: switch to the current one to edit."), content);
     blocked->setObjectName(QStringLiteral("propsBlocked"));

@@ -6,13 +6,11 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
-#include "Foundation/FatalError.h"
 #include "Model/Revision.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -34,48 +32,35 @@ SVButton *button(const QString &title, QWidget *panel)
     return new SVButton(options, panel);
 }
 
+const QString editMoreAndContdsInterfaceName = QStringLiteral("EditMoreContinueds");
+
 QList<QObject *> buildEditMoreAndContdsInterface(QObject *owner)
 {
-    auto *sheet = dynamic_cast<EditMoreAndContds *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The EditMoreContinueds interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setWindowTitle(QStringLiteral("(MORE) and (CONT'D)"));
-    auto *layout = new QVBoxLayout(panel);
-    auto *showCharsContds = new SVCheckbox(panel);
-    showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<EditMoreAndContds>(owner, editMoreAndContdsInterfaceName,
+                                                     QStringLiteral("(MORE) and (CONT'D)"));
+    sheet->showCharsContds = new SVCheckbox(panel);
+    sheet->showCharsContds->setText(QStringLiteral("Mark a character repeated on the next page"));
     auto *characters = new QFormLayout;
     characters->setContentsMargins(20, 0, 0, 0);
-    auto *charContds = field(panel);
-    characters->addRow(QStringLiteral("Beside the character:"), charContds);
-    auto *showMoreAndContds = new SVCheckbox(panel);
-    showMoreAndContds->setText(QStringLiteral("Mark speeches cut by a page break"));
+    sheet->charContds = field(panel);
+    characters->addRow(QStringLiteral("Beside the character:"), sheet->charContds);
+    sheet->showMoreAndContds = new SVCheckbox(panel);
+    sheet->showMoreAndContds->setText(QStringLiteral("Mark speeches cut by a page break"));
     auto *speeches = new QFormLayout;
     speeches->setContentsMargins(20, 0, 0, 0);
-    auto *mores = field(panel);
-    auto *contds = field(panel);
-    speeches->addRow(QStringLiteral("Below the speech:"), mores);
-    speeches->addRow(QStringLiteral("Beside the character:"), contds);
-    auto *cancel = button(QStringLiteral("Cancel"), panel);
-    auto *ok = button(QStringLiteral("OK"), panel);
-    ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addWidget(showCharsContds);
+    sheet->mores = field(panel);
+    sheet->contds = field(panel);
+    speeches->addRow(QStringLiteral("Below the speech:"), sheet->mores);
+    speeches->addRow(QStringLiteral("Beside the character:"), sheet->contds);
+    sheet->cancel = button(QStringLiteral("Cancel"), panel);
+    sheet->ok = button(QStringLiteral("OK"), panel);
+    sheet->ok->setDefault(true);
+    layout->addWidget(sheet->showCharsContds);
     layout->addLayout(characters);
-    layout->addWidget(showMoreAndContds);
+    layout->addWidget(sheet->showMoreAndContds);
     layout->addLayout(speeches);
-    layout->addLayout(buttons);
-    sheet->window = panel;
-    sheet->showCharsContds = showCharsContds;
-    sheet->showMoreAndContds = showMoreAndContds;
-    sheet->charContds = charContds;
-    sheet->mores = mores;
-    sheet->contds = contds;
-    sheet->ok = ok;
-    sheet->cancel = cancel;
+    PageSheetBase::addButtonRow(*layout, {}, {sheet->cancel, sheet->ok});
     return {panel};
 }
 
@@ -92,8 +77,8 @@ void EditMoreAndContds::show()
     EditorController *controller = this->controller();
     if (!controller || !mainWindow())
         return;
-    registerInterface(QStringLiteral("EditMoreContinueds"), buildEditMoreAndContdsInterface);
-    loadInterface(QStringLiteral("EditMoreContinueds"));
+    registerInterface(editMoreAndContdsInterfaceName, buildEditMoreAndContdsInterface);
+    loadInterface(editMoreAndContdsInterfaceName);
     m_revision = &controller->revision();
     showCharsContds->setChecked(m_revision->showPersonaContd());
     showMoreAndContds->setChecked(m_revision->showContd());

@@ -4,13 +4,11 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
-#include "Foundation/FatalError.h"
 #include "Model/IntExt.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,14 +16,12 @@
 
 namespace {
 
+const QString editNumberInterfaceName = QStringLiteral("EditNumber");
+
 QList<QObject *> buildEditNumberInterface(QObject *owner)
 {
-    auto *sheet = dynamic_cast<EditNumberDialog *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The EditNumber interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setWindowTitle(QStringLiteral("Scene Number"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<EditNumberDialog>(owner, editNumberInterfaceName, QStringLiteral("Scene Number"));
     auto *form = new QFormLayout;
     auto *field = new SVTextField(panel);
     field->nullifyFirstResponder = false;
@@ -36,15 +32,10 @@ QList<QObject *> buildEditNumberInterface(QObject *owner)
     auto *close = new QPushButton(QStringLiteral("Cancel"), panel);
     auto *ok = new QPushButton(QStringLiteral("OK"), panel);
     ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    buttons->addWidget(ok);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
-    QObject::connect(ok, &QPushButton::clicked, sheet, [sheet] { sheet->ok(); });
-    sheet->window = panel;
+    PageSheetBase::addButtonRow(*layout, {}, {close, ok});
+    QObject::connect(close, &QPushButton::clicked, sheet, &EditNumberDialog::close);
+    QObject::connect(ok, &QPushButton::clicked, sheet, &EditNumberDialog::ok);
     sheet->startingNumber = field;
     sheet->closeButton = close;
     sheet->okButton = ok;
@@ -63,8 +54,8 @@ void EditNumberDialog::show()
 {
     if (!controller() || !mainWindow() || m_intExt->removedFromContext())
         return;
-    registerInterface(QStringLiteral("EditNumber"), buildEditNumberInterface);
-    loadInterface(QStringLiteral("EditNumber"));
+    registerInterface(editNumberInterfaceName, buildEditNumberInterface);
+    loadInterface(editNumberInterfaceName);
     startingNumber->setText(m_intExt->number());
     beginSheet();
     startingNumber->setFocus(Qt::OtherFocusReason);

@@ -2,7 +2,6 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
-#include "Foundation/FatalError.h"
 #include "Services/Localization.h"
 #include "Text/TextUnits.h"
 #include "Kit/Controls/SVButton.h"
@@ -12,7 +11,6 @@
 
 #include <QDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,13 +19,9 @@ const QString editRevisionInterfaceName = QStringLiteral("EditRevision");
 
 QList<QObject *> buildEditRevisionInterface(QObject *owner)
 {
-    auto *sheet = qobject_cast<EditRevisionDialog *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The EditRevision interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(editRevisionInterfaceName);
-    panel->setWindowTitle(QStringLiteral("Edit Revision"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<EditRevisionDialog>(owner, editRevisionInterfaceName,
+                                                      QStringLiteral("Edit Revision"));
     auto *form = new QFormLayout;
     sheet->revisionLabel = new SVTextField(panel);
     sheet->revisionLabel->setObjectName(QStringLiteral("revisionLabel"));
@@ -45,7 +39,6 @@ QList<QObject *> buildEditRevisionInterface(QObject *owner)
     form->addRow(QStringLiteral("Page color:"), sheet->revisionPageColor);
     form->addRow(QString(), sheet->showRevisionPageColor);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
     SVButton::Options cancel;
     cancel.label = QStringLiteral("Cancel");
     sheet->cancel = new SVButton(cancel, panel);
@@ -58,11 +51,7 @@ QList<QObject *> buildEditRevisionInterface(QObject *owner)
     sheet->ok->setObjectName(QStringLiteral("ok"));
     sheet->ok->setFont(panel->font());
     sheet->ok->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(sheet->cancel);
-    buttons->addWidget(sheet->ok);
-    layout->addLayout(buttons);
-    sheet->window = panel;
+    PageSheetBase::addButtonRow(*layout, {}, {sheet->cancel, sheet->ok});
     return {panel};
 }
 

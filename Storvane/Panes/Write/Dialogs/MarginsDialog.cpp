@@ -2,7 +2,6 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
-#include "Foundation/FatalError.h"
 #include "Services/TextForm.h"
 #include "Kit/Controls/SVTextField.h"
 
@@ -36,13 +35,8 @@ SVTextField *addField(QFormLayout &form, QWidget &panel, const QString &label)
 
 QList<QObject *> buildMarginsInterface(QObject *owner)
 {
-    auto *sheet = qobject_cast<MarginsDialog *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The Margins interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(marginsInterfaceName);
-    panel->setWindowTitle(QStringLiteral("Margins"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<MarginsDialog>(owner, marginsInterfaceName, QStringLiteral("Margins"));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     sheet->top = addField(*form, *panel, QStringLiteral("Top:"));
@@ -50,7 +44,6 @@ QList<QObject *> buildMarginsInterface(QObject *owner)
     sheet->header = addField(*form, *panel, QStringLiteral("Header:"));
     sheet->footer = addField(*form, *panel, QStringLiteral("Footer:"));
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
     auto *defaults = new QPushButton(QStringLiteral("Restore Defaults"), panel);
     defaults->setObjectName(QStringLiteral("restoreDefaults"));
     auto *close = new QPushButton(QStringLiteral("Close"), panel);
@@ -58,13 +51,9 @@ QList<QObject *> buildMarginsInterface(QObject *owner)
     // No default button: Return ends the editing of a field and leaves the sheet open.
     close->setAutoDefault(false);
     defaults->setAutoDefault(false);
-    buttons->addWidget(defaults);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    PageSheetBase::addButtonRow(*layout, {defaults}, {close});
     QObject::connect(defaults, &QPushButton::clicked, sheet, &MarginsDialog::restoreDefaults);
     QObject::connect(close, &QPushButton::clicked, sheet, &MarginsDialog::close);
-    sheet->window = panel;
     return {panel};
 }
 

@@ -1,12 +1,10 @@
 #include "NumbersSheet.h"
 
-#include "Foundation/FatalError.h"
 #include "Kit/Controls/SVCheckbox.h"
 #include "Kit/Controls/SVTextField.h"
 
 #include <QButtonGroup>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -23,9 +21,7 @@ void NumbersSheet::numberRenumberAction(QAbstractButton *)
 
 QDialog &NumbersSheetInterfaces::makeControls(QObject *owner, const QString &name)
 {
-    auto *sheet = qobject_cast<NumbersSheet *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The %1 interface needs a numbers sheet as the owner").arg(name));
+    auto *sheet = &PageSheetBase::sheetOf<NumbersSheet>(owner, name);
     auto *panel = new QDialog(sheet->mainWindow());
     panel->setObjectName(name);
     auto *container = new QWidget(panel);
@@ -79,11 +75,7 @@ QDialog &NumbersSheetInterfaces::makeControls(QObject *owner, const QString &nam
     return *panel;
 }
 
-void NumbersSheetInterfaces::addButtonRow(QBoxLayout &layout, NumbersSheet &sheet)
+void NumbersSheetInterfaces::addButtonRow(QVBoxLayout &layout, NumbersSheet &sheet)
 {
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sheet.closeButton);
-    buttons->addWidget(sheet.okButton);
-    layout.addLayout(buttons);
+    PageSheetBase::addButtonRow(layout, {}, {sheet.closeButton, sheet.okButton});
 }

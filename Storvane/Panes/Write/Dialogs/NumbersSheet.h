@@ -56,7 +56,6 @@ protected:
     using PageSheetBase::PageSheetBase;
 };
 
-class QBoxLayout;
 class QDialog;
 
 namespace NumbersSheetInterfaces {
@@ -70,6 +69,6 @@ void registerSectionNumbers();
 // style controls inside the container), in no layout yet. The owner must be a NumbersSheet.
 QDialog &makeControls(QObject *owner, const QString &name);
 // For the builders: the row of Close and OK, both at its right end, added to the panel's layout.
-void addButtonRow(QBoxLayout &layout, NumbersSheet &sheet);
+void addButtonRow(QVBoxLayout &layout, NumbersSheet &sheet);
 
 } // namespace NumbersSheetInterfaces

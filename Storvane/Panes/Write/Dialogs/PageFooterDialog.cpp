@@ -14,11 +14,11 @@ PageFooterDialog::PageFooterDialog(QWidget &mainWindow, EditorController &contro
                       .title = QStringLiteral("Page Footer"),
                       .switchTitle = QStringLiteral("Print the footer on every page"),
                       .defaultText = defaultFooter,
-                      .read = [](Revision &revision) -> std::optional<std::pair<QString, bool>> {
-                          if (PageFooter *footer = revision.pageFooter())
-                              return std::pair(footer->text(), footer->enabled());
-                          return std::nullopt;
+                      .read = [](EditorController &controller) {
+                          return storedOf(controller.revision().pageFooter());
                       },
-                      .write = &EditorRevisions::setPageFooter})
+                      .write = [](EditorController &controller, const QString &text, bool enabled) {
+                          controller.revisions().setPageFooter(text, enabled);
+                      }})
 {
 }

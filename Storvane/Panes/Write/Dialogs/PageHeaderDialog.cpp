@@ -14,11 +14,11 @@ PageHeaderDialog::PageHeaderDialog(QWidget &mainWindow, EditorController &contro
                       .title = QStringLiteral("Page Header"),
                       .switchTitle = QStringLiteral("Print the header on every page"),
                       .defaultText = defaultHeader,
-                      .read = [](Revision &revision) -> std::optional<std::pair<QString, bool>> {
-                          if (PageHeader *header = revision.pageHeader())
-                              return std::pair(header->text(), header->enabled());
-                          return std::nullopt;
+                      .read = [](EditorController &controller) {
+                          return storedOf(controller.revision().pageHeader());
                       },
-                      .write = &EditorRevisions::setPageHeader})
+                      .write = [](EditorController &controller, const QString &text, bool enabled) {
+                          controller.revisions().setPageHeader(text, enabled);
+                      }})
 {
 }

@@ -4,7 +4,9 @@
 #include "Foundation/FatalError.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QSet>
+#include <QVBoxLayout>
 
 PageSheetBase::PageSheetBase(QWidget &mainWindow, EditorController &controller)
     : QObject(&mainWindow)
@@ -31,6 +33,32 @@ void PageSheetBase::registerInterface(const QString &name, Bundle::InterfaceBuil
         return;
     registered.insert(name);
     cachedBundle().registerInterface(name, std::move(builder));
+}
+
+void PageSheetBase::wrongOwner(const QString &interfaceName)
+{
+    fatalError(QStringLiteral("The %1 interface needs its sheet as the owner").arg(interfaceName));
+}
+
+QVBoxLayout &PageSheetBase::makePanel(const QString &interfaceName, const QString &title)
+{
+    auto *dialog = new QDialog(m_mainWindow);
+    dialog->setObjectName(interfaceName);
+    dialog->setWindowTitle(title);
+    window = dialog;
+    return *new QVBoxLayout(dialog);
+}
+
+void PageSheetBase::addButtonRow(QVBoxLayout &layout, std::initializer_list<QWidget *> leading,
+                                 std::initializer_list<QWidget *> trailing)
+{
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *button : leading)
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    for (QWidget *button : trailing)
+        buttons->addWidget(button);
+    layout.addLayout(buttons);
 }
 
 void PageSheetBase::loadInterface(const QString &name)

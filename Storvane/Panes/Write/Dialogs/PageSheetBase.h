@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <initializer_list>
 #include <memory>
 
 class EditorController;
 class QDialog;
+class QVBoxLayout;
 class QWidget;
 
 // What the Write pane's page sheets (margins, colours, numbers, quotes, revision) share: the document
@@ -37,6 +39,38 @@ public:
     // keep the first builder.
     static void registerInterface(const QString &name, Bundle::InterfaceBuilder builder);
 
+    // --- For the interface builders
+    // The owner a builder is handed, as the sheet it has to be; any other owner is a broken invariant
+    // and ends the program.
+    template<class Sheet>
+    static Sheet &sheetOf(QObject *owner, const QString &interfaceName)
+    {
+        auto *sheet = dynamic_cast<Sheet *>(owner);
+        if (!sheet)
+            wrongOwner(interfaceName);
+        return *sheet;
+    }
+    template<class Sheet>
+    struct StartedPanel
+    {
+        Sheet *sheet = nullptr;
+        QDialog *panel = nullptr;
+        // The panel's controls, stacked from the top.
+        QVBoxLayout *layout = nullptr;
+    };
+    // The sheet that owns the interface (as sheetOf()) and its new panel, a dialog on the document
+    // window named after the interface, which is the sheet's window from here on.
+    template<class Sheet>
+    static StartedPanel<Sheet> startPanel(QObject *owner, const QString &interfaceName, const QString &title)
+    {
+        Sheet &sheet = sheetOf<Sheet>(owner, interfaceName);
+        QVBoxLayout &layout = sheet.makePanel(interfaceName, title);
+        return {&sheet, sheet.window, &layout};
+    }
+    // The row of buttons at the foot of a panel: `leading` from the left edge, `trailing` at the right.
+    static void addButtonRow(QVBoxLayout &layout, std::initializer_list<QWidget *> leading,
+                             std::initializer_list<QWidget *> trailing);
+
 protected:
     PageSheetBase(QWidget &mainWindow, EditorController &controller);
 
@@ -51,6 +85,9 @@ protected:
     virtual void escaped() { }
 
 private:
+    [[noreturn]] static void wrongOwner(const QString &interfaceName);
+    QVBoxLayout &makePanel(const QString &interfaceName, const QString &title);
+
     QPointer<QWidget> m_mainWindow;
     EditorController *m_controller;
     std::weak_ptr<const void> m_controllerAlive;

@@ -6,26 +6,12 @@
 #include "Kit/Controls/SVTextField.h"
 
 #include "Editor/EditorController.h"
-#include "Editor/EditorRevisions.h"
-#include "Foundation/FatalError.h"
-#include "Model/Revision.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QPushButton>
 
 #include <cmath>
-
-namespace {
-
-// The field holds the default header (the longest default text) without scrolling.
-int fieldWidth(const QWidget &field)
-{
-    const QString sample = QStringLiteral("Pg:{Page} Dte:{Date} Sc:{Scene} Rev:{Revision} FN:{Filename}");
-    return int(std::ceil(QFontMetricsF(field.font()).horizontalAdvance(sample))) + 24;
-}
-
-} // namespace
 
 PageTextDialog::PageTextDialog(QWidget &mainWindow, EditorController &controller, Kind kind)
     : PageSheetBase(mainWindow, controller)
@@ -35,11 +21,11 @@ PageTextDialog::PageTextDialog(QWidget &mainWindow, EditorController &controller
 
 QList<QObject *> PageTextDialog::build(QObject *owner)
 {
-    auto *sheet = dynamic_cast<PageTextDialog *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("A page text sheet's interface needs the sheet as its owner"));
-    const SwitchAndFieldPanel made = buildSwitchAndFieldPanel(*sheet, sheet->m_kind.title, sheet->m_kind.switchTitle);
-    made.label->setMinimumWidth(fieldWidth(*made.label));
+    PageTextDialog *sheet = &sheetOf<PageTextDialog>(owner, QStringLiteral("page text"));
+    const Kind &kind = sheet->m_kind;
+    const SwitchAndFieldPanel made = buildSwitchAndFieldPanel(*sheet, kind.title, kind.switchTitle);
+    made.label->setMinimumWidth(
+        int(std::ceil(QFontMetricsF(made.label->font()).horizontalAdvance(kind.widthSample))) + kind.widthPadding);
     QObject::connect(made.close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
     sheet->window = made.panel;
     sheet->label = made.label;
@@ -55,9 +41,9 @@ void PageTextDialog::show()
         return;
     registerInterface(m_kind.interfaceName, build);
     loadInterface(m_kind.interfaceName);
-    const std::optional<std::pair<QString, bool>> stored = m_kind.read(controller->revision());
-    label->setText(stored && !stored->first.isEmpty() ? stored->first : m_kind.defaultText);
-    enabled->setChecked(stored && stored->second);
+    const Stored stored = m_kind.read(*controller);
+    label->setText(stored.text.value_or(m_kind.defaultText));
+    enabled->setChecked(stored.enabled);
     label->changeAction = [this](const QString &text) { write(text, enabled->isChecked()); };
     enabled->mainAction = [this](Qt::CheckState state) { write(label->text(), state == Qt::Checked); };
     beginSheet();
@@ -66,5 +52,5 @@ void PageTextDialog::show()
 void PageTextDialog::write(const QString &text, bool on)
 {
     if (EditorController *controller = this->controller())
-        (controller->revisions().*m_kind.write)(text, on);
+        m_kind.write(*controller, text, on);
 }

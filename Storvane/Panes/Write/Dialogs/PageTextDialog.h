@@ -4,16 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QPushButton;
-class EditorRevisions;
-class Revision;
 class SVCheckbox;
 class SVTextField;
 
-// The sheet of a text printed on every page, the page header or the page footer of the shown revision:
-// a field with the text and a check box that switches it on. It has no pending state: every keystroke
-// and every click writes the text and the switch at once (creating the revision's record when it has
-// none); Close only ends the sheet. Opening it writes nothing.
+// The sheet of a text printed on every page (the page header or the page footer of the shown revision,
+// or the document's watermark): a field with the text and a check box that switches it on. It has no
+// pending state: every keystroke and every click writes the text and then the switch at once; Close only
+// ends the sheet. Opening it writes nothing.
 class PageTextDialog : public PageSheetBase
 {
 public:
@@ -22,23 +23,45 @@ public:
     QPointer<SVCheckbox> enabled;
     QPointer<QPushButton> closeButton;
 
-    // Loads the interface, fills the controls from the revision shown now and begins the sheet.
+    // Loads the interface, fills the controls from what is stored now and begins the sheet.
     void show();
     // Ends the sheet.
     void close() { endSheet(); }
 
 protected:
-    // What tells the header's sheet from the footer's.
+    // What is stored: the text (none shows the default text) and the switch.
+    struct Stored
+    {
+        std::optional<QString> text;
+        bool enabled = false;
+    };
+    // A revision's page header or footer as stored: an empty text shows the default text.
+    template<class Record>
+    static Stored storedOf(const Record *record)
+    {
+        if (!record)
+            return {};
+        const QString text = record->text();
+        return {text.isEmpty() ? std::nullopt : std::optional(text), record->enabled()};
+    }
+    // The longest default text of a page header or footer.
+    static QString longestPageText()
+    {
+        return QStringLiteral("Pg:{Page} Dte:{Date} Sc:{Scene} Rev:{Revision} FN:{Filename}");
+    }
+
+    // What tells the sheets apart.
     struct Kind
     {
         QString interfaceName;
         QString title;
         QString switchTitle;
-        // Shown while the revision has no record or its record has no text.
         QString defaultText;
-        // The revision's text and switch; none when the revision has no record.
-        std::function<std::optional<std::pair<QString, bool>>(Revision &)> read;
-        void (EditorRevisions::*write)(const QString &text, bool enabled);
+        // The field holds this sample without scrolling, and the padding beside it.
+        QString widthSample = longestPageText();
+        int widthPadding = 24;
+        std::function<Stored(EditorController &)> read;
+        std::function<void(EditorController &, const QString &text, bool enabled)> write;
     };
 
     PageTextDialog(QWidget &mainWindow, EditorController &controller, Kind kind);

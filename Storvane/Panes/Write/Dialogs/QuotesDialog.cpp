@@ -2,12 +2,10 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/Quotes.h"
-#include "Foundation/FatalError.h"
 #include "Kit/Controls/SVPopUpButton.h"
 
 #include <QDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,13 +18,8 @@ constexpr int styleCount = 7;
 
 QList<QObject *> buildQuotesInterface(QObject *owner)
 {
-    auto *sheet = qobject_cast<QuotesDialog *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The Quotes interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(quotesInterfaceName);
-    panel->setWindowTitle(QStringLiteral("Quotes"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<QuotesDialog>(owner, quotesInterfaceName, QStringLiteral("Quotes"));
     auto *form = new QFormLayout;
     sheet->double_ = new SVPopUpButton(panel);
     sheet->double_->setObjectName(doubleKey);
@@ -37,15 +30,11 @@ QList<QObject *> buildQuotesInterface(QObject *owner)
     form->addRow(QStringLiteral("Double quotes:"), sheet->double_);
     form->addRow(QStringLiteral("Single quotes:"), sheet->single);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
     auto *close = new QPushButton(QStringLiteral("Close"), panel);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    PageSheetBase::addButtonRow(*layout, {}, {close});
     QObject::connect(close, &QPushButton::clicked, sheet, &QuotesDialog::close);
-    sheet->window = panel;
     return {panel};
 }
 

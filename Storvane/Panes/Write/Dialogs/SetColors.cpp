@@ -4,7 +4,6 @@
 #include "SetColorsButton.h"
 
 #include "Editor/EditorController.h"
-#include "Foundation/FatalError.h"
 #include "Foundation/NotificationCenter.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
@@ -14,7 +13,6 @@
 
 #include <QDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,13 +25,8 @@ const QString textColorKey = QStringLiteral("textColor");
 
 QList<QObject *> buildSetColorsInterface(QObject *owner)
 {
-    auto *sheet = qobject_cast<SetColors *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The SetColors interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setObjectName(setColorsInterfaceName);
-    panel->setWindowTitle(QStringLiteral("Colors"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<SetColors>(owner, setColorsInterfaceName, QStringLiteral("Colors"));
     auto *grid = new QGridLayout;
     sheet->textColor = new ColorWell(panel);
     sheet->textColor->setObjectName(QStringLiteral("textColor"));
@@ -56,7 +49,6 @@ QList<QObject *> buildSetColorsInterface(QObject *owner)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
     layout->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
     auto *defaults = new QPushButton(QStringLiteral("Defaults"), panel);
     defaults->setObjectName(QStringLiteral("defaults"));
     defaults->setAutoDefault(false);
@@ -66,10 +58,7 @@ QList<QObject *> buildSetColorsInterface(QObject *owner)
     sheet->close->setObjectName(QStringLiteral("close"));
     sheet->close->setFont(panel->font());
     sheet->close->setDefault(true);
-    buttons->addWidget(defaults);
-    buttons->addStretch(1);
-    buttons->addWidget(sheet->close);
-    layout->addLayout(buttons);
+    PageSheetBase::addButtonRow(*layout, {defaults}, {sheet->close});
     QObject::connect(defaults, &QPushButton::clicked, sheet, &SetColors::defaults);
     sheet->textColor->mainAction = [sheet = QPointer<SetColors>(sheet)] {
         if (sheet)
@@ -79,7 +68,6 @@ QList<QObject *> buildSetColorsInterface(QObject *owner)
         if (sheet)
             sheet->bgColorSet();
     };
-    sheet->window = panel;
     return {panel};
 }
 

@@ -6,7 +6,6 @@
 #include "Kit/Controls/SVTextField.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,11 +22,8 @@ SwitchAndFieldPanel buildSwitchAndFieldPanel(const PageSheetBase &sheet, const Q
     made.label->nullifyFirstResponder = false;
     made.close = new QPushButton(QStringLiteral("Close"), made.panel);
     made.close->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(made.close);
     layout->addWidget(made.enabled);
     layout->addWidget(made.label);
-    layout->addLayout(buttons);
+    PageSheetBase::addButtonRow(*layout, {}, {made.close});
     return made;
 }

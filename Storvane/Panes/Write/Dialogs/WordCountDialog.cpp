@@ -2,12 +2,10 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStatistics.h"
-#include "Foundation/FatalError.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -40,14 +38,12 @@ qsizetype count(const EditorController &controller, int row)
     }
 }
 
+const QString wordCountInterfaceName = QStringLiteral("WordCount");
+
 QList<QObject *> buildWordCountInterface(QObject *owner)
 {
-    auto *sheet = dynamic_cast<WordCountDialog *>(owner);
-    if (!sheet)
-        fatalError(QStringLiteral("The WordCount interface needs its sheet as the owner"));
-    auto *panel = new QDialog(sheet->mainWindow());
-    panel->setWindowTitle(QStringLiteral("Word Count"));
-    auto *layout = new QVBoxLayout(panel);
+    const auto [sheet, panel, layout] =
+        PageSheetBase::startPanel<WordCountDialog>(owner, wordCountInterfaceName, QStringLiteral("Word Count"));
     auto *table = new QTableWidget(0, 2, panel);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
@@ -59,13 +55,9 @@ QList<QObject *> buildWordCountInterface(QObject *owner)
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *close = new QPushButton(QStringLiteral("Close"), panel);
     close->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
     layout->addWidget(table);
-    layout->addLayout(buttons);
-    QObject::connect(close, &QPushButton::clicked, sheet, [sheet] { sheet->close(); });
-    sheet->window = panel;
+    PageSheetBase::addButtonRow(*layout, {}, {close});
+    QObject::connect(close, &QPushButton::clicked, sheet, &WordCountDialog::close);
     sheet->table = table;
     sheet->closeButton = close;
     return {panel};
@@ -99,8 +91,8 @@ void WordCountDialog::show()
 {
     if (!controller() || !mainWindow())
         return;
-    registerInterface(QStringLiteral("WordCount"), buildWordCountInterface);
-    loadInterface(QStringLiteral("WordCount"));
+    registerInterface(wordCountInterfaceName, buildWordCountInterface);
+    loadInterface(wordCountInterfaceName);
     table->setRowCount(numberOfRows());
     int height = 0;
     for (int row = 0; row < numberOfRows(); ++row) {

@@ -2,6 +2,10 @@
 
 #include "WriteNotesDelegate.h"
 
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Controls/ImageViews.h"
+#include "Kit/Inspector/GrowableScrollView.h"
+
 #include "Services/Constants.h"
 
 #include <QComboBox>
@@ -29,6 +33,28 @@ SplitParts makeSplit()
     parts.splitView->addWidget(parts.listArea);
     parts.splitView->addWidget(parts.details);
     return parts;
+}
+
+PictureDetails makePictureDetails(QWidget &details, const QString &namePrefix)
+{
+    PictureDetails made{};
+    made.picture = new SVImageView(&details);
+    made.picture->setObjectName(namePrefix + QStringLiteral("Image"));
+    made.picture->setFixedSize(pictureSide, pictureSide);
+    made.picture->setAlignment(Qt::AlignCenter);
+    made.name = new BoundTextField(&details);
+    made.name->setObjectName(namePrefix + QStringLiteral("Name"));
+    made.description = new GrowableScrollView(&details);
+
+    made.layout = new QVBoxLayout(&details);
+    made.layout->setContentsMargins(detailsMargin, detailsMargin, detailsMargin, detailsMargin);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(made.picture, 0, Qt::AlignTop);
+    header->addWidget(made.name, 1, Qt::AlignVCenter);
+    made.layout->addLayout(header);
+    made.layout->addWidget(made.description);
+    return made;
 }
 
 void layOutDetails(QWidget &details, const QList<QWidget *> &row, QWidget &textArea)

@@ -2,7 +2,11 @@
 
 #include <QList>
 
+class BoundTextField;
+class GrowableScrollView;
 class QComboBox;
+class QVBoxLayout;
+class SVImageView;
 class QSplitter;
 class QWidget;
 
@@ -23,6 +27,18 @@ struct SplitParts
 };
 
 SplitParts makeSplit();
+// The details of a character, prop or location: the square picture well and the name in one row, the
+// growing description below them. The controls are named prefix + "Image" and prefix + "Name"; the
+// layout, with the details' margins, takes the pane's further controls.
+struct PictureDetails
+{
+    SVImageView *picture;
+    BoundTextField *name;
+    GrowableScrollView *description;
+    QVBoxLayout *layout;
+};
+inline constexpr int pictureSide = 64;
+PictureDetails makePictureDetails(QWidget &details, const QString &namePrefix);
 // The controls in one row, then the text area below them.
 void layOutDetails(QWidget &details, const QList<QWidget *> &row, QWidget &textArea);
 // One item per colour name, in order, each with a filled circle of radius 7 in the text palette's colour

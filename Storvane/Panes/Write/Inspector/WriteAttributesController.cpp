@@ -116,7 +116,10 @@ void registerManageAttributes()
 
 } // namespace
 
-WriteAttributesController::WriteAttributesController() = default;
+WriteAttributesController::WriteAttributesController()
+    : NoteListPane(NoteType::attribute)
+{
+}
 
 Popover *WriteAttributesController::popover() const
 {
@@ -134,21 +137,29 @@ WriteAttributesController::~WriteAttributesController()
     delete attsWindow.data();
 }
 
-QWidget *WriteAttributesController::loadView()
+NoteListPane::Settings WriteAttributesController::settings()
 {
-    InspectorPaneLayout::SplitParts parts = InspectorPaneLayout::makeSplit();
-    m_splitView = parts.splitView;
-    m_pView = parts.details;
-    m_changeMood = new BoundPopUpButton(m_pView);
+    return {
+        .contentName = QStringLiteral("attributesContent"),
+        .listName = QStringLiteral("attributesList"),
+        .emptyListTitle = LocalizedString::WRITER_ATTRIBUTES_LIST_TITLE,
+        .emptyListText = LocalizedString::WRITER_ATTRIBUTES_LIST_TEXT,
+        .listSize = QSizeF(view()->width(), 200),
+        .splitKey = QStringLiteral("attributes"),
+        .firstNoteByUser = true,
+    };
+}
+
+QList<QWidget *> WriteAttributesController::makeRow(QWidget &details)
+{
+    m_changeMood = new BoundPopUpButton(&details);
     m_changeMood->setObjectName(QStringLiteral("changeMood"));
     SVButton::Options options;
     options.label = QStringLiteral("\u2026");
-    m_manageButton = new SVButton(options, m_pView, [this] { manageAttributes(); });
+    m_manageButton = new SVButton(options, &details, [this] { manageAttributes(); });
     m_manageButton->setObjectName(QStringLiteral("manageAttributes"));
     m_manageButton->setFixedWidth(36);
-    m_growableScrollViewForDescription = new GrowableScrollView(m_pView);
-    InspectorPaneLayout::layOutDetails(*m_pView, {m_changeMood, m_manageButton}, *m_growableScrollViewForDescription);
-    return parts.root;
+    return {m_changeMood, m_manageButton};
 }
 
 void WriteAttributesController::fillMoodPopUp()
@@ -160,59 +171,23 @@ void WriteAttributesController::fillMoodPopUp()
         m_changeMood->addItem(mood->select());
 }
 
-void WriteAttributesController::viewDidLoad()
+void WriteAttributesController::prepareRow()
 {
     fillMoodPopUp();
-    m_attributesContent =
-        WriteNotesCommon::makeDetailsText(*m_growableScrollViewForDescription, QStringLiteral("attributesContent"));
-    editThroughController({m_attributesContent, m_changeMood});
-
-    EditorController *editor = controller();
-    if (editor && packageManager()) {
-        auto delegate = std::make_unique<WriteAttributesDelegate>(*editor, selectionObjects(), *packageManager(), *this);
-        delegate->emptyMessageTitle = loc(LocalizedString::WRITER_ATTRIBUTES_LIST_TITLE);
-        delegate->emptyMessageText = loc(LocalizedString::WRITER_ATTRIBUTES_LIST_TEXT);
-        m_attributesDelegate = delegate.get();
-        m_listView = new ListView<Note>(false, false, QSizeF(view()->width(), 200), std::move(delegate));
-        m_listView->setObjectName(QStringLiteral("attributesList"));
-    }
-    preparSplitViewWhenDidLoad(m_splitView, m_listView, QStringLiteral("attributes"));
+    editThroughController({m_changeMood});
 }
 
-void WriteAttributesController::viewWillAppear()
+std::unique_ptr<ListViewDelegate<Note>> WriteAttributesController::makeDelegate(EditorController &editor,
+                                                                               PackageManager &packageManager)
 {
-    prepareSplitViewWhenWillAppear(*m_splitView);
-    if (m_listView)
-        m_listView->enable();
-    WriteNotesCommon::selectFirstNoteWhenNone(selectionObjects(), controller(), NoteType::attribute,
-                                              SelectionObjectsKind::noteAttribute, true);
-    selected();
+    auto delegate = std::make_unique<WriteAttributesDelegate>(editor, selectionObjects(), packageManager, *this);
+    m_attributesDelegate = delegate.get();
+    return delegate;
 }
 
-void WriteAttributesController::viewWillDisappear()
+void WriteAttributesController::bindRow(Note *note)
 {
-    if (m_listView)
-        m_listView->disable();
-}
-
-Note *WriteAttributesController::selectedAttribute() const
-{
-    return PlanningPaneParts::firstSelected<Note>(selectionObjects(), SelectionObjectsKind::noteAttribute);
-}
-
-void WriteAttributesController::selected()
-{
-    if (!isViewLoaded())
-        return;
-    Note *note = selectedAttribute();
-    m_attributesContent->bind(note, QStringLiteral("content"), packageManager(), {}, false);
     m_changeMood->bind(note, QStringLiteral("mood"), packageManager(), {}, false);
-    InspectorPaneLayout::showDetails(*m_pView, note != nullptr);
-}
-
-void WriteAttributesController::x()
-{
-    WriteNotesCommon::goToNote(selectedAttribute(), controller(), editorValve());
 }
 
 void WriteAttributesController::selectionChanged(BaseItem *item, BaseItem *oldItem)
@@ -233,17 +208,6 @@ void WriteAttributesController::coreDataChanged(const CoreDataNotificationObject
     Note *note = selectedAttribute();
     const qint64 mood = note ? note->mood() : 0;
     m_changeMood->setCurrentIndex(mood >= 0 && mood < m_changeMood->count() ? int(mood) : -1);
-}
-
-void WriteAttributesController::revisionChanged()
-{
-    WriteNotesCommon::listRevisionOf(m_listView, controller());
-}
-
-void WriteAttributesController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,
-                                                          const SelectedObjects &, bool)
-{
-    selected();
 }
 
 // The mood sheet --------------------------------------------------------------------------------------------------

@@ -30,7 +30,6 @@
 #include "Templates/Template.h"
 #include "Templates/TemplateItem.h"
 
-#include "Foundation/FatalError.h"
 
 #include <QPointer>
 
@@ -38,9 +37,8 @@ WriteCharactersListDelegate::WriteCharactersListDelegate(EditorController &contr
                                                          SelectionObjects *selectionObjects,
                                                          WriteCharaktersPaneController &charaktersController,
                                                          QWidget *window)
-    : ListViewDelegate<Charakter>(controller, packageManager, selectionObjects)
+    : EntityListDelegate<Charakter>(controller, packageManager, selectionObjects, window)
     , charaktersController(charaktersController)
-    , window(window)
 {
 }
 
@@ -109,14 +107,6 @@ void WriteCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *elem
         return;
     }
     controller->storyBible().destroy(*element, false);
-}
-
-void WriteCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Charakter> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The characters list was asked to reuse a row that is not a character row"));
-    row->reuse(element);
 }
 
 std::shared_ptr<ListRowView> WriteCharactersListDelegate::view(ListView<Charakter> &, Charakter *element, QSizeF, int row)
@@ -285,33 +275,6 @@ void WriteCharactersListDelegate::findInScene(Charakter &charakter, Scene &scene
         svWindow->makeFirstResponder(view);
     }
     view->centerCaretIfNotVisible();
-}
-
-void WriteCharactersListDelegate::doubleClicked(Charakter *element, ListRowView *row)
-{
-    ListView<Charakter> *list = listView();
-    if (!element || !row || !list || !list->tableView || !dynamic_cast<DefaultListViewRow<Charakter> *>(row))
-        return;
-    const auto &rows = list->filteredData;
-    const auto found = std::find(rows.begin(), rows.end(), static_cast<ManagedObject *>(element));
-    if (found == rows.end())
-        return;
-    list->tableView->edit(list->tableView->model()->index(int(found - rows.begin()), 0));
-}
-
-int WriteCharactersListDelegate::rowNumber(QWidget *view)
-{
-    ListView<Charakter> *list = listView();
-    if (!list || !list->tableView || !view)
-        return 0;
-    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
-}
-
-std::optional<QImage> WriteCharactersListDelegate::icon(Charakter *element)
-{
-    if (!element)
-        return std::nullopt;
-    return EntityPictures::picture(*element, *packageManager, CacheVersion::smallRoundedGrayBorder);
 }
 
 void WriteCharactersListDelegate::whenEdit(Charakter *element, const QString &string)

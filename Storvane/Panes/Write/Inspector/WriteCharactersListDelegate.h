@@ -1,10 +1,8 @@
 #pragma once
 
-#include "Kit/Lists/ListViewDelegate.h"
+#include "EntityListDelegate.h"
 
 #include "Model/Charakter.h"
-
-#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -12,9 +10,6 @@
 
 class Template;
 class WriteCharaktersPaneController;
-
-template<class T>
-class DefaultListViewRow;
 
 // The list of the characters pane: the characters of the shown revision, those of the caret's scene
 // first. Each row offers the character's menu (insert its cue, link it to a book paragraph, highlight
@@ -25,7 +20,7 @@ class DefaultListViewRow;
 // caret's scene, then marked as not speaking there, then by upper-case full name, then by creation
 // time, then by the store's identity, so that no two characters are ever equivalent. The sort key is
 // worked out once per character and sort pass. Row views are kept for the delegate's life.
-class WriteCharactersListDelegate final : public ListViewDelegate<Charakter>
+class WriteCharactersListDelegate final : public EntityListDelegate<Charakter>
 {
 public:
     WriteCharactersListDelegate(EditorController &controller, PackageManager &packageManager,
@@ -34,8 +29,6 @@ public:
     ~WriteCharactersListDelegate() override;
 
     WriteCharaktersPaneController &charaktersController;
-    // Alerts are shown on it.
-    QPointer<QWidget> window;
 
     // (not linked, not in the caret's scene, not marked as not speaking there, upper-case name, creation
     // in ms, the store's identity): the smaller key sorts first.
@@ -51,23 +44,14 @@ public:
     void findInScene(Charakter &charakter, Scene &scene);
 
     // --- ListViewDelegate
-    std::vector<ListViewDelegateAttribute> with() override
-    {
-        return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::createAndDestroy};
-    }
     bool shouldBeShown(Charakter *element, const QString &string) override;
     void beforeSorting() override { m_cache.clear(); }
     bool isSmaller(Charakter *element, Charakter *than) override;
     Charakter *create() override;
     void destroy(ListView<Charakter> &listView, Charakter *element) override;
-    void reuse(ListRowView &rowView, Charakter *element, int row) override;
     std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds, int row) override;
     bool showActionsGear() override { return true; }
     std::vector<Action> actions(Charakter *element) override;
-    bool acceptsDoubleClick() override { return true; }
-    void doubleClicked(Charakter *element, ListRowView *row) override;
-    int rowNumber(QWidget *view) override;
-    std::optional<QImage> icon(Charakter *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallCharacter"); }
     bool isEditable() override { return true; }
     void whenEdit(Charakter *element, const QString &string) override;
@@ -75,7 +59,6 @@ public:
     std::optional<QImage> secondaryIcon(Charakter *element) override;
     QString toolTipOfSecondaryIcon(Charakter *element) override;
     QString labelValue(Charakter *element) override;
-    bool scrubber() override { return true; }
     void extraTouchBarItems(TouchBarBuilder &touchbarBuilder) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::character; }
 

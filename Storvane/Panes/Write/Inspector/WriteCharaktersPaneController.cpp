@@ -1,96 +1,64 @@
 #include "WriteCharaktersPaneController.h"
 
-#include "InspectorPaneLayout.h"
-#include "PlanningPaneParts.h"
 #include "WriteCharactersListDelegate.h"
 
-#include "Kit/Panes/Jumps.h"
-#include "EditorView/EntityPictures.h"
-#include "Kit/Binding/BoundTextField.h"
-#include "Kit/Binding/BoundTextView.h"
-#include "Kit/Controls/ImageViews.h"
 #include "Kit/Controls/SVTextView.h"
-#include "Kit/Inspector/GrowableScrollView.h"
-#include "Kit/Lists/ListView.h"
 #include "Kit/Lists/ScenePopover.h"
 #include "Kit/ViewUtilities.h"
-#include "Panes/Write/WriterDescription.h"
 
-#include "Editor/CoreDataNotificationObject.h"
-#include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/ArcBeat.h"
 #include "Model/BaseItem.h"
-#include "Model/Charakter.h"
-#include "Model/ItemType.h"
 #include "Model/CharakterMedia.h"
 #include "Model/ContextFactories.h"
-#include "Model/Revision.h"
 #include "Model/Scene.h"
-#include "Package/PackageManager.h"
-#include "Services/Localization.h"
 #include "Tree/ItemSplitting.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-constexpr int charakterPictureSide = 64;
-
-// Shows the picture in the well, fitted into its square.
-void showPicture(SVImageView &well, const QImage &image)
+WriteCharaktersPaneController::WriteCharaktersPaneController()
+    : EntityDetailsPane<Charakter>({
+          .kind = SelectionObjectsKind::character,
+          .placeholder = PlanningPaneParts::Placeholder::character,
+          .namePrefix = QStringLiteral("character"),
+          .listName = QStringLiteral("charactersList"),
+          .emptyListTitle = LocalizedString::WRITER_CHARACTERS_LIST_TITLE,
+          .emptyListText = LocalizedString::WRITER_CHARACTERS_LIST_TEXT,
+          .createLabel = LocalizedString::WRITER_CHARACTERS_LIST_CREATE,
+          .splitKey = splitKeyName(),
+          .addMedia =
+              [](ObjectContext &context, Revision &revision, Charakter &charakter, const QString &fileName) {
+                  charakter.addToMedia(
+                      newCharakterMedia(context, &revision, &charakter, fileName, QStringLiteral("-"), -1));
+              },
+          .show = &Jumps::toOrganize,
+      })
 {
-    if (image.isNull()) {
-        well.clear();
-        return;
-    }
-    well.setPixmap(QPixmap::fromImage(image.scaled(charakterPictureSide, charakterPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
-
-} // namespace
-
-WriteCharaktersPaneController::WriteCharaktersPaneController() = default;
 
 WriteCharaktersPaneController::~WriteCharaktersPaneController() = default;
 
-QWidget *WriteCharaktersPaneController::loadView()
+std::unique_ptr<ListViewDelegate<Charakter>> WriteCharaktersPaneController::makeDelegate(EditorController &editor,
+                                                                                         PackageManager &packageManager)
 {
-    InspectorPaneLayout::SplitParts parts = InspectorPaneLayout::makeSplit();
-    m_splitView = parts.splitView;
-    m_pView = parts.details;
-    m_characterImage = new SVImageView(m_pView);
-    m_characterImage->setObjectName(QStringLiteral("characterImage"));
-    m_characterImage->setFixedSize(charakterPictureSide, charakterPictureSide);
-    m_characterImage->setAlignment(Qt::AlignCenter);
-    m_characterName = new BoundTextField(m_pView);
-    m_characterName->setObjectName(QStringLiteral("characterName"));
-    m_growableScrollView = new GrowableScrollView(m_pView);
-    m_theTitle = new QLabel(loc(LocalizedString::ANALYZE_CHARACTERS_ARC_BEAT), m_pView);
-    m_theTitle->setObjectName(QStringLiteral("theTitle"));
-    m_scenePopOver = new ScenePopover(m_pView);
-    m_scenePopOver->setObjectName(QStringLiteral("scenePopOver"));
-    m_growableScrollViewForArcBeat = new GrowableScrollView(m_pView);
+    auto delegate =
+        std::make_unique<WriteCharactersListDelegate>(editor, packageManager, selectionObjects(), *this, window());
+    m_charaktersDelegate = delegate.get();
+    return delegate;
+}
 
-    auto *layout = new QVBoxLayout(m_pView);
-    const int margin = InspectorPaneLayout::detailsMargin;
-    layout->setContentsMargins(margin, margin, margin, margin);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(m_characterImage, 0, Qt::AlignTop);
-    header->addWidget(m_characterName, 1, Qt::AlignVCenter);
-    layout->addLayout(header);
-    layout->addWidget(m_growableScrollView);
-    layout->addWidget(m_theTitle);
-    layout->addWidget(m_scenePopOver);
-    layout->addWidget(m_growableScrollViewForArcBeat);
-    // The editors grow with their texts; the room below them stays empty.
-    layout->addStretch(1);
-    return parts.root;
+void WriteCharaktersPaneController::layOutMore(QVBoxLayout &layout)
+{
+    m_theTitle = new QLabel(loc(LocalizedString::ANALYZE_CHARACTERS_ARC_BEAT), m_details);
+    m_theTitle->setObjectName(QStringLiteral("theTitle"));
+    m_scenePopOver = new ScenePopover(m_details);
+    m_scenePopOver->setObjectName(QStringLiteral("scenePopOver"));
+    m_growableScrollViewForArcBeat = new GrowableScrollView(m_details);
+    layout.addWidget(m_theTitle);
+    layout.addWidget(m_scenePopOver);
+    layout.addWidget(m_growableScrollViewForArcBeat);
 }
 
 void WriteCharaktersPaneController::viewDidLoad()
@@ -102,12 +70,6 @@ void WriteCharaktersPaneController::viewDidLoad()
         m_lastScene = scene;
         refreshBottom();
     };
-
-    m_characterDescription = new BoundTextView;
-    m_characterDescription->setObjectName(QStringLiteral("characterDescription"));
-    m_characterDescription->setGeometry(QRect(QPoint(0, 0), m_growableScrollView->size()));
-    m_growableScrollView->set(m_characterDescription, m_growableScrollView->height(), true);
-    editThroughController({m_characterDescription, m_characterName});
 
     m_arcBeatTextView = new SVTextView;
     m_arcBeatTextView->setObjectName(QStringLiteral("arcBeatTextView"));
@@ -122,30 +84,7 @@ void WriteCharaktersPaneController::viewDidLoad()
         m_growableScrollViewForArcBeat->shouldBeHiddenUsingConstraint = true;
         m_growableScrollViewForArcBeat->hide();
     }
-
-    m_characterImage->packageManager = packageManager();
-    m_characterImage->mainAction = [this](const QString &fileName) { addImage(fileName); };
-    m_characterName->setUppercased();
-
-    if (editor && packageManager()) {
-        auto delegate = std::make_unique<WriteCharactersListDelegate>(*editor, *packageManager(), selectionObjects(),
-                                                                      *this, window());
-        delegate->emptyMessageTitle = loc(LocalizedString::WRITER_CHARACTERS_LIST_TITLE);
-        delegate->emptyMessageText = loc(LocalizedString::WRITER_CHARACTERS_LIST_TEXT);
-        WriteCharactersListDelegate *made = delegate.get();
-        delegate->setAction(loc(LocalizedString::WRITER_CHARACTERS_LIST_CREATE), [this, made](QWidget *) {
-            Charakter *charakter = made->create();
-            if (SelectionObjects *selection = selectionObjects())
-                selection->select(SelectionObjectsCategory::select, SelectionObjectsKind::character,
-                                  charakter ? std::optional<SelectedObject>(static_cast<ManagedObject *>(charakter))
-                                            : std::nullopt,
-                                  true, SelectionMode::set, false);
-        });
-        m_charaktersDelegate = made;
-        m_listView = new ListView<Charakter>(false, false, QSizeF(view()->width(), 200), std::move(delegate));
-        m_listView->setObjectName(QStringLiteral("charactersList"));
-    }
-    preparSplitViewWhenDidLoad(m_splitView, m_listView, splitKeyName());
+    EntityDetailsPane<Charakter>::viewDidLoad();
 }
 
 void WriteCharaktersPaneController::viewWillAppear()
@@ -159,28 +98,11 @@ void WriteCharaktersPaneController::viewWillAppear()
     selected();
 }
 
-void WriteCharaktersPaneController::viewWillDisappear()
+void WriteCharaktersPaneController::bindMore(Charakter *charakter)
 {
-    if (m_listView)
-        m_listView->disable();
-}
-
-Charakter *WriteCharaktersPaneController::selectedCharakter() const
-{
-    return PlanningPaneParts::firstSelected<Charakter>(selectionObjects(), SelectionObjectsKind::character);
-}
-
-void WriteCharaktersPaneController::selected()
-{
-    if (!isViewLoaded())
-        return;
-    Charakter *charakter = selectedCharakter();
-    m_characterDescription->bind(charakter, QStringLiteral("details"), packageManager(), {}, false);
-    m_characterName->setUppercased();
-    m_characterName->bind(charakter, QStringLiteral("name"), packageManager(), {}, false);
-    QPointer<BoundTextField> field(m_characterName);
+    QPointer<BoundTextField> field(m_name);
     EditorController *editor = controller();
-    m_characterName->saveAction = {[this, charakter, field, editor](const QString &string) {
+    m_name->saveAction = {[this, charakter, field, editor](const QString &string) {
         if (!charakter || !field || !controller() || charakter->removedFromContext())
             return;
         if (string.trimmed().isEmpty()) {
@@ -189,29 +111,17 @@ void WriteCharaktersPaneController::selected()
         }
         editor->storyBible().renameCharakter(*charakter, string);
     }};
-    refreshBottom();
 }
 
-void WriteCharaktersPaneController::refreshBottom()
+void WriteCharaktersPaneController::refreshMore(Charakter *charakter)
 {
-    if (!isViewLoaded())
-        return;
-    EditorController *editor = controller();
-    Charakter *charakter = selectedCharakter();
-
-    std::optional<QImage> picture;
-    if (charakter && !charakter->mediaAsArray().empty() && packageManager())
-        picture = EntityPictures::picture(*charakter, *packageManager(), CacheVersion::mediumRoundedGrayBorder);
-    showPicture(*m_characterImage, picture.value_or(PlanningPaneParts::placeholder(
-                                       PlanningPaneParts::Placeholder::character, packageManager())));
-
     m_scenePopOver->setWithoutCallback(m_lastScene);
     PlanningPaneParts::fitChooser(*m_scenePopOver);
 
-    QString arcText;
+    EditorController *editor = controller();
     if (charakter && m_lastScene) {
         ArcBeat *beat = editor ? editor->storyBible().arcBeatFor(charakter, m_lastScene) : nullptr;
-        arcText = beat ? beat->content() : QString();
+        const QString arcText = beat ? beat->content() : QString();
         if (arcText != m_arcBeatTextView->toPlainText()) {
             m_arcBeatTextView->setPlainText(arcText);
             m_arcBeatTextView->document()->clearUndoRedoStacks();
@@ -220,12 +130,8 @@ void WriteCharaktersPaneController::refreshBottom()
         m_arcBeatTextView->setPlainText(QString());
         m_arcBeatTextView->document()->clearUndoRedoStacks();
     }
-
-    InspectorPaneLayout::showDetails(*m_pView, charakter != nullptr);
     if (m_growableScrollViewForArcBeat->shouldBeHiddenUsingConstraint)
         m_growableScrollViewForArcBeat->hide();
-    if (editor)
-        PlanningPaneParts::setEditable(*view(), PlanningPaneParts::newestRevisionShown(*editor));
 }
 
 void WriteCharaktersPaneController::arcBeatModified()
@@ -243,29 +149,6 @@ void WriteCharaktersPaneController::arcBeatModified()
         if (ArcBeat *beat = editor->storyBible().nonEmptyArcBeatFor(charakter, m_lastScene))
             beat->setContent(content);
     });
-}
-
-void WriteCharaktersPaneController::addImage(const QString &fileName)
-{
-    Charakter *charakter = selectedCharakter();
-    EditorController *editor = controller();
-    ObjectContext *context = packageManager() ? packageManager()->objectContext() : objectContext();
-    if (!charakter || !editor || !context)
-        return;
-    editor->structuralEdit(QStringLiteral("Add Picture"), [&] {
-        CharakterMedia *media = newCharakterMedia(*context, &editor->revision(), charakter, fileName, QStringLiteral("-"), -1);
-        charakter->addToMedia(media);
-        charakter->orderMedia();
-    });
-}
-
-void WriteCharaktersPaneController::go()
-{
-    Charakter *charakter = selectedCharakter();
-    WriterDescription *description = paneDescription();
-    JumpingDocument *document = description ? Jumps::documentOf(description->document()) : nullptr;
-    if (charakter && document)
-        Jumps::toOrganize(*document, *charakter);
 }
 
 WriteCharaktersPaneController::RowsState WriteCharaktersPaneController::rowsOf(BaseItem &item)
@@ -295,15 +178,6 @@ void WriteCharaktersPaneController::selectionChanged(BaseItem *item, BaseItem *o
     refreshBottom();
 }
 
-void WriteCharaktersPaneController::coreDataChanged(const CoreDataNotificationObject &info)
-{
-    if (!PlanningPaneParts::changesPlanningDetails(info))
-        return;
-    if (Charakter *charakter = selectedCharakter(); charakter && packageManager())
-        ImageCache::of(*packageManager()).clear(ImageCache::keyOf(*charakter));
-    refreshBottom();
-}
-
 void WriteCharaktersPaneController::revisionChanged()
 {
     EditorController *editor = controller();
@@ -313,30 +187,5 @@ void WriteCharaktersPaneController::revisionChanged()
         m_listView->setPredicate(Predicate(QStringLiteral("revision == %@"), {&editor->revision()}));
     refreshBottom();
     const std::vector<Charakter *> all = Charakter::find(&editor->revision());
-    selectCharakter(all.empty() ? nullptr : all.front());
-}
-
-void WriteCharaktersPaneController::selectFirst()
-{
-    if (!m_listView)
-        return;
-    m_listView->reload();
-    if (!m_listView->filteredData.empty())
-        selectCharakter(m_listView->rows().front());
-}
-
-void WriteCharaktersPaneController::selectCharakter(Charakter *charakter)
-{
-    SelectionObjects *selection = selectionObjects();
-    if (!selection)
-        return;
-    selection->select(SelectionObjectsCategory::select, SelectionObjectsKind::character,
-                      charakter ? std::optional<SelectedObject>(static_cast<ManagedObject *>(charakter)) : std::nullopt,
-                      true, SelectionMode::set, false);
-}
-
-void WriteCharaktersPaneController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,
-                                                              const SelectedObjects &, bool)
-{
-    selected();
+    selectEntity(all.empty() ? nullptr : all.front(), false);
 }

@@ -31,18 +31,11 @@
 
 #include "Foundation/FatalError.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-constexpr int locationPictureSide = 64;
-
-} // namespace
 
 WriteLocationsViewController::WriteLocationsViewController() = default;
 
@@ -64,28 +57,18 @@ QWidget *WriteLocationsViewController::loadView()
     outer->addWidget(m_innerView);
     outer->addStretch(1);
 
-    m_locationImage = new SVImageView(m_innerView);
-    m_locationImage->setObjectName(QStringLiteral("locationImage"));
-    m_locationImage->setFixedSize(locationPictureSide, locationPictureSide);
-    m_locationImage->setAlignment(Qt::AlignCenter);
-    m_locationName = new BoundTextField(m_innerView);
-    m_locationName->setObjectName(QStringLiteral("locationName"));
-    m_growableScrollViewForDescription = new GrowableScrollView(m_innerView);
+    const InspectorPaneLayout::PictureDetails details =
+        InspectorPaneLayout::makePictureDetails(*m_innerView, QStringLiteral("location"));
+    m_locationImage = details.picture;
+    m_locationName = details.name;
+    m_growableScrollViewForDescription = details.description;
     m_locationArcTitle = new QLabel(loc(LocalizedString::ANALYZE_LOCATION_ARCS), m_innerView);
     m_locationArcTitle->setObjectName(QStringLiteral("locationArcTitle"));
     m_scenePopover = new ScenePopover(m_innerView);
     m_scenePopover->setObjectName(QStringLiteral("scenePopover"));
     m_growableScrollView = new GrowableScrollView(m_innerView);
 
-    auto *layout = new QVBoxLayout(m_innerView);
-    const int margin = InspectorPaneLayout::detailsMargin;
-    layout->setContentsMargins(margin, margin, margin, margin);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(m_locationImage, 0, Qt::AlignTop);
-    header->addWidget(m_locationName, 1, Qt::AlignVCenter);
-    layout->addLayout(header);
-    layout->addWidget(m_growableScrollViewForDescription);
+    QVBoxLayout *layout = details.layout;
     layout->addWidget(m_locationArcTitle);
     layout->addWidget(m_scenePopover);
     layout->addWidget(m_growableScrollView);
@@ -230,7 +213,8 @@ void WriteLocationsViewController::refreshBottom()
     const QImage shown = picture.value_or(
         PlanningPaneParts::placeholder(PlanningPaneParts::Placeholder::location, packageManager()));
     m_locationImage->setPixmap(
-        QPixmap::fromImage(shown.scaled(locationPictureSide, locationPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        QPixmap::fromImage(shown.scaled(InspectorPaneLayout::pictureSide, InspectorPaneLayout::pictureSide,
+                                        Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 
     InspectorPaneLayout::showDetails(*m_innerView, location != nullptr);
 

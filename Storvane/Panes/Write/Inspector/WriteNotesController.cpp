@@ -21,97 +21,60 @@
 
 #include <QSplitter>
 
-WriteNotesController::WriteNotesController() = default;
+WriteNotesController::WriteNotesController()
+    : NoteListPane(NoteType::scriptNote)
+{
+}
 
 WriteNotesController::~WriteNotesController() = default;
-
-SelectionObjectsKind WriteNotesController::selectionKind(NoteType type)
-{
-    switch (type) {
-    case NoteType::generalNote:
-        return SelectionObjectsKind::noteGeneral;
-    case NoteType::attribute:
-        return SelectionObjectsKind::noteAttribute;
-    default:
-        return SelectionObjectsKind::noteScript;
-    }
-}
 
 QString WriteNotesController::splitKeyFor(NoteType type)
 {
     return type == NoteType::generalNote ? QStringLiteral("notesgeneralNote") : QStringLiteral("notesscriptNote");
 }
 
-QWidget *WriteNotesController::loadView()
+NoteListPane::Settings WriteNotesController::settings()
 {
-    InspectorPaneLayout::SplitParts parts = InspectorPaneLayout::makeSplit();
-    m_splitView = parts.splitView;
-    m_pView = parts.details;
-    m_bottomTopLabel = new BoundTextField(m_pView);
-    m_bottomTopLabel->setObjectName(QStringLiteral("bottomTopLabel"));
-    m_popupColor = new BoundPopUpButton(m_pView);
-    m_popupColor->setObjectName(QStringLiteral("popupColor"));
-    m_growableScrollViewForDescription = new GrowableScrollView(m_pView);
-    InspectorPaneLayout::layOutDetails(*m_pView, {m_bottomTopLabel, m_popupColor}, *m_growableScrollViewForDescription);
-    return parts.root;
+    return {
+        .contentName = QStringLiteral("noteContent"),
+        .listName = QStringLiteral("notesList"),
+        .emptyListTitle = LocalizedString::WRITER_NOTES_LIST_TITLE,
+        .emptyListText = m_noteType == NoteType::generalNote ? LocalizedString::WRITER_NOTES_LIST_GENERAL_TEXT
+                         : m_noteType == NoteType::attribute ? LocalizedString::WRITER_NOTES_LIST_TEXT
+                                                             : LocalizedString::WRITER_NOTES_LIST_SCRIPT_TEXT,
+        .listSize = QSizeF(250, 200),
+        .splitKey = splitKeyFor(m_noteType),
+    };
 }
 
-void WriteNotesController::viewDidLoad()
+QList<QWidget *> WriteNotesController::makeRow(QWidget &details)
+{
+    m_bottomTopLabel = new BoundTextField(&details);
+    m_bottomTopLabel->setObjectName(QStringLiteral("bottomTopLabel"));
+    m_popupColor = new BoundPopUpButton(&details);
+    m_popupColor->setObjectName(QStringLiteral("popupColor"));
+    return {m_bottomTopLabel, m_popupColor};
+}
+
+void WriteNotesController::prepareRow()
 {
     InspectorPaneLayout::fillColorPopUp(*m_popupColor);
-    m_noteContent = WriteNotesCommon::makeDetailsText(*m_growableScrollViewForDescription, QStringLiteral("noteContent"));
-    editThroughController({m_noteContent, m_bottomTopLabel, m_popupColor});
-
-    EditorController *editor = controller();
-    if (editor && packageManager()) {
-        auto delegate = std::make_unique<WriteNotesDelegate>(m_noteType, *editor, selectionObjects(), *packageManager(),
-                                                             *this, selectionKind(m_noteType));
-        delegate->emptyMessageTitle = loc(LocalizedString::WRITER_NOTES_LIST_TITLE);
-        delegate->emptyMessageText = loc(m_noteType == NoteType::generalNote ? LocalizedString::WRITER_NOTES_LIST_GENERAL_TEXT
-                                         : m_noteType == NoteType::attribute ? LocalizedString::WRITER_NOTES_LIST_TEXT
-                                                                             : LocalizedString::WRITER_NOTES_LIST_SCRIPT_TEXT);
-        m_notesDelegate = delegate.get();
-        m_listView = new ListView<Note>(false, false, QSizeF(250, 200), std::move(delegate));
-        m_listView->setObjectName(QStringLiteral("notesList"));
-    }
-    preparSplitViewWhenDidLoad(m_splitView, m_listView, splitKeyFor(m_noteType));
+    editThroughController({m_bottomTopLabel, m_popupColor});
 }
 
-void WriteNotesController::viewWillAppear()
+std::unique_ptr<ListViewDelegate<Note>> WriteNotesController::makeDelegate(EditorController &editor,
+                                                                          PackageManager &packageManager)
 {
-    prepareSplitViewWhenWillAppear(*m_splitView);
-    if (m_listView)
-        m_listView->enable();
-    WriteNotesCommon::selectFirstNoteWhenNone(selectionObjects(), controller(), m_noteType, selectionKind(m_noteType),
-                                              false);
-    selected();
+    auto delegate = std::make_unique<WriteNotesDelegate>(m_noteType, editor, selectionObjects(), packageManager,
+                                                         *this, selectionKind(m_noteType));
+    m_notesDelegate = delegate.get();
+    return delegate;
 }
 
-void WriteNotesController::viewWillDisappear()
+void WriteNotesController::bindRow(Note *note)
 {
-    if (m_listView)
-        m_listView->disable();
-}
-
-Note *WriteNotesController::selectedNote() const
-{
-    return PlanningPaneParts::firstSelected<Note>(selectionObjects(), selectionKind(m_noteType));
-}
-
-void WriteNotesController::selected()
-{
-    if (!isViewLoaded())
-        return;
-    Note *note = selectedNote();
-    m_noteContent->bind(note, QStringLiteral("content"), packageManager(), {}, false);
     m_bottomTopLabel->bind(note, QStringLiteral("title"), packageManager(), {}, false);
     m_popupColor->bind(note, QStringLiteral("color"), packageManager(), {}, false);
-    InspectorPaneLayout::showDetails(*m_pView, note != nullptr);
-}
-
-void WriteNotesController::goToSelectedNote()
-{
-    WriteNotesCommon::goToNote(selectedNote(), controller(), editorValve());
 }
 
 void WriteNotesController::selectionChanged(BaseItem *item, BaseItem *)
@@ -120,7 +83,7 @@ void WriteNotesController::selectionChanged(BaseItem *item, BaseItem *)
         return;
     m_lastItem = item;
     // The user is typing a note: the list keeps its order under the text.
-    if (m_noteContent && m_noteContent->hasFocus())
+    if (m_content && m_content->hasFocus())
         return;
     if (!m_notesDelegate || !m_listView)
         return;
@@ -131,11 +94,6 @@ void WriteNotesController::selectionChanged(BaseItem *item, BaseItem *)
     if (!keep)
         m_notesDelegate->selectedItemInEditor = item;
     m_listView->reload();
-}
-
-void WriteNotesController::revisionChanged()
-{
-    WriteNotesCommon::listRevisionOf(m_listView, controller());
 }
 
 void WriteNotesController::coreDataChanged(const CoreDataNotificationObject &info)
@@ -155,16 +113,10 @@ void WriteNotesController::coreDataChanged(const CoreDataNotificationObject &inf
     if (headingsChanged)
         m_listView->reload();
     for (ManagedObject *object : info.inserted()) {
-        if (dynamic_cast<Note *>(object) && m_noteContent) {
+        if (dynamic_cast<Note *>(object) && m_content) {
             // A note made with the list's add button is typed at once.
-            m_noteContent->setFocus(Qt::OtherFocusReason);
+            m_content->setFocus(Qt::OtherFocusReason);
             break;
         }
     }
-}
-
-void WriteNotesController::selectionObjectsDidChange(SelectionObjectsCategory, SelectionObjectsKind,
-                                                     const SelectedObjects &, bool)
-{
-    selected();
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "Kit/Lists/ListViewDelegate.h"
+#include "EntityListDelegate.h"
 
 #include "Model/Props.h"
-
-#include <QPointer>
 
 class WritePropsViewController;
 
@@ -12,7 +10,7 @@ class WritePropsViewController;
 // caret first, then by name as stored (a prop without name first), then by creation and identity, so
 // that the order is total. Create and delete work only while the newest revision is shown; a prop is
 // deleted at once, without a question.
-class WritePropsListDelegate final : public ListViewDelegate<Props>
+class WritePropsListDelegate final : public EntityListDelegate<Props>
 {
 public:
     WritePropsListDelegate(EditorController &controller, PackageManager &packageManager,
@@ -20,25 +18,14 @@ public:
                            QWidget *window);
 
     WritePropsViewController &propsController;
-    QPointer<QWidget> window;
 
-    std::vector<ListViewDelegateAttribute> with() override
-    {
-        return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::createAndDestroy};
-    }
     bool shouldBeShown(Props *element, const QString &string) override;
     bool isSmaller(Props *element, Props *than) override;
     Props *create() override;
     void destroy(ListView<Props> &listView, Props *element) override;
-    void reuse(ListRowView &rowView, Props *element, int row) override;
     std::shared_ptr<ListRowView> view(ListView<Props> &listView, Props *element, QSizeF bounds, int row) override;
-    bool acceptsDoubleClick() override { return true; }
-    void doubleClicked(Props *element, ListRowView *row) override;
-    int rowNumber(QWidget *view) override;
-    std::optional<QImage> icon(Props *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallProps"); }
     std::optional<QImage> secondaryIcon(Props *element) override;
     QString labelValue(Props *element) override;
-    bool scrubber() override { return true; }
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::props; }
 };

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "Kit/CardStrip/CharactersCardView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
-#include <vector>
 
-class CardStripLayer;
 class QScrollArea;
 class WriterCardsController;
 
-// The document view of the cards column: it holds and paints the card layers. It is not flipped: layer
-// frames count y upwards from its bottom edge and go through the y-up helper where they meet Qt. The
-// card layers read its zoom of 30 (a point of the board is 30 of the view's).
-class WriterCardsView : public QWidget
+// The document view of the cards column: the card strip's host, on the inspector's colour, drawing only
+// the cards in sight and reporting a double click to the cards controller. The card layers read its
+// zoom of 30 (a point of the board is 30 of the view's).
+class WriterCardsView : public CharactersCardView
 {
     Q_OBJECT
 
@@ -31,18 +30,9 @@ public:
     qreal pxToInternalXVal(qreal value) const { return value / infiniteViewZoom; }
     qreal pxToInternalYVal(qreal value) const { return value / infiniteViewZoom; }
 
-    const std::vector<std::unique_ptr<CardStripLayer>> &sublayers() const { return m_sublayers; }
-    CardStripLayer &addSublayer(std::unique_ptr<CardStripLayer> layer);
-    void removeAllSublayers();
-    // The Qt rectangle of a layer's y-up frame.
-    QRectF toView(const QRectF &yUpFrame) const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    std::vector<std::unique_ptr<CardStripLayer>> m_sublayers;
 };
 
 // The root view of the cards pane: the scroll view inside it always fills it; it offers the pane's

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/ListViewDelegate.h"
+#include "Kit/Lists/SVTableView.h"
+
+#include "Foundation/FatalError.h"
+#include "Package/PackageManager.h"
+
+#include <functional>
+
+// What the element lists of the analysis groups share: searchable by the element's own match, one plain
+// row per element with its small picture, a line on top and at the bottom but none in the middle, and a
+// double click that runs `action`.
+template<class Entity>
+class AnalyzeListDelegate : public ListViewDelegate<Entity>
+{
+public:
+    // Called on a double click.
+    std::function<void(Entity *)> action = [](Entity *) {};
+
+    bool isWeaklyAccented() override { return false; }
+    std::vector<ListViewDelegateAttribute> with() override
+    {
+        return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::bottomLine};
+    }
+    bool lineOnTop() override { return true; }
+    bool lineOnMiddle() override { return false; }
+
+    bool shouldBeShown(Entity *element, const QString &string) override
+    {
+        return element && element->matches(string);
+    }
+
+    std::shared_ptr<ListRowView> view(ListView<Entity> &, Entity *element, QSizeF, int) override
+    {
+        return std::make_shared<DefaultListViewRow<Entity>>(*this, element, false);
+    }
+    void reuse(ListRowView &rowView, Entity *element, int) override
+    {
+        auto *row = dynamic_cast<DefaultListViewRow<Entity> *>(&rowView);
+        if (!row)
+            fatalError(QStringLiteral("An analysis list was asked to reuse a row that is not one of its rows"));
+        row->reuse(element);
+    }
+
+    bool acceptsDoubleClick() override { return true; }
+    void doubleClicked(Entity *element, ListRowView *) override
+    {
+        if (element)
+            action(element);
+    }
+
+    int rowNumber(QWidget *view) override
+    {
+        ListView<Entity> *list = this->listView();
+        if (!list || !list->tableView || !view)
+            return 0;
+        return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1))))
+            .row();
+    }
+
+    std::optional<QImage> icon(Entity *element) override
+    {
+        PackageManager &packageManager = *this->packageManager;
+        return ImageCache::of(packageManager).cache(packageManager, *element, CacheVersion::smallRoundedGrayBorder);
+    }
+
+protected:
+    AnalyzeListDelegate(EditorController &controller, PackageManager &packageManager,
+                        SelectionObjects *selectionObjects, QWidget *parentView)
+        : ListViewDelegate<Entity>(controller, packageManager, selectionObjects, parentView)
+    {
+    }
+};
