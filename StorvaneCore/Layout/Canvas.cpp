@@ -153,7 +153,8 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std
                const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
     : Canvas(pageRect, std::move(proxy))
 {
-    m_textSlice = textSlice;
+    if (textSlice)
+        m_textSlice = std::make_unique<TextSlice>(*textSlice);
     if (m_textSlice && m_proxy && m_proxy->showsUpperCase())
         m_textSlice->text = upperCasedKeepingLength(m_textSlice->text);
     m_text = text;
