@@ -23,7 +23,7 @@ struct Value
     enum class Type { Nil, Object, Variant };
     Type type = Type::Nil;
     const ManagedObject *object = nullptr;
-    const QVariant *variant = nullptr;
+    QVariant variant;
 
     static Value of(const QVariant &variant)
     {
@@ -31,11 +31,11 @@ struct Value
             return {};
         if (variant.metaType() == QMetaType::fromType<ManagedObject *>()) {
             const ManagedObject *object = variant.value<ManagedObject *>();
-            return object ? Value{Type::Object, object, nullptr} : Value{};
+            return object ? Value{Type::Object, object, {}} : Value{};
         }
-        return Value{Type::Variant, nullptr, &variant};
+        return Value{Type::Variant, nullptr, variant};
     }
-    static Value of(const ManagedObject *object) { return object ? Value{Type::Object, object, nullptr} : Value{}; }
+    static Value of(const ManagedObject *object) { return object ? Value{Type::Object, object, {}} : Value{}; }
 };
 
 bool isIntegral(const QVariant &v)
@@ -70,8 +70,8 @@ std::optional<int> compareValues(const Value &a, const Value &b)
             return std::nullopt;
         return threeWay(a.object->objectId(), b.object->objectId());
     }
-    const QVariant &x = *a.variant;
-    const QVariant &y = *b.variant;
+    const QVariant &x = a.variant;
+    const QVariant &y = b.variant;
     if (isNumeric(x) && isNumeric(y)) {
         if (isIntegral(x) && isIntegral(y))
             return threeWay(x.toLongLong(), y.toLongLong());
@@ -288,7 +288,7 @@ void collectStoredTerms(const CompiledNode &node, std::vector<StoredTerm> &terms
     if (value.type == Value::Type::Object)
         return;
     if (value.type == Value::Type::Variant) {
-        const QVariant &v = *value.variant;
+        const QVariant &v = value.variant;
         switch (term.attribute->type()) {
         case AttributeType::Integer64:
         case AttributeType::Boolean:

@@ -96,11 +96,8 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
         m_byId.emplace(object->objectId(), object);
     // The values start nil: only an attribute with a default is set (an import inserts hundreds of
     // thousands of objects, most of whose attributes have none).
-    for (const AttributeDescription *attribute : entity.defaultedAttributes()) {
-        // Made in place of the nil the slot holds (assigning would clear it first).
-        QVariant value = attribute->defaultValue();
-        Access::value(*object, attribute->slot()).swap(value);
-    }
+    for (const AttributeDescription *attribute : entity.defaultedAttributes())
+        Access::setValue(*object, attribute->slot(), QVariant(attribute->defaultValue()));
     m_tracker.inserted(*object);
     m_tracker.markForSave(*object);
     registerUndo([this, object] { deleteObject(*object); });
@@ -159,15 +156,13 @@ void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription
     if (refuseChangeOf(object, "an attribute"))
         return;
     fire(object);
-    QVariant &slot = Access::value(object, attribute.slot());
-    const bool slotSet = slot.isValid();
-    if (slotSet == value.isValid() && (!slotSet || slot == value))
+    QVariant old = Access::value(object, attribute.slot());
+    const bool slotSet = old.isValid();
+    if (slotSet == value.isValid() && (!slotSet || old == value))
         return;
-    // The new value takes the slot's place and the old one is left in `value`, which the caller drops:
-    // no variant is copied or made, and a nil slot (every value of a new object) is not compared.
-    slot.swap(value);
+    Access::setValue(object, attribute.slot(), std::move(value));
     if (m_undoManager)
-        registerUndo([this, &object, &attribute, old = std::move(value)] { setAttribute(object, attribute, QVariant(old)); });
+        registerUndo([this, &object, &attribute, old = std::move(old)] { setAttribute(object, attribute, QVariant(old)); });
     m_tracker.changed(object, attribute);
     m_tracker.markForSave(object);
 }
@@ -435,7 +430,7 @@ void ObjectGraph::fire(ManagedObject &object)
     if (std::optional<StoreError> error = m_source->readRow(object, values, links))
         noteLoadFailure(std::move(*error));
     for (const AttributeDescription *attribute : entity.attributes())
-        Access::value(object, attribute->slot()) = std::move(values[std::size_t(attribute->slot())]);
+        Access::setValue(object, attribute->slot(), std::move(values[std::size_t(attribute->slot())]));
     for (const RelationshipDescription *relationship : entity.relationships()) {
         if (relationship->isToMany() || !relationship->isStoredSide())
             continue;
@@ -623,7 +618,7 @@ bool ObjectGraph::turnIntoFaults(const std::vector<ManagedObject *> &objects)
         Access::willTurnIntoFault(*object);
         const EntityDescription &entity = object->entity();
         for (const AttributeDescription *attribute : entity.attributes())
-            Access::value(*object, attribute->slot()) = QVariant();
+            Access::setValue(*object, attribute->slot(), QVariant());
         for (const RelationshipDescription *relationship : entity.relationships()) {
             if (relationship->isToMany()) {
                 // The members keep their links to the object (as stored); reading the set again finds
