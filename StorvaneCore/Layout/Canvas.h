@@ -57,6 +57,11 @@ public:
     Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
            const std::optional<QString> &text, const Attributes &otts,
            const std::vector<CanvasAttribute> &atts);
+    // The same with a slice shared with its owner (the proxy's item slice), which must not change while
+    // the canvas holds it. Upper case is applied to a copy, as above.
+    Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shared_ptr<const TextSlice> textSlice,
+           const std::optional<QString> &text, const Attributes &otts,
+           const std::vector<CanvasAttribute> &atts);
     virtual ~Canvas();
 
     Canvas(const Canvas &) = delete;
@@ -109,7 +114,7 @@ private:
     std::shared_ptr<Proxy> m_proxy;
     // On the heap, and only for a text canvas: the canvases of containers (a statement's, a scene's)
     // hold none, and a slice in place would make each of them larger by the size of one.
-    std::unique_ptr<TextSlice> m_textSlice;
+    std::shared_ptr<const TextSlice> m_textSlice;
     std::optional<QString> m_text;
     // No attribute, or one plain flag, is shared by every canvas that has just that (most text canvases
     // are plain or selectable only); other sets are the canvas's own.
