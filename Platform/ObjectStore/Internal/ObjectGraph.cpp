@@ -93,7 +93,7 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
 {
     ManagedObject *object = create(entity, m_nextId++);
     if (m_source)
-        m_byId.emplace(object->objectId(), object);
+        m_byId.insert(object->objectId(), object);
     // The values start nil: only an attribute with a default is set (an import inserts hundreds of
     // thousands of objects, most of whose attributes have none).
     for (const AttributeDescription *attribute : entity.defaultedAttributes())
@@ -349,7 +349,7 @@ void ObjectGraph::setFaultSource(FaultSource *source)
         return;
     for (const std::vector<ManagedObject *> &live : m_live)
         for (ManagedObject *object : live)
-            m_byId.emplace(object->objectId(), object);
+            m_byId.insert(object->objectId(), object);
     const ObjectModel &model = m_context.model();
     for (const EntityDescription *entity : model.entities()) {
         if (entity->toOneCount() + entity->toManyCount() > 64)
@@ -375,10 +375,9 @@ void ObjectGraph::noteLoadFailure(StoreError error)
 
 ManagedObject *ObjectGraph::objectFor(const EntityDescription &entity, qint64 id)
 {
-    const auto found = m_byId.find(id);
-    if (found != m_byId.end()) {
-        if (&found->second->entity() == &entity)
-            return found->second;
+    if (ManagedObject *known = m_byId.value(id)) {
+        if (&known->entity() == &entity)
+            return known;
         noteLoadFailure(StoreError{StoreError::Kind::Damaged,
                                    QStringLiteral("The document is damaged: two objects share the identity %1.").arg(id)});
         return nullptr;
@@ -386,7 +385,7 @@ ManagedObject *ObjectGraph::objectFor(const EntityDescription &entity, qint64 id
     ManagedObject *object = create(entity, id);
     Access::state(*object) |= Persisted | Fault;
     Access::unloaded(*object) = m_faultMasks[std::size_t(entity.index())];
-    m_byId.emplace(id, object);
+    m_byId.insert(id, object);
     if (id >= m_nextId)
         m_nextId = id + 1;
     return object;
@@ -399,12 +398,11 @@ ManagedObject *ObjectGraph::resolve(const RelationshipDescription &relationship,
             .arg(relationship.entity().name(), relationship.name())
             .arg(from.objectId());
     };
-    const auto found = m_byId.find(id);
-    if (found != m_byId.end()) {
-        if (found->second->entity().isKindOf(relationship.destination()))
-            return found->second;
+    if (ManagedObject *known = m_byId.value(id)) {
+        if (known->entity().isKindOf(relationship.destination()))
+            return known;
         noteLoadFailure(StoreError{StoreError::Kind::Damaged, QStringLiteral("The document is damaged: %1 names a %2.")
-                                                                   .arg(where(), found->second->entityName())});
+                                                                   .arg(where(), known->entityName())});
         return nullptr;
     }
     const EntityDescription *entity = m_source->entityOf(relationship.destination(), id);
