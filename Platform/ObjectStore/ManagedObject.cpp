@@ -312,9 +312,11 @@ const QVariant &ManagedObject::transformableVariant(int slot) const
     return storedAs<QVariant>(m_values, attribute);
 }
 
-const void *ManagedObject::attributeStorage(int slot) const
+const void *ManagedObject::attributeStorage(int slot, bool &variant) const
 {
-    return m_values + m_entity->attributes()[std::size_t(slot)]->storageOffset();
+    const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
+    variant = attribute.type() == AttributeType::Transformable;
+    return m_values + attribute.storageOffset();
 }
 
 QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)

@@ -126,16 +126,20 @@ protected:
     virtual void willTurnIntoFault() { }
 
     // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
-    // The typed accessors' types are the attributes' own (EntityDeclaration::attributeSlot checks), so a
-    // value is read where it lies; nil reads as the type's default.
+    // A typed accessor names the attribute's own type (EntityDeclaration::attributeSlot checks), so its
+    // value is read where it lies, nil as the type's default; only a transformable attribute, which any
+    // accessor type may name, holds a variant.
     template<class T>
     T attributeValue(int slot) const
     {
         fireIfFault();
-        if constexpr (attributeTypeOf<T>() == AttributeType::Transformable)
-            return qvariant_cast<T>(*static_cast<const QVariant *>(attributeStorage(slot)));
-        else
-            return isAttributeSet(slot) ? *static_cast<const T *>(attributeStorage(slot)) : T();
+        bool variant = false;
+        const void *stored = attributeStorage(slot, variant);
+        if constexpr (attributeTypeOf<T>() != AttributeType::Transformable) {
+            if (!variant)
+                return isAttributeSet(slot) ? *static_cast<const T *>(stored) : T();
+        }
+        return qvariant_cast<T>(*static_cast<const QVariant *>(stored));
     }
     // The value as a variant of the attribute's type; invalid for nil.
     QVariant attributeVariant(int slot) const;
@@ -190,8 +194,8 @@ private:
     {
         return *reinterpret_cast<const quint64 *>(m_values) & (quint64(1) << slot);
     }
-    // Where the attribute's value lies in the object's storage.
-    const void *attributeStorage(int slot) const;
+    // Where the attribute's value lies in the object's storage, and whether it is a variant there.
+    const void *attributeStorage(int slot, bool &variant) const;
 
     ObjectContext *m_context = nullptr;
     const EntityDescription *m_entity = nullptr;

@@ -150,3 +150,42 @@ TEST_F(AttributeStorageTest, UndoAndRedoBringBackEachValueAndNil)
     EXPECT_EQ(task->priority(), 9);
     EXPECT_TRUE(task->done());
 }
+
+// A transformable attribute may be read and written through an accessor of any type, a string here,
+// between two values that lie in their own types.
+class Captioned : public ManagedObject
+{
+    STORVANE_ENTITY(Captioned, ManagedObject)
+public:
+    STORVANE_ATTRIBUTE(qint64, number, setNumber)
+    STORVANE_ATTRIBUTE(QString, caption, setCaption)
+    STORVANE_ATTRIBUTE(double, ratio, setRatio)
+};
+
+static void describeCaptioned(EntityBuilder &entity)
+{
+    entity.attribute("number", AttributeType::Integer64);
+    entity.attribute("caption", AttributeType::Transformable).transformer(QStringLiteral("TestPointTransformer"));
+    entity.attribute("ratio", AttributeType::Double);
+}
+STORVANE_DEFINE_ENTITY(Captioned, "Captioned", describeCaptioned)
+
+TEST(AttributeStorageTransformableTest, ATypedAccessorOfATransformableAttributeReadsItsVariant)
+{
+    MainQueueTestDriver queue;
+    ObjectContext context(std::make_shared<const ObjectModel>(
+        QStringLiteral("AttributeStorageTest"), 1, std::vector<const EntityDeclaration *>{&Captioned::staticDeclaration()}));
+    Captioned *captioned = context.insert<Captioned>();
+    EXPECT_TRUE(captioned->caption().isNull());
+    captioned->setNumber(42);
+    captioned->setCaption(QStringLiteral("Opening"));
+    captioned->setRatio(0.25);
+    EXPECT_EQ(captioned->number(), 42);
+    EXPECT_EQ(captioned->caption(), QStringLiteral("Opening"));
+    EXPECT_EQ(captioned->ratio(), 0.25);
+    EXPECT_EQ(captioned->value(QStringLiteral("caption")), QVariant(QStringLiteral("Opening")));
+    // A value of another type, set by key, is converted as the variant converts it.
+    captioned->setValue(QVariant(QByteArray("Scene")), QStringLiteral("caption"));
+    EXPECT_EQ(captioned->caption(), QStringLiteral("Scene"));
+    EXPECT_EQ(captioned->number(), 42);
+}
