@@ -84,12 +84,13 @@ void destroyValue(std::byte *storage, const AttributeDescription &attribute)
     }
 }
 
-// The variant's value as a T: taken from it when it holds one, converted otherwise.
+// The variant's value as a T: read in place when it holds one (a string's data is shared, not copied;
+// taking it out would make the variant detach first), converted otherwise.
 template<class T>
-T taken(QVariant &value)
+T taken(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<T>())
-        return std::move(*static_cast<T *>(value.data()));
+        return *static_cast<const T *>(value.constData());
     return value.value<T>();
 }
 
