@@ -6,6 +6,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
 
+#include <QDateTime>
 #include <QList>
 
 #include <new>
@@ -26,15 +27,112 @@ struct StorageLayout
     std::size_t toMany;
 
     explicit StorageLayout(const EntityDescription &entity)
-        : values(entity.attributes().size())
+        : values(entity.attributeStorageBytes())
         , toOne(std::size_t(entity.toOneCount()))
         , toMany(std::size_t(entity.toManyCount()))
     {
     }
     std::size_t toManyOffset() const { return toOne * sizeof(ToOneLink); }
     std::size_t valuesOffset() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
-    std::size_t bytes() const { return valuesOffset() + values * sizeof(QVariant); }
+    std::size_t bytes() const { return valuesOffset() + values; }
 };
+
+template<class T>
+T &storedAs(std::byte *storage, const AttributeDescription &attribute)
+{
+    return *std::launder(reinterpret_cast<T *>(storage + attribute.storageOffset()));
+}
+
+template<class T>
+const T &storedAs(const std::byte *storage, const AttributeDescription &attribute)
+{
+    return *std::launder(reinterpret_cast<const T *>(storage + attribute.storageOffset()));
+}
+
+quint64 &setBits(std::byte *storage)
+{
+    return *std::launder(reinterpret_cast<quint64 *>(storage));
+}
+
+// Makes the attribute's value in its place, the type's default (read as nil while its bit is clear).
+void constructValue(std::byte *storage, const AttributeDescription &attribute)
+{
+    void *place = storage + attribute.storageOffset();
+    switch (attribute.type()) {
+    case AttributeType::Integer64: new (place) qint64(0); break;
+    case AttributeType::Double: new (place) double(0); break;
+    case AttributeType::Float: new (place) float(0); break;
+    case AttributeType::Boolean: new (place) bool(false); break;
+    case AttributeType::String: new (place) QString(); break;
+    case AttributeType::Date: new (place) QDateTime(); break;
+    case AttributeType::Binary: new (place) QByteArray(); break;
+    case AttributeType::Transformable: new (place) QVariant(); break;
+    }
+}
+
+void destroyValue(std::byte *storage, const AttributeDescription &attribute)
+{
+    switch (attribute.type()) {
+    case AttributeType::Integer64:
+    case AttributeType::Double:
+    case AttributeType::Float:
+    case AttributeType::Boolean: break;
+    case AttributeType::String: storedAs<QString>(storage, attribute).~QString(); break;
+    case AttributeType::Date: storedAs<QDateTime>(storage, attribute).~QDateTime(); break;
+    case AttributeType::Binary: storedAs<QByteArray>(storage, attribute).~QByteArray(); break;
+    case AttributeType::Transformable: storedAs<QVariant>(storage, attribute).~QVariant(); break;
+    }
+}
+
+// The variant's value as a T: read in place when it holds one (a string's data is shared, not copied;
+// taking it out would make the variant detach first), converted otherwise.
+template<class T>
+T taken(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<T>())
+        return *static_cast<const T *>(value.constData());
+    return value.value<T>();
+}
+
+QVariant readValue(const std::byte *storage, const AttributeDescription &attribute)
+{
+    if (!(*std::launder(reinterpret_cast<const quint64 *>(storage)) & (quint64(1) << attribute.slot())))
+        return QVariant();
+    switch (attribute.type()) {
+    case AttributeType::Integer64: return QVariant(storedAs<qint64>(storage, attribute));
+    case AttributeType::Double: return QVariant(storedAs<double>(storage, attribute));
+    case AttributeType::Float: return QVariant(storedAs<float>(storage, attribute));
+    case AttributeType::Boolean: return QVariant(storedAs<bool>(storage, attribute));
+    case AttributeType::String: return QVariant(storedAs<QString>(storage, attribute));
+    case AttributeType::Date: return QVariant(storedAs<QDateTime>(storage, attribute));
+    case AttributeType::Binary: return QVariant(storedAs<QByteArray>(storage, attribute));
+    case AttributeType::Transformable: return storedAs<QVariant>(storage, attribute);
+    }
+    return QVariant();
+}
+
+// A nil value sets the type's default in place, so that nothing the old value held is kept.
+void writeValue(std::byte *storage, const AttributeDescription &attribute, QVariant &&value)
+{
+    const quint64 bit = quint64(1) << attribute.slot();
+    const bool set = value.isValid();
+    if (set)
+        setBits(storage) |= bit;
+    else
+        setBits(storage) &= ~bit;
+    switch (attribute.type()) {
+    case AttributeType::Integer64: storedAs<qint64>(storage, attribute) = set ? taken<qint64>(value) : 0; break;
+    case AttributeType::Double: storedAs<double>(storage, attribute) = set ? taken<double>(value) : 0; break;
+    case AttributeType::Float: storedAs<float>(storage, attribute) = set ? taken<float>(value) : 0; break;
+    case AttributeType::Boolean: storedAs<bool>(storage, attribute) = set && taken<bool>(value); break;
+    case AttributeType::String: storedAs<QString>(storage, attribute) = set ? taken<QString>(value) : QString(); break;
+    case AttributeType::Date: storedAs<QDateTime>(storage, attribute) = set ? taken<QDateTime>(value) : QDateTime(); break;
+    case AttributeType::Binary:
+        storedAs<QByteArray>(storage, attribute) = set ? taken<QByteArray>(value) : QByteArray();
+        break;
+    case AttributeType::Transformable: storedAs<QVariant>(storage, attribute) = std::move(value); break;
+    }
+}
 
 static_assert(alignof(ToOneLink) <= alignof(std::max_align_t));
 static_assert(sizeof(ToOneLink) % alignof(ObjectSetStorage *) == 0);
@@ -87,9 +185,10 @@ std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *contex
     object->m_toMany = reinterpret_cast<ObjectSetStorage **>(storage + layout.toManyOffset());
     for (std::size_t i = 0; i < layout.toMany; ++i)
         object->m_toMany[i] = nullptr;
-    object->m_values = reinterpret_cast<QVariant *>(storage + layout.valuesOffset());
-    for (std::size_t i = 0; i < layout.values; ++i)
-        new (object->m_values + i) QVariant();
+    object->m_values = storage + layout.valuesOffset();
+    new (object->m_values) quint64(0);
+    for (const AttributeDescription *attribute : entity.attributes())
+        constructValue(object->m_values, *attribute);
     object->m_context = context;
     object->m_entity = &entity;
     object->m_id = id;
@@ -103,8 +202,8 @@ ManagedObject::~ManagedObject()
     if (!m_values)
         return;
     const StorageLayout layout(*m_entity);
-    for (std::size_t i = 0; i < layout.values; ++i)
-        m_values[i].~QVariant();
+    for (const AttributeDescription *attribute : m_entity->attributes())
+        destroyValue(m_values, *attribute);
     for (std::size_t i = 0; i < layout.toMany; ++i)
         delete m_toMany[i];
     // The storage goes with the object's block (operator delete).
@@ -197,6 +296,38 @@ void ManagedObject::loadToOne(int slot) const
 void ManagedObject::loadToMany(int slot) const
 {
     m_context->graph().loadToMany(const_cast<ManagedObject &>(*this), slot);
+}
+
+QVariant ManagedObject::attributeVariant(int slot) const
+{
+    fireIfFault();
+    return readValue(m_values, *m_entity->attributes()[std::size_t(slot)]);
+}
+
+const QVariant &ManagedObject::transformableVariant(int slot) const
+{
+    fireIfFault();
+    const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
+    if (attribute.type() != AttributeType::Transformable)
+        fatalError(QStringLiteral("%1.%2 is not transformable").arg(entityName(), attribute.name()));
+    return storedAs<QVariant>(m_values, attribute);
+}
+
+const void *ManagedObject::attributeStorage(int slot, bool &variant) const
+{
+    const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
+    variant = attribute.type() == AttributeType::Transformable;
+    return m_values + attribute.storageOffset();
+}
+
+QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)
+{
+    return readValue(object.m_values, *object.m_entity->attributes()[std::size_t(slot)]);
+}
+
+void ManagedObjectAccess::setValue(ManagedObject &object, int slot, QVariant &&value)
+{
+    writeValue(object.m_values, *object.m_entity->attributes()[std::size_t(slot)], std::move(value));
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant &&value)

@@ -126,18 +126,26 @@ protected:
     virtual void willTurnIntoFault() { }
 
     // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
+    // A typed accessor names the attribute's own type (EntityDeclaration::attributeSlot checks), so its
+    // value is read where it lies, nil as the type's default; only a transformable attribute, which any
+    // accessor type may name, holds a variant.
     template<class T>
     T attributeValue(int slot) const
     {
         fireIfFault();
-        return qvariant_cast<T>(m_values[slot]);
+        bool variant = false;
+        const void *stored = attributeStorage(slot, variant);
+        if constexpr (attributeTypeOf<T>() != AttributeType::Transformable) {
+            if (!variant)
+                return isAttributeSet(slot) ? *static_cast<const T *>(stored) : T();
+        }
+        return qvariant_cast<T>(*static_cast<const QVariant *>(stored));
     }
-    // The stored value itself, for readers that look at it without a copy; valid until the slot is set.
-    const QVariant &attributeVariant(int slot) const
-    {
-        fireIfFault();
-        return m_values[slot];
-    }
+    // The value as a variant of the attribute's type; invalid for nil.
+    QVariant attributeVariant(int slot) const;
+    // The stored value of a transformable attribute itself, for readers that look at it without a copy;
+    // valid until the slot is set. Any other attribute is a fault of the caller.
+    const QVariant &transformableVariant(int slot) const;
     template<class T>
     void setAttributeValue(int slot, const T &value)
     {
@@ -182,10 +190,17 @@ private:
     void loadToMany(int slot) const;
     void setAttributeVariant(int slot, QVariant &&value);
     int inverseToOneSlot(int toManySlot) const;
+    bool isAttributeSet(int slot) const
+    {
+        return *reinterpret_cast<const quint64 *>(m_values) & (quint64(1) << slot);
+    }
+    // Where the attribute's value lies in the object's storage, and whether it is a variant there.
+    const void *attributeStorage(int slot, bool &variant) const;
 
     ObjectContext *m_context = nullptr;
     const EntityDescription *m_entity = nullptr;
-    QVariant *m_values = nullptr;
+    // The attribute storage (EntityDescription::attributeStorageBytes): the set bits, then the values.
+    std::byte *m_values = nullptr;
     ObjectStoreInternal::ToOneLink *m_toOne = nullptr;
     ObjectStoreInternal::ObjectSetStorage **m_toMany = nullptr;
     qint64 m_id = 0;

@@ -83,6 +83,31 @@ namespace {
     fatalError(QStringLiteral("Object model \"%1\": %2").arg(model, message));
 }
 
+// An object's attribute storage starts with one bit per attribute that says whether it is set.
+constexpr std::size_t attributeSetBitsBytes = sizeof(quint64);
+constexpr std::size_t maximumAttributes = 64;
+
+// The bytes an attribute's value takes in an object's storage: its type's size, rounded up so that the
+// next value is aligned for any of the types.
+std::size_t attributeStorageSize(AttributeType type)
+{
+    std::size_t size = 0;
+    switch (type) {
+    case AttributeType::Integer64: size = sizeof(qint64); break;
+    case AttributeType::Double: size = sizeof(double); break;
+    case AttributeType::Float: size = sizeof(float); break;
+    case AttributeType::Boolean: size = sizeof(bool); break;
+    case AttributeType::String: size = sizeof(QString); break;
+    case AttributeType::Date: size = sizeof(QDateTime); break;
+    case AttributeType::Binary: size = sizeof(QByteArray); break;
+    case AttributeType::Transformable: size = sizeof(QVariant); break;
+    }
+    constexpr std::size_t alignment = alignof(QVariant);
+    static_assert(alignof(QString) <= alignment && alignof(QDateTime) <= alignment && alignof(QByteArray) <= alignment
+                  && alignof(qint64) <= alignment && alignof(double) <= alignment);
+    return (size + alignment - 1) / alignment * alignment;
+}
+
 } // namespace
 
 ObjectModel::ObjectModel(const QString &name, int version, const std::vector<const EntityDeclaration *> &declarations)
@@ -129,6 +154,7 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         const EntityDeclaration &declaration = *entity.m_declaration;
         const std::size_t inheritedAttributes = super ? super->m_attributes.size() : 0;
         const std::size_t inheritedRelationships = super ? super->m_relationships.size() : 0;
+        entity.m_attributeStorageBytes = super ? super->m_attributeStorageBytes : attributeSetBitsBytes;
         if (super) {
             entity.m_attributes = super->m_attributes;
             entity.m_defaultedAttributes = super->m_defaultedAttributes;
@@ -149,12 +175,16 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
                 modelFault(name, QStringLiteral("%1.%2 names no transformer").arg(entity.m_name, a.name));
             auto description = std::make_unique<AttributeDescription>(a.name, &entity, a.optional, a.type,
                                                                       defaultValue, a.transformer, int(i));
+            description->m_storageOffset = entity.m_attributeStorageBytes;
+            entity.m_attributeStorageBytes += attributeStorageSize(a.type);
             entity.m_attributes.push_back(description.get());
             if (defaultValue.isValid())
                 entity.m_defaultedAttributes.push_back(description.get());
             entity.m_properties.insert(a.name, description.get());
             m_properties.push_back(std::move(description));
         }
+        if (entity.m_attributes.size() > maximumAttributes)
+            modelFault(name, QStringLiteral("\"%1\" has more than %2 attributes").arg(entity.m_name).arg(maximumAttributes));
         for (std::size_t i = inheritedRelationships; i < declaration.relationships().size(); ++i) {
             const RelationshipDeclaration &r = declaration.relationships()[i];
             auto description =

@@ -53,12 +53,17 @@ public:
     const QVariant &defaultValue() const { return m_defaultValue; }
     QString transformerName() const { return m_transformer; }
     int slot() const { return m_slot; }
+    // Where the value lies in an object's attribute storage, in bytes from its start; the same in every
+    // entity that inherits the attribute.
+    std::size_t storageOffset() const { return m_storageOffset; }
 
 private:
+    friend class ObjectModel;
     AttributeType m_type;
     QVariant m_defaultValue;
     QString m_transformer;
     int m_slot;
+    std::size_t m_storageOffset = 0;
 };
 
 class RelationshipDescription final : public PropertyDescription
@@ -109,6 +114,9 @@ public:
     QStringList attributeNames() const;
     std::vector<const RelationshipDescription *> toOneRelationships() const;
     QStringList toOneRelationshipNames() const;
+    // The bytes of an object's attribute storage: which attributes are set (one bit each), then each
+    // value in the attribute's own type (a variant only for a transformable one).
+    std::size_t attributeStorageBytes() const { return m_attributeStorageBytes; }
     int toOneCount() const { return int(m_toOneBySlot.size()); }
     int toManyCount() const { return int(m_toManyBySlot.size()); }
     const RelationshipDescription &toOneRelationship(int slot) const { return *m_toOneBySlot[std::size_t(slot)]; }
@@ -134,6 +142,7 @@ private:
     QHash<QString, const PropertyDescription *> m_properties;
     std::vector<const RelationshipDescription *> m_toOneBySlot;
     std::vector<const RelationshipDescription *> m_toManyBySlot;
+    std::size_t m_attributeStorageBytes = 0;
 };
 
 class ObjectModel

@@ -151,11 +151,22 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
                const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
+    : Canvas(pageRect, std::move(proxy),
+             textSlice ? std::make_shared<const TextSlice>(*textSlice) : std::shared_ptr<const TextSlice>(), text, otts,
+             atts)
+{
+}
+
+Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shared_ptr<const TextSlice> textSlice,
+               const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
     : Canvas(pageRect, std::move(proxy))
 {
-    m_textSlice = textSlice;
-    if (m_textSlice && m_proxy && m_proxy->showsUpperCase())
-        m_textSlice->text = upperCasedKeepingLength(m_textSlice->text);
+    m_textSlice = std::move(textSlice);
+    if (m_textSlice && m_proxy && m_proxy->showsUpperCase()) {
+        auto upperCased = std::make_shared<TextSlice>(*m_textSlice);
+        upperCased->text = upperCasedKeepingLength(upperCased->text);
+        m_textSlice = std::move(upperCased);
+    }
     m_text = text;
     const bool oneFlag = otts.empty() && !atts.empty()
         && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });

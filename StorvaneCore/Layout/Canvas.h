@@ -57,6 +57,11 @@ public:
     Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
            const std::optional<QString> &text, const Attributes &otts,
            const std::vector<CanvasAttribute> &atts);
+    // The same with a slice shared with its owner (the proxy's item slice), which must not change while
+    // the canvas holds it. Upper case is applied to a copy, as above.
+    Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shared_ptr<const TextSlice> textSlice,
+           const std::optional<QString> &text, const Attributes &otts,
+           const std::vector<CanvasAttribute> &atts);
     virtual ~Canvas();
 
     Canvas(const Canvas &) = delete;
@@ -71,12 +76,15 @@ public:
     const Attributes &attributes() const { return *m_attributes; }
     bool has(CanvasAttribute attribute) const { return m_attributes->count(attribute) > 0; }
 
-    bool isText() const { return m_textSlice.has_value(); }
+    bool isText() const { return m_textSlice != nullptr; }
     bool isEditable() const { return isText() && has(CanvasAttribute::selectable); }
     // The canvas must have a text slice (or a text).
     const TextSlice &textSlice() const;
     const QString &text() const;
-    const std::optional<TextSlice> &optionalTextSlice() const { return m_textSlice; }
+    std::optional<TextSlice> optionalTextSlice() const
+    {
+        return m_textSlice ? std::optional<TextSlice>(*m_textSlice) : std::nullopt;
+    }
 
     double rectMinX() const { return m_pageRect.canonical.left(); }
     double rectMaxX() const { return m_pageRect.canonical.right(); }
@@ -104,7 +112,9 @@ private:
     const quint64 m_counter;
     PageRect m_pageRect;
     std::shared_ptr<Proxy> m_proxy;
-    std::optional<TextSlice> m_textSlice;
+    // On the heap, and only for a text canvas: the canvases of containers (a statement's, a scene's)
+    // hold none, and a slice in place would make each of them larger by the size of one.
+    std::shared_ptr<const TextSlice> m_textSlice;
     std::optional<QString> m_text;
     // No attribute, or one plain flag, is shared by every canvas that has just that (most text canvases
     // are plain or selectable only); other sets are the canvas's own.

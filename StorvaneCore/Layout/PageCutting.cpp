@@ -423,8 +423,21 @@ void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool sel
     static const Canvas::Attributes noValues;
     static const std::vector<CanvasAttribute> selectableOnly{CanvasAttribute::selectable};
     static const std::vector<CanvasAttribute> none;
-    requiredContainer().canvases().add(std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt,
-                                                                noValues, selectable ? selectableOnly : none));
+    const std::vector<CanvasAttribute> &flags = selectable ? selectableOnly : none;
+    // Most paragraphs fit on their page whole: their canvas shows the item's own slice, shared rather
+    // than copied.
+    const auto isItemSlice = [this, &slice] {
+        return &slice == m_itemSlice.get()
+               || (slice.range == m_itemSlice->range && slice.text == m_itemSlice->text
+                   && slice.traits == m_itemSlice->traits);
+    };
+    if (m_itemSlice && isItemSlice()) {
+        requiredContainer().canvases().add(
+            std::make_shared<Canvas>(rect, shared_from_this(), m_itemSlice, std::nullopt, noValues, flags));
+        return;
+    }
+    requiredContainer().canvases().add(
+        std::make_shared<Canvas>(rect, shared_from_this(), slice, std::nullopt, noValues, flags));
 }
 
 void Proxy::addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text)

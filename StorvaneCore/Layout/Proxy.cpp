@@ -167,8 +167,9 @@ const TextSlice &Proxy::itemSlice() const
         // The stored string is read in place: the slice's copy is the only one made.
         const AttributedString *stored = text ? text->storedAttributedString() : nullptr;
         m_itemHasAttributedString = stored != nullptr;
-        m_itemSlice.emplace(stored ? *stored : noText, stored ? stored->wholeRange() : TextRange{},
-                            m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item));
+        m_itemSlice = std::make_shared<const TextSlice>(
+            stored ? *stored : noText, stored ? stored->wholeRange() : TextRange{},
+            m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item));
     }
     return *m_itemSlice;
 }

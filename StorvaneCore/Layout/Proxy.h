@@ -260,8 +260,11 @@ private:
     ProxyContainer *const m_container = nullptr;
     const CanvasContainer *const m_canvases = nullptr;
     bool m_dirty = true;
-    // What the proxy read of its item since it was last marked dirty.
-    mutable std::optional<TextSlice> m_itemSlice;
+    // What the proxy read of its item since it was last marked dirty. On the heap, made when first read:
+    // the proxies of containers (scenes, statements) never read it, and a slice in place would make every
+    // proxy of a long script larger by the size of one. A canvas that shows the item's whole text shares
+    // it.
+    mutable std::shared_ptr<const TextSlice> m_itemSlice;
     mutable bool m_itemHasAttributedString = false;
     mutable std::optional<bool> m_alternatives;
 

@@ -313,7 +313,7 @@ void BaseItem::assignDefaultMarginsRec(DefaultGeometryMemo *memo)
     // most of an item's are, when it was just made.
     const auto holds = [](const BaseItem &item, int slot, const auto &value) {
         using Value = std::decay_t<decltype(value)>;
-        const QVariant &stored = item.attributeVariant(slot);
+        const QVariant stored = item.attributeVariant(slot);
         return stored.metaType() == QMetaType::fromType<Value>()
                && *static_cast<const Value *>(stored.constData()) == value;
     };
@@ -340,7 +340,7 @@ void BaseItem::setParagraphSpacing(double spaceBefore, double spaceAfter, qint64
     // The store would keep an equal value too, but only after making a variant to compare.
     const auto holds = [this](int slot, const auto &value) {
         using Value = std::decay_t<decltype(value)>;
-        const QVariant &stored = attributeVariant(slot);
+        const QVariant stored = attributeVariant(slot);
         return stored.metaType() == QMetaType::fromType<Value>()
                && *static_cast<const Value *>(stored.constData()) == value;
     };

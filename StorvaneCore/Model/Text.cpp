@@ -85,7 +85,7 @@ std::optional<AttributedString> Text::attributedString() const
 
 const AttributedString *Text::storedAttributedString() const
 {
-    const QVariant &value = attributeVariant(attributedStringSlot());
+    const QVariant &value = transformableVariant(attributedStringSlot());
     if (!value.isValid())
         return nullptr;
     if (value.metaType() == QMetaType::fromType<AttributedString>())

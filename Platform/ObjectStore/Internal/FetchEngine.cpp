@@ -17,13 +17,17 @@ namespace {
 
 using Access = ManagedObjectAccess;
 
-// A value met while evaluating: nil, an object, or a stored or bound QVariant (not copied).
+// A value met while evaluating: nil, an object, or a bound QVariant (not copied) or one read from an
+// object (held, as an object keeps its values in their own types).
 struct Value
 {
     enum class Type { Nil, Object, Variant };
     Type type = Type::Nil;
     const ManagedObject *object = nullptr;
     const QVariant *variant = nullptr;
+    std::optional<QVariant> held;
+
+    const QVariant &data() const { return held ? *held : *variant; }
 
     static Value of(const QVariant &variant)
     {
@@ -31,11 +35,20 @@ struct Value
             return {};
         if (variant.metaType() == QMetaType::fromType<ManagedObject *>()) {
             const ManagedObject *object = variant.value<ManagedObject *>();
-            return object ? Value{Type::Object, object, nullptr} : Value{};
+            return object ? Value{Type::Object, object, nullptr, std::nullopt} : Value{};
         }
-        return Value{Type::Variant, nullptr, &variant};
+        return Value{Type::Variant, nullptr, &variant, std::nullopt};
     }
-    static Value of(const ManagedObject *object) { return object ? Value{Type::Object, object, nullptr} : Value{}; }
+    static Value read(QVariant &&variant)
+    {
+        if (!variant.isValid() || variant.metaType() == QMetaType::fromType<ManagedObject *>())
+            return of(variant);
+        return Value{Type::Variant, nullptr, nullptr, std::move(variant)};
+    }
+    static Value of(const ManagedObject *object)
+    {
+        return object ? Value{Type::Object, object, nullptr, std::nullopt} : Value{};
+    }
 };
 
 bool isIntegral(const QVariant &v)
@@ -70,8 +83,8 @@ std::optional<int> compareValues(const Value &a, const Value &b)
             return std::nullopt;
         return threeWay(a.object->objectId(), b.object->objectId());
     }
-    const QVariant &x = *a.variant;
-    const QVariant &y = *b.variant;
+    const QVariant &x = a.data();
+    const QVariant &y = b.data();
     if (isNumeric(x) && isNumeric(y)) {
         if (isIntegral(x) && isIntegral(y))
             return threeWay(x.toLongLong(), y.toLongLong());
@@ -190,7 +203,7 @@ Value evaluate(ObjectGraph &graph, const CompiledOperand &operand, const Managed
     }
     if (operand.last->isAttribute()) {
         graph.fire(const_cast<ManagedObject &>(*current));
-        return Value::of(Access::value(*current, static_cast<const AttributeDescription *>(operand.last)->slot()));
+        return Value::read(Access::value(*current, static_cast<const AttributeDescription *>(operand.last)->slot()));
     }
     return Value::of(toOneOf(graph, *current, *static_cast<const RelationshipDescription *>(operand.last)));
 }
@@ -288,7 +301,7 @@ void collectStoredTerms(const CompiledNode &node, std::vector<StoredTerm> &terms
     if (value.type == Value::Type::Object)
         return;
     if (value.type == Value::Type::Variant) {
-        const QVariant &v = *value.variant;
+        const QVariant &v = value.data();
         switch (term.attribute->type()) {
         case AttributeType::Integer64:
         case AttributeType::Boolean:

@@ -27,8 +27,13 @@ struct ManagedObjectAccess
     static quint16 &state(ManagedObject &object) { return object.m_state; }
     static quint16 state(const ManagedObject &object) { return object.m_state; }
     static bool isDeleted(const ManagedObject &object) { return object.m_state & Deleted; }
-    static QVariant &value(ManagedObject &object, int slot) { return object.m_values[slot]; }
-    static const QVariant &value(const ManagedObject &object, int slot) { return object.m_values[slot]; }
+    // The attribute's value as it lies in the object (a fault's is not read): a variant of the
+    // attribute's type, invalid for nil.
+    static QVariant value(const ManagedObject &object, int slot);
+    // Sets the attribute's value in place, without tracking, undo or notification: the store's and
+    // the graph's own writes. The value is of the attribute's type (normalizedAttributeValue), or
+    // invalid for nil.
+    static void setValue(ManagedObject &object, int slot, QVariant &&value);
     static ToOneLink &toOne(ManagedObject &object, int slot) { return object.m_toOne[slot]; }
     static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot].target; }
     static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.m_toMany[slot]; }

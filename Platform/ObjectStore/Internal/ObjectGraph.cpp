@@ -93,14 +93,11 @@ ManagedObject *ObjectGraph::insert(const EntityDescription &entity)
 {
     ManagedObject *object = create(entity, m_nextId++);
     if (m_source)
-        m_byId.emplace(object->objectId(), object);
+        m_byId.insert(object->objectId(), object);
     // The values start nil: only an attribute with a default is set (an import inserts hundreds of
     // thousands of objects, most of whose attributes have none).
-    for (const AttributeDescription *attribute : entity.defaultedAttributes()) {
-        // Made in place of the nil the slot holds (assigning would clear it first).
-        QVariant value = attribute->defaultValue();
-        Access::value(*object, attribute->slot()).swap(value);
-    }
+    for (const AttributeDescription *attribute : entity.defaultedAttributes())
+        Access::setValue(*object, attribute->slot(), QVariant(attribute->defaultValue()));
     m_tracker.inserted(*object);
     m_tracker.markForSave(*object);
     registerUndo([this, object] { deleteObject(*object); });
@@ -159,15 +156,13 @@ void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription
     if (refuseChangeOf(object, "an attribute"))
         return;
     fire(object);
-    QVariant &slot = Access::value(object, attribute.slot());
-    const bool slotSet = slot.isValid();
-    if (slotSet == value.isValid() && (!slotSet || slot == value))
+    QVariant old = Access::value(object, attribute.slot());
+    const bool slotSet = old.isValid();
+    if (slotSet == value.isValid() && (!slotSet || old == value))
         return;
-    // The new value takes the slot's place and the old one is left in `value`, which the caller drops:
-    // no variant is copied or made, and a nil slot (every value of a new object) is not compared.
-    slot.swap(value);
+    Access::setValue(object, attribute.slot(), std::move(value));
     if (m_undoManager)
-        registerUndo([this, &object, &attribute, old = std::move(value)] { setAttribute(object, attribute, QVariant(old)); });
+        registerUndo([this, &object, &attribute, old = std::move(old)] { setAttribute(object, attribute, QVariant(old)); });
     m_tracker.changed(object, attribute);
     m_tracker.markForSave(object);
 }
@@ -354,7 +349,7 @@ void ObjectGraph::setFaultSource(FaultSource *source)
         return;
     for (const std::vector<ManagedObject *> &live : m_live)
         for (ManagedObject *object : live)
-            m_byId.emplace(object->objectId(), object);
+            m_byId.insert(object->objectId(), object);
     const ObjectModel &model = m_context.model();
     for (const EntityDescription *entity : model.entities()) {
         if (entity->toOneCount() + entity->toManyCount() > 64)
@@ -380,10 +375,9 @@ void ObjectGraph::noteLoadFailure(StoreError error)
 
 ManagedObject *ObjectGraph::objectFor(const EntityDescription &entity, qint64 id)
 {
-    const auto found = m_byId.find(id);
-    if (found != m_byId.end()) {
-        if (&found->second->entity() == &entity)
-            return found->second;
+    if (ManagedObject *known = m_byId.value(id)) {
+        if (&known->entity() == &entity)
+            return known;
         noteLoadFailure(StoreError{StoreError::Kind::Damaged,
                                    QStringLiteral("The document is damaged: two objects share the identity %1.").arg(id)});
         return nullptr;
@@ -391,7 +385,7 @@ ManagedObject *ObjectGraph::objectFor(const EntityDescription &entity, qint64 id
     ManagedObject *object = create(entity, id);
     Access::state(*object) |= Persisted | Fault;
     Access::unloaded(*object) = m_faultMasks[std::size_t(entity.index())];
-    m_byId.emplace(id, object);
+    m_byId.insert(id, object);
     if (id >= m_nextId)
         m_nextId = id + 1;
     return object;
@@ -404,12 +398,11 @@ ManagedObject *ObjectGraph::resolve(const RelationshipDescription &relationship,
             .arg(relationship.entity().name(), relationship.name())
             .arg(from.objectId());
     };
-    const auto found = m_byId.find(id);
-    if (found != m_byId.end()) {
-        if (found->second->entity().isKindOf(relationship.destination()))
-            return found->second;
+    if (ManagedObject *known = m_byId.value(id)) {
+        if (known->entity().isKindOf(relationship.destination()))
+            return known;
         noteLoadFailure(StoreError{StoreError::Kind::Damaged, QStringLiteral("The document is damaged: %1 names a %2.")
-                                                                   .arg(where(), found->second->entityName())});
+                                                                   .arg(where(), known->entityName())});
         return nullptr;
     }
     const EntityDescription *entity = m_source->entityOf(relationship.destination(), id);
@@ -435,7 +428,7 @@ void ObjectGraph::fire(ManagedObject &object)
     if (std::optional<StoreError> error = m_source->readRow(object, values, links))
         noteLoadFailure(std::move(*error));
     for (const AttributeDescription *attribute : entity.attributes())
-        Access::value(object, attribute->slot()) = std::move(values[std::size_t(attribute->slot())]);
+        Access::setValue(object, attribute->slot(), std::move(values[std::size_t(attribute->slot())]));
     for (const RelationshipDescription *relationship : entity.relationships()) {
         if (relationship->isToMany() || !relationship->isStoredSide())
             continue;
@@ -623,7 +616,7 @@ bool ObjectGraph::turnIntoFaults(const std::vector<ManagedObject *> &objects)
         Access::willTurnIntoFault(*object);
         const EntityDescription &entity = object->entity();
         for (const AttributeDescription *attribute : entity.attributes())
-            Access::value(*object, attribute->slot()) = QVariant();
+            Access::setValue(*object, attribute->slot(), QVariant());
         for (const RelationshipDescription *relationship : entity.relationships()) {
             if (relationship->isToMany()) {
                 // The members keep their links to the object (as stored); reading the set again finds

@@ -5,12 +5,12 @@
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/StoreError.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class AttributeDescription;
@@ -132,8 +132,7 @@ public:
     // The object of a stored identity when it is in memory (as a fault or read), else null.
     const ManagedObject *knownObject(qint64 id) const
     {
-        const auto found = m_byId.find(id);
-        return found == m_byId.end() ? nullptr : found->second;
+        return m_byId.value(id);
     }
     // The first store failure met while loading on demand (a damaged row or link): the object keeps what
     // could be read, and the failure stays until taken.
@@ -184,7 +183,9 @@ private:
     std::vector<std::vector<ManagedObject *>> m_live; // by entity index
     qint64 m_nextId = 1;
     FaultSource *m_source = nullptr;
-    std::unordered_map<qint64, ManagedObject *> m_byId; // every object, when loading on demand
+    // Every object, when loading on demand. A QHash keeps its entries in arrays, where a node-based map
+    // would allocate one node per object: an import inserts hundreds of thousands.
+    QHash<qint64, ManagedObject *> m_byId;
     std::vector<quint64> m_faultMasks;                  // by entity index: the relationships a fault lacks
     std::optional<StoreError> m_loadFailure;
     std::vector<QVariant> m_rowValues; // the row being read by fire(), kept for its capacity

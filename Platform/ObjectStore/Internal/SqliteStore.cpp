@@ -897,7 +897,7 @@ bool bindColumn(SqliteStatement &statement, int index, const ColumnSchema &colum
         return target ? statement.bindInt64(index, target->objectId()) : statement.bindNull(index);
     }
     const AttributeDescription &attribute = *column.attribute;
-    const QVariant &value = Access::value(object, attribute.slot());
+    const QVariant value = Access::value(object, attribute.slot());
     if (!value.isValid())
         return statement.bindNull(index);
     switch (bindAttributeValue(statement, index, column, value)) {

@@ -326,7 +326,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
                         return damaged(QStringLiteral("the value of \"%1.%2\" of object %3 is not valid")
                                            .arg(table.name, column.name)
                                            .arg(id));
-                    Access::value(*object, column.attribute->slot()) = std::move(*value);
+                    Access::setValue(*object, column.attribute->slot(), std::move(*value));
                     continue;
                 }
                 const int type = rows.columnType(index);
@@ -340,7 +340,7 @@ std::optional<StoreError> StoreLoader::loadObjects(const MigrationPlan &plan)
             }
             for (const ColumnSchema *column : missing)
                 if (column->attribute)
-                    Access::value(*object, column->attribute->slot()) = column->attribute->defaultValue();
+                    Access::setValue(*object, column->attribute->slot(), QVariant(column->attribute->defaultValue()));
         }
         if (result != SQLITE_DONE)
             return errorFromSqlite(m_db, QStringLiteral("The table \"%1\" could not be read").arg(table.name));

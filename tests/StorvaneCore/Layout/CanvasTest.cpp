@@ -1,4 +1,6 @@
+#include "EngineFixture.h"
 #include "Layout/Clickable.h"
+#include "Layout/Proxy.h"
 #include "LayoutTestSupport.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
@@ -39,6 +41,38 @@ TEST(CanvasTest, UpperCasedItemsKeepTheirLengthAndTheirStoredText)
     EXPECT_EQ(shown.size(), proxy->item()->text()->attributedString()->length());
     EXPECT_TRUE(shown.contains(QStringLiteral("STRAßE"))) << shown.toStdString();
     EXPECT_EQ(proxy->item()->text()->attributedString()->string().right(3), QStringLiteral("day"));
+}
+
+// A paragraph that fits on its page shows the item's own slice: an edit must show the new text, not the
+// slice the canvas was laid out with, and a cue's canvas its capitals while the item keeps its letters.
+TEST(CanvasTest, ACanvasOfAWholeParagraphShowsEachEditAndACueItsCapitals)
+{
+    EngineFixture fixture;
+    BaseItem *action = fixture.add(nullptr, ItemType::general, QStringLiteral("The door opens."));
+    BaseItem *statement = fixture.speech(nullptr, QStringLiteral("anna"), QStringLiteral("Who is there?"));
+    fixture.layout();
+    const auto shownText = [&fixture](const BaseItem &item) {
+        const CanvasList &canvases = fixture.canvases.canvasesForProxy(proxyOf(fixture, item));
+        QStringList texts;
+        for (const CanvasPointer &canvas : canvases) {
+            if (canvas->isText())
+                texts << canvas->textSlice().text.string().mid(canvas->textSlice().range.location,
+                                                             canvas->textSlice().range.length);
+        }
+        return texts.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(shownText(*action), QStringLiteral("The door opens."));
+    BaseItem *cue = statement->firstChild();
+    ASSERT_TRUE(cue && cue->type() == ItemType::persona);
+    EXPECT_EQ(shownText(*cue), QStringLiteral("ANNA"));
+    EXPECT_EQ(proxyOf(fixture, *cue).itemSlice().text.string(), QStringLiteral("anna"));
+
+    for (const QString &edited : {QStringLiteral("The door slams."), QStringLiteral("It rains.")}) {
+        action->text()->setAttributedString(AttributedString(edited));
+        fixture.proxies.itemWasUpdated(*action);
+        fixture.relayout();
+        EXPECT_EQ(shownText(*action), edited);
+    }
 }
 
 TEST(CanvasTest, HitTestsKeepToTheirPageAndEdges)
