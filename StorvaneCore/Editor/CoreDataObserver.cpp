@@ -217,16 +217,6 @@ void CoreDataObserver::dontAllowRepeatedNames()
             if (names.names.removeOne(name) && --counts[name] == 0)
                 counts.remove(name);
         }
-        // The only names the numbering of a repeated name reads: the equal ones and those that go on
-        // after it. A cast of hundreds holds a handful, and each of the open's repeats is numbered.
-        QStringList namesBeginningWith(const QString &base) const
-        {
-            QStringList found;
-            for (const std::optional<QString> &name : names.names)
-                if (name && name->startsWith(base))
-                    found << *name;
-            return found;
-        }
     };
     ObjectContext *context = controller().objectContext();
     std::unordered_map<const Revision *, Cast> casts;
@@ -259,12 +249,14 @@ void CoreDataObserver::dontAllowRepeatedNames()
         const QString kept = disallowRepeated(name, NamesInUse(QStringList()));
         QString unique = kept;
         if (kept != name) {
-            QStringList others = cast.namesBeginningWith(kept);
+            QStringList others;
+            for (const std::optional<QString> &other : cast.names.names)
+                others << other.value_or(QString());
             if (listed)
                 others.removeOne(name);
             unique = disallowRepeated(name, NamesInUse(others));
         } else if (cast.counts.value(name) > (listed ? 1 : 0)) {
-            unique = disallowRepeated(name, NamesInUse(cast.namesBeginningWith(name)));
+            unique = disallowRepeated(name, cast.names);
         }
         if (unique == name)
             continue;
