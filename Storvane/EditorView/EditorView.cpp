@@ -425,6 +425,15 @@ void EditorView::redisplay(Page &page, const std::optional<QRectF> &rect)
     m_controller->dispatcher().addRefreshArea(scaled, *view);
 }
 
+void EditorView::redisplayEveryPage(Revision &)
+{
+    // Only a page with a widget is drawn; the others are drawn whole when they come near sight.
+    if (!controllerAlive())
+        return;
+    for (const auto &[page, view] : m_viewForPage)
+        m_controller->dispatcher().addRefreshArea(std::nullopt, *view);
+}
+
 void EditorView::modified(Page &page)
 {
     if (m_frames.contains(&page))

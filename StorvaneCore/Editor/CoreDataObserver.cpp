@@ -146,12 +146,8 @@ void CoreDataObserver::forEachDelegate(const std::function<void(EditorDelegate &
 
 void CoreDataObserver::redisplayEveryPage() const
 {
-    // One snapshot for all the pages: a script of a thousand pages asked for two thousand otherwise.
-    const auto delegates = delegateSnapshot(controller());
-    for (Page *page : pageChain(controller().revision()))
-        for (const auto &[delegate, alive] : delegates)
-            if (!alive.expired())
-                delegate->redisplay(*page, std::nullopt);
+    Revision &revision = controller().revision();
+    forEachDelegate([&revision](EditorDelegate &delegate) { delegate.redisplayEveryPage(revision); });
 }
 
 // The pipeline --------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@ EditorDelegate &EditorDelegate::operator=(const EditorDelegate &)
 EditorDelegate::~EditorDelegate() = default;
 
 void EditorDelegate::redisplay(Page &, const std::optional<QRectF> &) {}
+void EditorDelegate::redisplayEveryPage(Revision &) {}
 void EditorDelegate::modified(Page &) {}
 void EditorDelegate::triedToModifyLockedRevision() {}
 void EditorDelegate::commitModifications() {}

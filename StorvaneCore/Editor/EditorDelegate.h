@@ -14,6 +14,7 @@
 class Canvas;
 class CoreDataNotificationObject;
 class Page;
+class Revision;
 
 // Everything that shows or follows one editor window (views, panes, inspectors, the window's "Main"
 // observer) hears from its EditorController through this interface: which pages to draw again, which
@@ -38,6 +39,10 @@ public:
 
     // An area of the page (page coordinates), or the whole page without a rectangle, must be drawn again.
     void redisplay(Page &page, const std::optional<QRectF> &rect) override;
+    // Every page of the revision must be drawn again, whole: as redisplay(page) for each page of its
+    // chain. A delegate that draws pages answers both; a view that holds widgets for the pages near sight
+    // only redraws those, so that the call does not walk a chain of a thousand pages.
+    virtual void redisplayEveryPage(Revision &revision);
     // A page was created, changed or destroyed, or is handed over again.
     void modified(Page &page) override;
     // An edit was attempted in a revision that is not the last one.

@@ -108,21 +108,29 @@ bool Root::repairSceneBased()
         fatalError(QStringLiteral("The root belongs to no revision"));
     bool changed = false;
     BaseItem *child = firstChild();
+    // Runs after every structural edit over each scene of the script: the kind is asked once per child
+    // (each of these kinds is exactly one class), instead of casting it to each class in turn.
     while (child) {
-        if (dynamic_cast<Title *>(child)) {
+        switch (child->type()) {
+        case ItemType::title:
             RepairSteps::moveIntoTitlePage(*child, [this] { return newTitlePage(*context(), revision()); });
             child = firstChild();
-        } else if (dynamic_cast<Root *>(child)) {
+            break;
+        case ItemType::root:
             child->dissolve();
             child = firstChild();
-        } else if (dynamic_cast<TitlePage *>(child)) {
+            break;
+        case ItemType::titlePage:
             child = child->next();
-        } else if (dynamic_cast<Scene *>(child)) {
+            break;
+        case ItemType::scene:
             child = RepairSteps::joinWithPrevious<Scene>(*this, *child, isIntExt);
-        } else {
+            break;
+        default:
             RepairSteps::wrapIn(*child, *createItem(*this, ItemType::scene));
             changed = true;
             child = firstChild();
+            break;
         }
     }
     if (firstChild())

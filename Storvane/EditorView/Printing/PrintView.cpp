@@ -124,6 +124,12 @@ void PrintView::redisplay(Page &page, const std::optional<QRectF> &)
         view->update();
 }
 
+void PrintView::redisplayEveryPage(Revision &)
+{
+    for (PageView *view : m_pageViews)
+        view->update();
+}
+
 void PrintView::modified(Page &page)
 {
     if (viewFor(page))

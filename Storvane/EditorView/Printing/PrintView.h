@@ -80,6 +80,7 @@ public:
     // EditorDelegate
     const void *editorDelegateId() const override { return this; }
     void redisplay(Page &page, const std::optional<QRectF> &rect) override;
+    void redisplayEveryPage(Revision &revision) override;
     void modified(Page &page) override;
 
     // PageViewDelegate: a print view takes no input and draws at zoom 1.

@@ -10,7 +10,9 @@
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
+#include "Model/ContextFactories.h"
 #include "Model/Page.h"
+#include "Model/PageHeader.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Services/NamedColors.h"
@@ -19,6 +21,7 @@
 #include "EditorView/PageView.h"
 
 #include "Foundation/UserDefaults.h"
+#include "ObjectStore/ObjectContext.h"
 
 #include <QPointer>
 #include <QRegion>
@@ -275,6 +278,36 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(world.view->viewFor(*page), nullptr);
         QVERIFY(!first);
+    }
+
+    // A change drawn on every page (the page header's text) repaints every page in sight, whole, wherever
+    // the view stands in a long script: the pages without a view are drawn when they come near.
+    void aHeaderChangeRepaintsEveryPageInSight()
+    {
+        EditorViewWorld world(20, QSize(1000, 700), 5);
+        EditorController &controller = *world.controller;
+        ObjectContext *context = controller.objectContext();
+        QVERIFY(context);
+        PageHeader *header = newPageHeader(*context, &controller.revision(), QStringLiteral("DRAFT"), true);
+        world.settle();
+        QScrollBar *bar = world.view->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        world.settle();
+        const QRect visible = world.view->visibleRect();
+        std::vector<QRect> inSight;
+        for (PageView *view : world.orderedPageViews())
+            if (view->isVisible() && view->geometry().intersects(visible))
+                inSight.push_back(view->geometry().intersected(visible));
+        QVERIFY(!inSight.empty());
+        QVERIFY(world.view->viewFor(*controller.revision().firstPage()) == nullptr);
+
+        QRegion painted;
+        world.view->onPagePainted = [&](const QRegion &region) { painted += region; };
+        header->setText(QStringLiteral("SECOND DRAFT"));
+        world.settle();
+        world.view->onPagePainted = nullptr;
+        for (const QRect &page : inSight)
+            QCOMPARE(painted.intersected(page), QRegion(page));
     }
 
     // A letter repaints the part of the page its paragraph takes, seen through the page paint observer,

@@ -61,6 +61,12 @@ void RecordingDelegate::redisplay(Page &page, const std::optional<QRectF> &rect)
     record(QStringLiteral("redisplay %1%2").arg(page.managedNumber()).arg(rect ? QStringLiteral(" rect") : QString()));
 }
 
+void RecordingDelegate::redisplayEveryPage(Revision &revision)
+{
+    for (Page *page = revision.firstPage(); page; page = page->next())
+        redisplay(*page, std::nullopt);
+}
+
 void RecordingDelegate::modified(Page &page)
 {
     record(QStringLiteral("modified %1").arg(page.managedNumber()));

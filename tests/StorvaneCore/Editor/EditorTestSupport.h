@@ -57,6 +57,7 @@ public:
 
     const void *editorDelegateId() const override { return this; }
     void redisplay(Page &page, const std::optional<QRectF> &rect) override;
+    void redisplayEveryPage(Revision &revision) override;
     void modified(Page &page) override;
     void triedToModifyLockedRevision() override { record(QStringLiteral("tried")); }
     void commitModifications() override { record(QStringLiteral("commit")); }

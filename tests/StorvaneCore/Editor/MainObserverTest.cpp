@@ -134,6 +134,27 @@ TEST_F(MainObserverTest, repeatedCharacterNamesGetNumbers)
     EXPECT_EQ(renamed->name(), QStringLiteral("ZED 4"));
 }
 
+// A repeated name is numbered past the highest number that follows it in the cast, whatever else the cast
+// holds: names that only begin like it, or hold it further in, never lend their numbers.
+TEST_F(MainObserverTest, aRepeatIsNumberedPastTheHighestNumberOfItsOwnName)
+{
+    EditorController &controller = open(pagesSpec(1));
+    Revision *revision = &controller.revision();
+    for (const QString &name : {QStringLiteral("ZED"), QStringLiteral("ZED 9"), QStringLiteral("ZEDD"),
+                                QStringLiteral("ZEDD 12"), QStringLiteral("AZED 20"), QStringLiteral("MAZE 30")}) {
+        Charakter::create(revision)->setName(name);
+    }
+    settle();
+    Charakter *repeat = Charakter::create(revision);
+    repeat->setName(QStringLiteral("zed"));
+    settle();
+    EXPECT_EQ(repeat->name(), QStringLiteral("ZED 10"));
+    Charakter *other = Charakter::create(revision);
+    other->setName(QStringLiteral("Zedd"));
+    settle();
+    EXPECT_EQ(other->name(), QStringLiteral("ZEDD 13"));
+}
+
 // Characters named in one change are checked against each other as well as against the rest of the cast
 // (the open's repair renames many at once): one of two that repeat a name is numbered, a third stays.
 TEST_F(MainObserverTest, repeatsAmongTheCharactersOfOneChangeGetNumbers)
