@@ -124,13 +124,13 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     m_ideaView->attach(this, m_selectionObjects, &m_assets, m_cardOrderer.get());
     m_arranger = std::make_unique<IdeaBoardArranger>(
         *m_ideaView,
-        [this](const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
+        [this](const IdeaArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
             // An answer that arrives after the writer turned to an older revision, which is shown
             // read-only, is dropped.
             if (!m_editorController->isLastRevision())
                 return;
             UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
-                          [&] { m_ideaView->applyArrangement(plan, result); });
+                          [&] { m_ideaView->arranging().applyArrangement(plan, result); });
         },
         [this](bool busy) {
             if (busy)
