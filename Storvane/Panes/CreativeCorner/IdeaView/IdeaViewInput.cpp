@@ -146,13 +146,8 @@ bool IdeaViewInput::performDrop(const QMimeData &data, const QPointF &pos)
 
 void IdeaViewInput::dragEnter(QDragEnterEvent &event)
 {
-    const Qt::DropAction answer = dragAnswer(*event.mimeData());
-    if (answer == Qt::IgnoreAction) {
-        event.ignore();
-        return;
-    }
-    event.setDropAction(answer);
-    event.accept();
+    // Entering answers as moving over the board does.
+    dragMove(event);
 }
 
 void IdeaViewInput::dragMove(QDragMoveEvent &event)
