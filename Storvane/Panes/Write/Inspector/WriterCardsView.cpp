@@ -14,42 +14,18 @@
 #include <QScrollArea>
 
 WriterCardsView::WriterCardsView(QWidget *parent)
-    : QWidget(parent)
+    : CardStripHostView(parent)
 {
 }
 
 WriterCardsView::~WriterCardsView() = default;
-
-CardStripLayer &WriterCardsView::addSublayer(std::unique_ptr<CardStripLayer> layer)
-{
-    m_sublayers.push_back(std::move(layer));
-    update();
-    return *m_sublayers.back();
-}
-
-void WriterCardsView::removeAllSublayers()
-{
-    m_sublayers.clear();
-    update();
-}
-
-QRectF WriterCardsView::toView(const QRectF &yUpFrame) const
-{
-    return YUp::toQt(yUpFrame, height());
-}
 
 void WriterCardsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(rect(), namedColorInspector().current());
-    // Only the cards in the scroll view's sight are drawn; the column may be far taller.
-    const QRectF dirty = event->rect();
-    for (const auto &layer : m_sublayers) {
-        const QRectF target = toView(layer->frame());
-        if (target.intersects(dirty))
-            layer->paint(painter, target);
-    }
+    paintSublayers(painter, event->rect());
 }
 
 void WriterCardsView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kit/CardStrip/CardStripHostView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QPointer>
@@ -12,10 +13,10 @@ class CardStripLayer;
 class QScrollArea;
 class WriterCardsController;
 
-// The document view of the cards column: it holds and paints the card layers. It is not flipped: layer
-// frames count y upwards from its bottom edge and go through the y-up helper where they meet Qt. The
-// card layers read its zoom of 30 (a point of the board is 30 of the view's).
-class WriterCardsView : public QWidget
+// The document view of the cards column: it holds and paints the card layers, whose frames count y
+// upwards from its bottom edge. The card layers read its zoom of 30 (a point of the board is 30 of the
+// view's).
+class WriterCardsView : public CardStripHostView
 {
     Q_OBJECT
 
@@ -31,18 +32,9 @@ public:
     qreal pxToInternalXVal(qreal value) const { return value / infiniteViewZoom; }
     qreal pxToInternalYVal(qreal value) const { return value / infiniteViewZoom; }
 
-    const std::vector<std::unique_ptr<CardStripLayer>> &sublayers() const { return m_sublayers; }
-    CardStripLayer &addSublayer(std::unique_ptr<CardStripLayer> layer);
-    void removeAllSublayers();
-    // The Qt rectangle of a layer's y-up frame.
-    QRectF toView(const QRectF &yUpFrame) const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    std::vector<std::unique_ptr<CardStripLayer>> m_sublayers;
 };
 
 // The root view of the cards pane: the scroll view inside it always fills it; it offers the pane's
