@@ -35,6 +35,13 @@ void EditorViewTool::loadInterface(const QString &name, Bundle::InterfaceBuilder
         fatalError(QStringLiteral("The interface \"%1\" cannot be loaded").arg(name));
 }
 
+void EditorViewTool::showToolWindow(QDialog &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 EditorController *EditorViewTool::controller() const
 {
     return m_controllerAlive.expired() ? nullptr : m_view->controller();

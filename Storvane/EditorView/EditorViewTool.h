@@ -51,6 +51,8 @@ protected:
 
     // The view's controller while it lives, else null.
     EditorController *controller() const;
+    // Shows the tool's window in front, active.
+    static void showToolWindow(QDialog &window);
 
 private:
     // The direct child of the view that is of the tool class, or null.

@@ -123,16 +123,6 @@ QList<QObject *> buildFormatAssistantInterface(QObject *owner)
 
 } // namespace
 
-FormatAssistant &FormatAssistant::of(EditorView &view)
-{
-    return toolOf<FormatAssistant>(view);
-}
-
-FormatAssistant *FormatAssistant::existing(const EditorView &view)
-{
-    return existingToolOf<FormatAssistant>(view);
-}
-
 FormatAssistant::FormatAssistant(EditorView &view)
     : EditorViewTool(view, QStringLiteral("format assistant"))
 {
@@ -148,9 +138,7 @@ QMessageBox *FormatAssistant::bulkResultAlert() const
 
 void FormatAssistant::openFormatAssistant()
 {
-    formatAssistantWindow->show();
-    formatAssistantWindow->raise();
-    formatAssistantWindow->activateWindow();
+    showToolWindow(*formatAssistantWindow);
     fillFormatAssistantButton();
     EditorController *controller = this->controller();
     if (controller && controller->startItem())

@@ -26,9 +26,9 @@ class FormatAssistant final : public EditorViewTool
 
 public:
     // The view's assistant, built on first use.
-    static FormatAssistant &of(EditorView &view);
+    static FormatAssistant &of(EditorView &view) { return toolOf<FormatAssistant>(view); }
     // The view's assistant when it has been built, else null.
-    static FormatAssistant *existing(const EditorView &view);
+    static FormatAssistant *existing(const EditorView &view) { return existingToolOf<FormatAssistant>(view); }
 
     ~FormatAssistant() override;
 

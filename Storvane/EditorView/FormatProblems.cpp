@@ -55,16 +55,6 @@ QList<QObject *> buildFormatProblemsInterface(QObject *owner)
 
 } // namespace
 
-FormatProblems &FormatProblems::of(EditorView &view)
-{
-    return toolOf<FormatProblems>(view);
-}
-
-FormatProblems *FormatProblems::existing(const EditorView &view)
-{
-    return existingToolOf<FormatProblems>(view);
-}
-
 FormatProblems::FormatProblems(EditorView &view)
     : EditorViewTool(view, QStringLiteral("format-problem finder"))
 {
@@ -80,9 +70,7 @@ QMessageBox *FormatProblems::endAlert() const
 
 void FormatProblems::showWindow()
 {
-    findFormatProblemsWindow->show();
-    findFormatProblemsWindow->raise();
-    findFormatProblemsWindow->activateWindow();
+    showToolWindow(*findFormatProblemsWindow);
 }
 
 void FormatProblems::searchFormatProblems()

@@ -28,9 +28,9 @@ class FormatProblems final : public EditorViewTool
 
 public:
     // The view's finder, built on first use.
-    static FormatProblems &of(EditorView &view);
+    static FormatProblems &of(EditorView &view) { return toolOf<FormatProblems>(view); }
     // The view's finder when it has been built, else null.
-    static FormatProblems *existing(const EditorView &view);
+    static FormatProblems *existing(const EditorView &view) { return existingToolOf<FormatProblems>(view); }
 
     ~FormatProblems() override;
 
