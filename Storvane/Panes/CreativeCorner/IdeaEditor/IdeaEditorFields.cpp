@@ -17,15 +17,9 @@
 
 namespace {
 
-ManagedObject *ideaFieldsObject(const SelectedObject &object)
-{
-    const auto *managed = std::get_if<ManagedObject *>(&object);
-    return managed ? *managed : nullptr;
-}
-
 Card *ideaFieldsCard(const SelectedObject &object)
 {
-    return dynamic_cast<Card *>(ideaFieldsObject(object));
+    return dynamic_cast<Card *>(AttributeFields::objectOf(object));
 }
 
 // The text parsed as a decimal integer: absent or unparsable text is 0.
@@ -81,34 +75,10 @@ private:
 
 namespace IdeaEditorFields {
 
-InterestingField self(const QString &attribute)
-{
-    return InterestingField{[](const SelectedObject &object) -> const ManagedObject * { return ideaFieldsObject(object); },
-                            attribute};
-}
-
-ObjGetter text(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = ideaFieldsObject(object);
-        if (!managed)
-            return std::nullopt;
-        return managed->value(attribute).toString();
-    };
-}
-
-ObjSetter textWriter(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = ideaFieldsObject(object))
-            managed->setValue(QVariant(value.value_or(QString())), attribute);
-    };
-}
-
 ObjGetter integer(const QString &attribute)
 {
     return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = ideaFieldsObject(object);
+        const ManagedObject *managed = AttributeFields::objectOf(object);
         if (!managed)
             return std::nullopt;
         return QString::number(managed->value(attribute).toLongLong());
@@ -118,26 +88,8 @@ ObjGetter integer(const QString &attribute)
 ObjSetter integerWriter(const QString &attribute)
 {
     return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = ideaFieldsObject(object))
+        if (ManagedObject *managed = AttributeFields::objectOf(object))
             managed->setValue(QVariant(ideaFieldsInteger(value)), attribute);
-    };
-}
-
-ObjGetter flag(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = ideaFieldsObject(object);
-        if (!managed)
-            return std::nullopt;
-        return managed->value(attribute).toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    };
-}
-
-ObjSetter flagWriter(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = ideaFieldsObject(object))
-            managed->setValue(QVariant(value == QStringLiteral("1")), attribute);
     };
 }
 
