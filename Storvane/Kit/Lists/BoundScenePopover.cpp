@@ -101,16 +101,12 @@ void BoundScenePopover::closePopover()
 void BoundScenePopover::showPopup()
 {
     closePopover();
-    sceneListViewController = SceneListViewController::instantiateFromInterface();
-    if (!packageManager || !sceneListViewController || !controller) {
-        delete sceneListViewController.data();
+    sceneListViewController = packageManager && controller
+        ? SceneChooserDelegate::makeList(
+              std::make_unique<BoundScenePopoverDelegate>(*controller, button, *packageManager, this))
+        : nullptr;
+    if (!sceneListViewController)
         return;
-    }
-    sceneListViewController->packageManager = packageManager;
-    sceneListViewController->controller = controller;
-    sceneListViewController->withCreateAndDestroy = false;
-    sceneListViewController->listViewDelegate =
-        std::make_unique<BoundScenePopoverDelegate>(*controller, button, *packageManager, this);
     auto *shown = new Popover(sceneListViewController, viewController ? viewController : this);
     shown->setContentSize(QSize(300, 400));
     m_popover = shown;

@@ -1,6 +1,7 @@
 #include "Kit/Lists/SceneChooserDelegate.h"
 
 #include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/SceneListViewController.h"
 
 #include "Editor/EditorController.h"
 #include "Foundation/FatalError.h"
@@ -39,6 +40,18 @@ void SceneChooserDelegate::reuse(ListRowView &rowView, Scene *element, int)
     if (!row)
         fatalError(QStringLiteral("A scene chooser's list was asked to reuse a row that is not a scene row"));
     row->reuse(element);
+}
+
+SceneListViewController *SceneChooserDelegate::makeList(std::unique_ptr<SceneChooserDelegate> delegate)
+{
+    SceneListViewController *list = SceneListViewController::instantiateFromInterface();
+    if (!list)
+        return nullptr;
+    list->packageManager = delegate->packageManager;
+    list->controller = delegate->controller;
+    list->withCreateAndDestroy = false;
+    list->listViewDelegate = std::move(delegate);
+    return list;
 }
 
 QString SceneChooserDelegate::titleOf(Scene *element) const

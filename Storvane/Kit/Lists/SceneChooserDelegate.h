@@ -3,6 +3,7 @@
 #include "Kit/Lists/ListViewDelegate.h"
 
 class Scene;
+class SceneListViewController;
 
 // What the lists of the scene choosers share: the script's scenes in story order under a search field,
 // one row of the default look each, and a click that chooses the row's scene. The chooser behind a list
@@ -21,6 +22,10 @@ public:
     bool isSmaller(Scene *element, Scene *than) override;
     std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
     void reuse(ListRowView &rowView, Scene *element, int row) override;
+
+    // A chooser's list of the script's scenes with this delegate, without create and destroy buttons;
+    // null when the interface makes no scene list.
+    static SceneListViewController *makeList(std::unique_ptr<SceneChooserDelegate> delegate);
 
 protected:
     // The writer chose the scene.

@@ -161,16 +161,12 @@ void ScenePopover::showPopup(Scene *scene)
         return;
     }
     closeOpenPopover();
-    sceneListViewController = SceneListViewController::instantiateFromInterface();
-    if (!packageManager || !sceneListViewController || !editorController) {
-        delete sceneListViewController.data();
+    sceneListViewController = packageManager && editorController
+        ? SceneChooserDelegate::makeList(std::make_unique<ScenePopoverDelegate>(
+              *editorController, button, *packageManager, this, allowsDeletion, filter))
+        : nullptr;
+    if (!sceneListViewController)
         return;
-    }
-    sceneListViewController->packageManager = packageManager;
-    sceneListViewController->controller = editorController;
-    sceneListViewController->withCreateAndDestroy = false;
-    sceneListViewController->listViewDelegate = std::make_unique<ScenePopoverDelegate>(
-        *editorController, button, *packageManager, this, allowsDeletion, filter);
     present(sceneListViewController);
     if (selectedScene && sceneListViewController->listView)
         sceneListViewController->listView->select(selectedScene, false);
