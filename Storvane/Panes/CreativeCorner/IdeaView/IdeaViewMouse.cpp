@@ -140,7 +140,8 @@ bool IdeaViewInput::mousePress(QMouseEvent &event)
 {
     if (event.button() != Qt::LeftButton)
         return false;
-    mouseDown(boardPoint(event.position()), event.modifiers(), 1);
+    const int clickCount = event.type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    mouseDown(boardPoint(event.position()), event.modifiers(), clickCount);
     event.accept();
     return true;
 }
@@ -166,11 +167,8 @@ bool IdeaViewInput::contextMenu(QContextMenuEvent &event)
 
 bool IdeaViewInput::mouseDoubleClick(QMouseEvent &event)
 {
-    if (event.button() != Qt::LeftButton)
-        return false;
-    mouseDown(boardPoint(event.position()), event.modifiers(), 2);
-    event.accept();
-    return true;
+    // The second press of a double click, which the press counts.
+    return mousePress(event);
 }
 
 void IdeaViewInput::mouseMove(QMouseEvent &event)
