@@ -123,40 +123,12 @@ QList<QObject *> buildFormatAssistantInterface(QObject *owner)
     return {window};
 }
 
-void loadFormatAssistant(FormatAssistant &assistant)
-{
-    static const bool registered = [] {
-        cachedBundle().registerInterface(formatAssistantInterfaceName, buildFormatAssistantInterface);
-        return true;
-    }();
-    (void)registered;
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(formatAssistantInterfaceName, &assistant);
-    if (!objects || !assistant.formatAssistantWindow)
-        fatalError(QStringLiteral("The interface \"FormatAssistant\" cannot be loaded"));
-}
-
 } // namespace
 
-FormatAssistant &FormatAssistant::of(EditorView &view)
-{
-    if (FormatAssistant *made = existing(view))
-        return *made;
-    return *new FormatAssistant(view);
-}
-
-FormatAssistant *FormatAssistant::existing(const EditorView &view)
-{
-    return view.findChild<FormatAssistant *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 FormatAssistant::FormatAssistant(EditorView &view)
-    : QObject(&view)
-    , m_view(&view)
+    : EditorViewTool(view, QStringLiteral("format assistant"))
 {
-    if (!view.controller())
-        fatalError(QStringLiteral("The format assistant needs an editor view that is set up"));
-    m_controllerAlive = view.controller()->lifetime();
-    loadFormatAssistant(*this);
+    loadInterface(formatAssistantInterfaceName, buildFormatAssistantInterface, formatAssistantWindow);
 }
 
 FormatAssistant::~FormatAssistant() = default;
@@ -166,16 +138,9 @@ QMessageBox *FormatAssistant::bulkResultAlert() const
     return m_bulkResultAlert;
 }
 
-EditorController *FormatAssistant::controller() const
-{
-    return m_controllerAlive.expired() ? nullptr : m_view->controller();
-}
-
 void FormatAssistant::openFormatAssistant()
 {
-    formatAssistantWindow->show();
-    formatAssistantWindow->raise();
-    formatAssistantWindow->activateWindow();
+    showToolWindow(*formatAssistantWindow);
     fillFormatAssistantButton();
     EditorController *controller = this->controller();
     if (controller && controller->startItem())
@@ -207,14 +172,14 @@ void FormatAssistant::doFormatAssistHere()
         return;
     controller->insertion().transform(*m_items[index]);
     controller->caret().selectNextItem();
-    m_view->centerCaretIfNotVisible();
+    editorView().centerCaretIfNotVisible();
 }
 
 void FormatAssistant::dontFormatAssistHere()
 {
     if (EditorController *controller = this->controller()) {
         controller->caret().selectNextItem();
-        m_view->centerCaretIfNotVisible();
+        editorView().centerCaretIfNotVisible();
     }
 }
 
@@ -222,7 +187,7 @@ void FormatAssistant::previousFormatAssistHere()
 {
     if (EditorController *controller = this->controller()) {
         controller->caret().selectPreviousItem();
-        m_view->centerCaretIfNotVisible();
+        editorView().centerCaretIfNotVisible();
     }
 }
 
@@ -245,7 +210,7 @@ void FormatAssistant::doFormatAssistDoBulk()
     options.fixDoubleSpaces = on(formatAssistantReplaceDoubles);
     const int changes = controller->insertion().bulkTransform(options);
 
-    QWidget *window = m_view->window();
+    QWidget *window = editorView().window();
     if (!window || !window->isVisible())
         return;
     const bool changed = changes > 0;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "EditorViewTool.h"
+
 #include <QList>
-#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -19,19 +20,17 @@ class TemplateItem;
 // one at a time (Assign, Skip, Back) and runs a set of clean-ups over the whole script (Bulk). It is
 // built from the "FormatAssistant" interface once per view, a child of the view, and is shown and
 // hidden from then on. Every action does nothing once the view's controller has gone. Main thread only.
-class FormatAssistant final : public QObject
+class FormatAssistant final : public EditorViewTool
 {
     Q_OBJECT
 
 public:
     // The view's assistant, built on first use.
-    static FormatAssistant &of(EditorView &view);
+    static FormatAssistant &of(EditorView &view) { return toolOf<FormatAssistant>(view); }
     // The view's assistant when it has been built, else null.
-    static FormatAssistant *existing(const EditorView &view);
+    static FormatAssistant *existing(const EditorView &view) { return existingToolOf<FormatAssistant>(view); }
 
     ~FormatAssistant() override;
-
-    EditorView &editorView() const { return *m_view; }
 
     // Outlets, filled by the interface.
     QPointer<QDialog> formatAssistantWindow;
@@ -74,11 +73,9 @@ public:
     void closeFormatAssistant();
 
 private:
+    friend class EditorViewTool;
     explicit FormatAssistant(EditorView &view);
-    EditorController *controller() const;
 
-    EditorView *m_view;
-    std::weak_ptr<const void> m_controllerAlive;
     QList<std::shared_ptr<TemplateItem>> m_items;
     QPointer<QMessageBox> m_bulkResultAlert;
 };

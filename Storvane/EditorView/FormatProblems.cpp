@@ -53,40 +53,12 @@ QList<QObject *> buildFormatProblemsInterface(QObject *owner)
     return {window};
 }
 
-void loadFormatProblems(FormatProblems &finder)
-{
-    static const bool registered = [] {
-        cachedBundle().registerInterface(formatProblemsInterfaceName, buildFormatProblemsInterface);
-        return true;
-    }();
-    (void)registered;
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(formatProblemsInterfaceName, &finder);
-    if (!objects || !finder.findFormatProblemsWindow)
-        fatalError(QStringLiteral("The interface \"FormatProblems\" cannot be loaded"));
-}
-
 } // namespace
 
-FormatProblems &FormatProblems::of(EditorView &view)
-{
-    if (FormatProblems *made = existing(view))
-        return *made;
-    return *new FormatProblems(view);
-}
-
-FormatProblems *FormatProblems::existing(const EditorView &view)
-{
-    return view.findChild<FormatProblems *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 FormatProblems::FormatProblems(EditorView &view)
-    : QObject(&view)
-    , m_view(&view)
+    : EditorViewTool(view, QStringLiteral("format-problem finder"))
 {
-    if (!view.controller())
-        fatalError(QStringLiteral("The format-problem finder needs an editor view that is set up"));
-    m_controllerAlive = view.controller()->lifetime();
-    loadFormatProblems(*this);
+    loadInterface(formatProblemsInterfaceName, buildFormatProblemsInterface, findFormatProblemsWindow);
 }
 
 FormatProblems::~FormatProblems() = default;
@@ -96,16 +68,9 @@ QMessageBox *FormatProblems::endAlert() const
     return m_endAlert;
 }
 
-EditorController *FormatProblems::controller() const
-{
-    return m_controllerAlive.expired() ? nullptr : m_view->controller();
-}
-
 void FormatProblems::showWindow()
 {
-    findFormatProblemsWindow->show();
-    findFormatProblemsWindow->raise();
-    findFormatProblemsWindow->activateWindow();
+    showToolWindow(*findFormatProblemsWindow);
 }
 
 void FormatProblems::searchFormatProblems()
@@ -127,7 +92,7 @@ void FormatProblems::processFormatProblem(const std::optional<ItemFormatProblem>
         m_item = &item;
         m_problem = found->problem.key;
         controller->select(item, found->problem.start, item, found->problem.start + found->problem.length);
-        m_view->centerCaretIfNotVisible();
+        editorView().centerCaretIfNotVisible();
         findFormatProblemLabel->setText(loc(found->problem.key));
         if (found->problem.key == LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER)
             fixFormatProblemButton->setEnabled(true);
@@ -137,7 +102,7 @@ void FormatProblems::processFormatProblem(const std::optional<ItemFormatProblem>
     controller->collapse(true);
     QPointer<FormatProblems> self = this;
     m_endAlert = Alerts::show(
-        m_view->window(), loc(LocalizedString::WRITE_FORMATING_NO_PROBLEMS),
+        editorView().window(), loc(LocalizedString::WRITE_FORMATING_NO_PROBLEMS),
         loc(LocalizedString::WRITE_FORMATING_CORRECTLY_FORMATTED), loc(LocalizedString::WRITE_ALERT_OK),
         loc(LocalizedString::WRITE_FORMATING_RESTART), [] {},
         [self] {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "EditorViewTool.h"
+
 #include "Editor/FindTypes.h"
 #include "Services/LocalizedString.h"
 
-#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -21,19 +22,17 @@ class QMessageBox;
 // caret, selects each spot with a format problem, shows what is wrong, and repairs it on Fix. It is
 // built from the "FormatProblems" interface once per view, a child of the view, and is shown and hidden
 // from then on. Every action does nothing once the view's controller has gone. Main thread only.
-class FormatProblems final : public QObject
+class FormatProblems final : public EditorViewTool
 {
     Q_OBJECT
 
 public:
     // The view's finder, built on first use.
-    static FormatProblems &of(EditorView &view);
+    static FormatProblems &of(EditorView &view) { return toolOf<FormatProblems>(view); }
     // The view's finder when it has been built, else null.
-    static FormatProblems *existing(const EditorView &view);
+    static FormatProblems *existing(const EditorView &view) { return existingToolOf<FormatProblems>(view); }
 
     ~FormatProblems() override;
-
-    EditorView &editorView() const { return *m_view; }
 
     // Outlets, filled by the interface.
     QPointer<QDialog> findFormatProblemsWindow;
@@ -58,13 +57,11 @@ public:
     void fixFormatProblem();
 
 private:
+    friend class EditorViewTool;
     explicit FormatProblems(EditorView &view);
-    EditorController *controller() const;
     void showWindow();
     void restart();
 
-    EditorView *m_view;
-    std::weak_ptr<const void> m_controllerAlive;
     // Objects of the document stay allocated while it is open; a deleted one answers removedFromContext.
     BaseItem *m_item = nullptr;
     std::optional<LocalizedString> m_problem;

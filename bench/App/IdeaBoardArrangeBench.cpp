@@ -154,7 +154,7 @@ void BM_IdeaBoardArrangeFiveThousandAtOnce(benchmark::State &state)
         state.ResumeTiming();
         arrangeBenchPiece(longestMs, [&] {
             UndoStep::run(bench.w.world.mainController(), QStringLiteral("Arrange Cards"),
-                          [&] { bench.w.board().arrange(IdeaArrangement::grid); });
+                          [&] { bench.w.board().arranging().arrange(IdeaArrangement::grid); });
         });
         arrangeBenchSettle(longestMs);
         arrangeBenchGlide(bench, longestMs);

@@ -95,9 +95,9 @@ void BM_IdeaBoardTreeLayout(benchmark::State &state)
     board.show();
     board.select(SelectionObjectsKind::ideaCard, {root});
     for (auto _ : state)
-        board.view.arrange(IdeaArrangement::treeUp);
+        board.view.arranging().arrange(IdeaArrangement::treeUp);
     std::size_t inTree = 0;
-    for (const auto &[parent, kids] : board.view.children())
+    for (const auto &[parent, kids] : board.view.arranging().children())
         inTree += kids.size();
     if (board.cards.size() != 200 || inTree != 199)
         state.SkipWithError("the tree does not hold the 200 cards");

@@ -96,13 +96,7 @@ private:
         std::vector<QRgb> above(size_t(m_width), 0);
         int row = m_firstRow;
         while (row < m_endRow) {
-            Painted painted;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_painted.empty(); });
-                painted = std::move(m_painted.front());
-                m_painted.pop_front();
-            }
+            Painted painted = nextPainted();
             if (painted.rows < 0)
                 return;
             bool written = true;
@@ -118,11 +112,7 @@ private:
                 const auto *last = reinterpret_cast<const QRgb *>(painted.band.constScanLine(painted.rows - 1));
                 std::copy(last, last + m_width, above.begin());
             }
-            {
-                const std::lock_guard lock(m_mutex);
-                m_free.push_back(std::move(painted.band));
-            }
-            m_changed.notify_all();
+            giveBack(std::move(painted.band));
             if (written && row >= m_endRow)
                 written = m_run.close();
             if (!written) {
@@ -137,19 +127,32 @@ private:
     void drainUntilEnd(int row)
     {
         while (row < m_endRow) {
-            Painted painted;
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_painted.empty(); });
-                painted = std::move(m_painted.front());
-                m_painted.pop_front();
-                if (painted.rows < 0)
-                    return;
-                row += painted.rows;
-                m_free.push_back(std::move(painted.band));
-            }
-            m_changed.notify_all();
+            Painted painted = nextPainted();
+            if (painted.rows < 0)
+                return;
+            row += painted.rows;
+            giveBack(std::move(painted.band));
         }
+    }
+
+    // The next band the painter hands, waiting for it.
+    Painted nextPainted()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_painted.empty(); });
+        Painted painted = std::move(m_painted.front());
+        m_painted.pop_front();
+        return painted;
+    }
+
+    // A band written (or passed over) goes back to the painter.
+    void giveBack(QImage band)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_free.push_back(std::move(band));
+        }
+        m_changed.notify_all();
     }
 
     const int m_width;

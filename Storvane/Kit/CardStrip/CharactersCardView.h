@@ -1,17 +1,14 @@
 #pragma once
 
+#include "Kit/CardStrip/CardStripHostView.h"
+
 #include <QPointF>
-#include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <vector>
-
-class CardStripLayer;
 
 // The host view of the card strip, inside a scroll area: it holds and draws the card layers, and
 // reports a double click with the point in its own y-up coordinates (origin at its bottom-left).
-class CharactersCardView : public QWidget
+class CharactersCardView : public CardStripHostView
 {
     Q_OBJECT
 
@@ -21,17 +18,7 @@ public:
 
     std::function<void(QPointF)> action = [](QPointF) {};
 
-    const std::vector<std::unique_ptr<CardStripLayer>> &sublayers() const { return m_sublayers; }
-    CardStripLayer &addSublayer(std::unique_ptr<CardStripLayer> layer);
-    void removeAllSublayers();
-
-    // The Qt rectangle of a layer's y-up frame.
-    QRectF toView(const QRectF &yUpFrame) const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    std::vector<std::unique_ptr<CardStripLayer>> m_sublayers;
 };

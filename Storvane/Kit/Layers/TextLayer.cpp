@@ -31,9 +31,10 @@ Qt::Alignment qtAlignment(TextLayer::Alignment alignment)
     return Qt::AlignLeading;
 }
 
-// Lays the text out in lines of `width` (one line when not wrapped); answers how many fit `height`
-// wholly, at least one so that a short layer still shows the start of its text.
-int layOut(QTextLayout &layout, qreal width, qreal height, bool wrapped, Qt::Alignment alignment)
+} // namespace
+
+int TextLayer::layOut(QTextLayout &layout, qreal width, qreal height, bool wrapped, Qt::Alignment alignment,
+                      int atLeast)
 {
     QTextOption option;
     option.setUseDesignMetrics(true);
@@ -51,14 +52,12 @@ int layOut(QTextLayout &layout, qreal width, qreal height, bool wrapped, Qt::Ali
         line.setLineWidth(std::max(0.0, width));
         line.setPosition(QPointF(0, y));
         y += line.height();
-        if (y <= height + 0.01 || fitting == 0)
+        if (y <= height + 0.01 || fitting < atLeast)
             ++fitting;
     }
     layout.endLayout();
     return fitting;
 }
-
-} // namespace
 
 TextLayer::TextLayer() = default;
 TextLayer::~TextLayer() = default;
@@ -157,7 +156,7 @@ const TextLayer::Laid &TextLayer::laid() const
     const QFont qFont = font.toQFont();
     const QString &text = std::get<QString>(m_text);
     auto layout = std::make_unique<QTextLayout>(text, qFont);
-    int lines = layOut(*layout, box.width(), box.height(), m_wrapped, qtAlignment(m_alignment));
+    int lines = layOut(*layout, box.width(), box.height(), m_wrapped, qtAlignment(m_alignment), 1);
     const bool cut = lines < layout->lineCount();
     const bool tooWide = !m_wrapped && layout->lineCount() > 0 && layout->lineAt(0).naturalTextWidth() > box.width();
     if (m_truncation == Truncation::end && (cut || tooWide)) {
@@ -167,7 +166,7 @@ const TextLayer::Laid &TextLayer::laid() const
         const QString elided = QFontMetricsF(qFont).elidedText(rest, Qt::ElideRight, box.width());
         const QString shown = text.left(last.textStart()) + elided;
         layout = std::make_unique<QTextLayout>(shown, qFont);
-        lines = layOut(*layout, box.width(), box.height(), m_wrapped, qtAlignment(m_alignment));
+        lines = layOut(*layout, box.width(), box.height(), m_wrapped, qtAlignment(m_alignment), 1);
     }
     m_laid->layout = std::move(layout);
     m_laid->lines = lines;

@@ -63,6 +63,10 @@ private:
     struct Laid;
     void textChanged();
     const Laid &laid() const;
+    // Lays the text out in lines of `width` (one line when not wrapped); answers how many fit `height`
+    // wholly, and at least `atLeast`: the screen shows the start of a text too long for a short layer.
+    static int layOut(QTextLayout &layout, qreal width, qreal height, bool wrapped, Qt::Alignment alignment,
+                      int atLeast);
 
     std::variant<QString, AttributedString> m_text;
     Font m_font = Font::systemFont(12);

@@ -101,16 +101,12 @@ void BoundScenePopover::closePopover()
 void BoundScenePopover::showPopup()
 {
     closePopover();
-    sceneListViewController = SceneListViewController::instantiateFromInterface();
-    if (!packageManager || !sceneListViewController || !controller) {
-        delete sceneListViewController.data();
+    sceneListViewController = packageManager && controller
+        ? SceneChooserDelegate::makeList(
+              std::make_unique<BoundScenePopoverDelegate>(*controller, button, *packageManager, this))
+        : nullptr;
+    if (!sceneListViewController)
         return;
-    }
-    sceneListViewController->packageManager = packageManager;
-    sceneListViewController->controller = controller;
-    sceneListViewController->withCreateAndDestroy = false;
-    sceneListViewController->listViewDelegate =
-        std::make_unique<BoundScenePopoverDelegate>(*controller, button, *packageManager, this);
     auto *shown = new Popover(sceneListViewController, viewController ? viewController : this);
     shown->setContentSize(QSize(300, 400));
     m_popover = shown;
@@ -155,26 +151,20 @@ void BoundScenePopover::objectStateToControl()
 
 BoundScenePopoverDelegate::BoundScenePopoverDelegate(EditorController &controller, QWidget *parentView,
                                                      PackageManager &packageManager, BoundScenePopover *master)
-    : ListViewDelegate<Scene>(controller, packageManager, nullptr, parentView)
+    : SceneChooserDelegate(controller, parentView, packageManager)
     , master(master)
 {
 }
 
-SelectionObjectsKind BoundScenePopoverDelegate::selectionObjectsKind()
-{
-    return SelectionObjectsKind::scene;
-}
-
-void BoundScenePopoverDelegate::clicked(Scene *element)
+void BoundScenePopoverDelegate::chosen(Scene *scene)
 {
     if (master)
-        master->sceneSelected(element);
+        master->sceneSelected(scene);
 }
 
 void BoundScenePopoverDelegate::doubleClicked(Scene *element, ListRowView *)
 {
-    if (master)
-        master->sceneSelected(element);
+    chosen(element);
 }
 
 bool BoundScenePopoverDelegate::shouldBeShown(Scene *element, const QString &string)
@@ -182,28 +172,7 @@ bool BoundScenePopoverDelegate::shouldBeShown(Scene *element, const QString &str
     return element->matches(string) && (!master || master->filter(element));
 }
 
-bool BoundScenePopoverDelegate::isSmaller(Scene *element, Scene *than)
-{
-    return element->isBefore(*than);
-}
-
 QString BoundScenePopoverDelegate::labelValue(Scene *element)
 {
-    if (const std::optional<QString> title = element->titleWithoutIntExt())
-        return *title;
-    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
-                                       : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
-}
-
-std::shared_ptr<ListRowView> BoundScenePopoverDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
-}
-
-void BoundScenePopoverDelegate::reuse(ListRowView &rowView, Scene *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("A bound scene chooser's list was asked to reuse a row that is not a scene row"));
-    row->reuse(element);
+    return titleOf(element);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Kit/Binding/Bindable.h"
-#include "Kit/Lists/ListViewDelegate.h"
+#include "Kit/Lists/SceneChooserDelegate.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -67,7 +67,7 @@ private:
 
 // The list of a bound scene chooser: the scenes the filter accepts and the search matches, in script
 // order, by their titles; a click or a double click picks the scene.
-class BoundScenePopoverDelegate : public ListViewDelegate<Scene>
+class BoundScenePopoverDelegate : public SceneChooserDelegate
 {
 public:
     BoundScenePopoverDelegate(EditorController &controller, QWidget *parentView, PackageManager &packageManager,
@@ -75,16 +75,10 @@ public:
 
     QPointer<BoundScenePopover> master;
 
-    std::vector<ListViewDelegateAttribute> with() override { return {ListViewDelegateAttribute::filter}; }
-    qreal rowHeight() override { return 26; }
-    SelectionObjectsKind selectionObjectsKind() override;
-    bool acceptsClick() override { return true; }
-    bool acceptsDoubleClick() override { return true; }
-    void clicked(Scene *element) override;
     void doubleClicked(Scene *element, ListRowView *row) override;
     bool shouldBeShown(Scene *element, const QString &string) override;
-    bool isSmaller(Scene *element, Scene *than) override;
     QString labelValue(Scene *element) override;
-    std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Scene *element, int row) override;
+
+protected:
+    void chosen(Scene *scene) override;
 };

@@ -161,16 +161,12 @@ void ScenePopover::showPopup(Scene *scene)
         return;
     }
     closeOpenPopover();
-    sceneListViewController = SceneListViewController::instantiateFromInterface();
-    if (!packageManager || !sceneListViewController || !editorController) {
-        delete sceneListViewController.data();
+    sceneListViewController = packageManager && editorController
+        ? SceneChooserDelegate::makeList(std::make_unique<ScenePopoverDelegate>(
+              *editorController, button, *packageManager, this, allowsDeletion, filter))
+        : nullptr;
+    if (!sceneListViewController)
         return;
-    }
-    sceneListViewController->packageManager = packageManager;
-    sceneListViewController->controller = editorController;
-    sceneListViewController->withCreateAndDestroy = false;
-    sceneListViewController->listViewDelegate = std::make_unique<ScenePopoverDelegate>(
-        *editorController, button, *packageManager, this, allowsDeletion, filter);
     present(sceneListViewController);
     if (selectedScene && sceneListViewController->listView)
         sceneListViewController->listView->select(selectedScene, false);
@@ -224,30 +220,24 @@ void ScenePopover::trashAction()
 ScenePopoverDelegate::ScenePopoverDelegate(EditorController &controller, QWidget *parentView,
                                            PackageManager &packageManager, ScenePopover *master, bool allowsDeletion,
                                            ScenePopover::Filter filter)
-    : ListViewDelegate<Scene>(controller, packageManager, nullptr, parentView)
+    : SceneChooserDelegate(controller, parentView, packageManager)
     , master(master)
     , allowsDeletion(allowsDeletion)
     , filter(filter ? std::move(filter) : ScenePopover::Filter([](Scene *) { return true; }))
 {
 }
 
-SelectionObjectsKind ScenePopoverDelegate::selectionObjectsKind()
-{
-    return SelectionObjectsKind::scene;
-}
-
-void ScenePopoverDelegate::clicked(Scene *element)
+void ScenePopoverDelegate::chosen(Scene *scene)
 {
     if (master)
-        master->sceneSelected(element);
+        master->sceneSelected(scene);
 }
 
 void ScenePopoverDelegate::doubleClicked(Scene *element, ListRowView *row)
 {
     if (auto *sceneRow = dynamic_cast<DefaultListViewRow<Scene> *>(row))
         element = sceneRow->element();
-    if (master)
-        master->sceneSelected(element);
+    chosen(element);
 }
 
 void ScenePopoverDelegate::trashAction()
@@ -258,10 +248,7 @@ void ScenePopoverDelegate::trashAction()
 
 QString ScenePopoverDelegate::labelValue(Scene *element)
 {
-    const QString fallback = loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
-                                                         : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
-    const QString title = element->titleWithoutIntExt().value_or(fallback);
-    return title + QStringLiteral(" (") + controller->pageFor(element) + QStringLiteral(")");
+    return titleOf(element) + QStringLiteral(" (") + controller->pageFor(element) + QStringLiteral(")");
 }
 
 bool ScenePopoverDelegate::shouldBeShown(Scene *element, const QString &string)
@@ -269,20 +256,3 @@ bool ScenePopoverDelegate::shouldBeShown(Scene *element, const QString &string)
     return element->matches(string) && filter(element);
 }
 
-bool ScenePopoverDelegate::isSmaller(Scene *element, Scene *than)
-{
-    return element->isBefore(*than);
-}
-
-std::shared_ptr<ListRowView> ScenePopoverDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
-}
-
-void ScenePopoverDelegate::reuse(ListRowView &rowView, Scene *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("A scene chooser's list was asked to reuse a row that is not a scene row"));
-    row->reuse(element);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/Lists/ListViewDelegate.h"
+#include "Kit/Lists/SceneChooserDelegate.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -103,7 +103,7 @@ private:
 // The delegate of the scene list in a screenplay's chooser: the scenes the filter accepts and the search
 // matches, in script order, each as "title (page)"; a click or a double click picks the scene; the trash
 // button (only when deletion is allowed) empties the choice.
-class ScenePopoverDelegate : public ListViewDelegate<Scene>
+class ScenePopoverDelegate : public SceneChooserDelegate
 {
 public:
     ScenePopoverDelegate(EditorController &controller, QWidget *parentView, PackageManager &packageManager,
@@ -114,12 +114,6 @@ public:
     ScenePopover::Filter filter;
     std::function<void(Scene *)> action = [](Scene *) {};
 
-    std::vector<ListViewDelegateAttribute> with() override { return {ListViewDelegateAttribute::filter}; }
-    qreal rowHeight() override { return 26; }
-    SelectionObjectsKind selectionObjectsKind() override;
-    bool acceptsClick() override { return true; }
-    bool acceptsDoubleClick() override { return true; }
-    void clicked(Scene *element) override;
     void doubleClicked(Scene *element, ListRowView *row) override;
     bool showActionsGear() override { return false; }
     bool showTrashInsteadOfGear() override { return allowsDeletion; }
@@ -128,7 +122,7 @@ public:
     std::optional<QString> secondaryLabelValue(Scene *) override { return std::nullopt; }
     QString labelValue(Scene *element) override;
     bool shouldBeShown(Scene *element, const QString &string) override;
-    bool isSmaller(Scene *element, Scene *than) override;
-    std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Scene *element, int row) override;
+
+protected:
+    void chosen(Scene *scene) override;
 };

@@ -1,8 +1,19 @@
 #include "Pane.h"
 
 #include "Foundation/FatalError.h"
+#include "Services/Localization.h"
 
 #include <QWidget>
+
+TabGroups TabGroups::write()
+{
+    return {{QStringLiteral("SubToolbarScene"), QStringLiteral("SubToolbarNote"), QStringLiteral("SubToolbarText"),
+             QStringLiteral("SubToolbarCard")},
+            {loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_CHARACTERS_IN_SCENE),
+             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_NOTES),
+             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_TEXT_ATTRIBUTES),
+             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_CARDS)}};
+}
 
 Pane::Pane() = default;
 

@@ -16,6 +16,9 @@ struct TabGroups
 {
     QStringList images;
     QStringList tooltips;
+
+    // Write's four groups (scene, notes, text, cards), which its stand-in shows too.
+    static TabGroups write();
 };
 
 // One of the four panes of a document window (Write, Organize, Analyze, Creative Corner). The window's

@@ -60,12 +60,5 @@ StandInPane::StandInPane(Kind kind)
 
 TabGroups StandInPane::tabGroups() const
 {
-    if (m_kind != Kind::write)
-        return {};
-    return {{QStringLiteral("SubToolbarScene"), QStringLiteral("SubToolbarNote"), QStringLiteral("SubToolbarText"),
-             QStringLiteral("SubToolbarCard")},
-            {loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_CHARACTERS_IN_SCENE),
-             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_NOTES),
-             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_TEXT_ATTRIBUTES),
-             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_CARDS)}};
+    return m_kind == Kind::write ? TabGroups::write() : TabGroups();
 }

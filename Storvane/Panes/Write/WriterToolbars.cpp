@@ -95,12 +95,7 @@ QWidget *holder(QSize size, QWidget *control, const QRect &frame)
 
 TabGroups Writer::tabGroups() const
 {
-    return {{QStringLiteral("SubToolbarScene"), QStringLiteral("SubToolbarNote"), QStringLiteral("SubToolbarText"),
-             QStringLiteral("SubToolbarCard")},
-            {loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_CHARACTERS_IN_SCENE),
-             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_NOTES),
-             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_TEXT_ATTRIBUTES),
-             loc(LocalizedString::WRITE_TABGROUPS_TOOLBAR_CARDS)}};
+    return TabGroups::write();
 }
 
 void Writer::select(int group)

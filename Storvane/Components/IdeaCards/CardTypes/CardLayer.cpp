@@ -24,16 +24,16 @@ CardLayer::CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewCon
                      const QImage &targetImage, std::optional<qreal> forceWidth)
     : TitledCardLayer(ideaView, card, parentViewContentsScale, size, targetImage, {true, true})
 {
+    std::optional<QSizeF> forced;
     if (forceWidth) {
         const AttributedString text = cardText().value_or(AttributedString());
         static TextMetrics metrics;
         // Measured at the width refresh() lays the body out at (a margin each side inside the card's own
         // margin): narrower lines wrap into more of them, and a height measured wider cut the last ones off.
         const qreal height = metrics.heightFor(TextSlice(text, std::nullopt, Traits()), *forceWidth - 4 * margin).height();
-        m_forceSize = QSizeF(*forceWidth, 50 + height);
+        forced = QSizeF(*forceWidth, 50 + height);
     }
-    const QSizeF shown = m_forceSize.value_or(card ? QSizeF(card->width(), card->height()) : QSizeF());
-    t([&] { setBounds(QRectF(QPointF(0, 0), shown)); });
+    startRuledCard(forced);
     auto body = bodyTextLayer();
     body->setContentsScale(2 * parentViewContentsScale);
     // On the board an empty card invites its text; in a strip or a report it stays blank.
@@ -72,8 +72,7 @@ std::unique_ptr<AttributedStringWithLinesLayer> CardLayer::bodyTextLayer() const
 void CardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize,
                         const AttributedString *parentString)
 {
-    const QRectF body = layOutRuledCard(cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds()),
-                                        forceSize.has_value(), margin, parentViewContentsScale);
+    const QRectF body = layOutRuledCard(forceSize, parentViewContentsScale);
     t([&] {
         // The rules take the title's colour; the text layer repaints only when its text changes.
         if (const QColor rules = titleBackgroundColorOf(card()); m_bodyText->color != rules) {

@@ -16,14 +16,12 @@ class AttributedStringWithLinesLayer;
 class CardLayer : public TitledCardLayer
 {
 public:
-    static constexpr qreal margin = 5;
 
     CardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
               const QImage &targetImage, std::optional<qreal> forceWidth = std::nullopt);
     ~CardLayer() override;
 
     AttributedStringWithLinesLayer &bodyText() const { return *m_bodyText; }
-    std::optional<QSizeF> forceSize() const { return m_forceSize; }
 
     void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
                  const AttributedString *parentString = nullptr) override;
@@ -37,7 +35,6 @@ private:
     std::optional<AttributedString> cardText();
 
     AttributedStringWithLinesLayer *m_bodyText = nullptr;
-    std::optional<QSizeF> m_forceSize;
     QString m_readRtf;
     std::optional<AttributedString> m_readText;
 };

@@ -160,10 +160,7 @@ TitleCardLayer::TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal par
                                const QImage &targetImage, std::optional<qreal> forceWidth)
     : TitledCardLayer(ideaView, card, parentViewContentsScale, size, targetImage, {true, false})
 {
-    if (forceWidth)
-        m_forceSize = QSizeF(*forceWidth, forcedHeight);
-    const QSizeF shown = m_forceSize.value_or(card ? QSizeF(card->width(), card->height()) : QSizeF());
-    t([&] { setBounds(QRectF(QPointF(0, 0), shown)); });
+    startRuledCard(forceWidth ? std::optional(QSizeF(*forceWidth, forcedHeight)) : std::nullopt);
     auto title = std::make_unique<SimpleAttributedStringLayer>(card);
     title->setNeedsDisplay();
     title->setContentsScale(2 * parentViewContentsScale);
@@ -176,8 +173,7 @@ TitleCardLayer::~TitleCardLayer() = default;
 
 void TitleCardLayer::refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize, const AttributedString *)
 {
-    const QRectF area = layOutRuledCard(cardSizeAtRefresh(m_forceSize, forceSize, card(), bounds()),
-                                        forceSize.has_value(), margin, parentViewContentsScale);
+    const QRectF area = layOutRuledCard(forceSize, parentViewContentsScale);
     t([&] {
         m_bodyText->setFrame(area);
         m_bodyText->setNeedsDisplay();

@@ -45,7 +45,6 @@ private:
 class TitleCardLayer : public TitledCardLayer
 {
 public:
-    static constexpr qreal margin = 5;
     static constexpr qreal forcedHeight = 100;
 
     TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,
@@ -53,12 +52,10 @@ public:
     ~TitleCardLayer() override;
 
     SimpleAttributedStringLayer &bodyText() const { return *m_bodyText; }
-    std::optional<QSizeF> forceSize() const { return m_forceSize; }
 
     void refresh(qreal parentViewContentsScale, std::optional<QSizeF> forceSize = std::nullopt,
                  const AttributedString *parentString = nullptr) override;
 
 private:
     SimpleAttributedStringLayer *m_bodyText = nullptr;
-    std::optional<QSizeF> m_forceSize;
 };

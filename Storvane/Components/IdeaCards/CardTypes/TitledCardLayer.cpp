@@ -21,6 +21,13 @@ void TitledCardLayer::setContent(Layer &content, qreal offset)
     m_contentOffset = offset;
 }
 
+void TitledCardLayer::startRuledCard(std::optional<QSizeF> forceSize)
+{
+    m_forceSize = forceSize;
+    const QSizeF shown = m_forceSize.value_or(card() ? QSizeF(card()->width(), card()->height()) : QSizeF());
+    t([&] { setBounds(QRectF(QPointF(0, 0), shown)); });
+}
+
 void TitledCardLayer::finishRuledCard(qreal parentViewContentsScale)
 {
     refresh(parentViewContentsScale);
@@ -32,8 +39,9 @@ void TitledCardLayer::finishRuledCard(qreal parentViewContentsScale)
     t([&] { setMaskedCorners(Layer::allCorners); });
 }
 
-QRectF TitledCardLayer::layOutRuledCard(QSizeF size, bool passed, qreal margin, qreal parentViewContentsScale)
+QRectF TitledCardLayer::layOutRuledCard(std::optional<QSizeF> passed, qreal parentViewContentsScale)
 {
+    const QSizeF size = cardSizeAtRefresh(m_forceSize, passed, card(), bounds());
     const qreal w = size.width();
     const qreal h = size.height();
     refreshCardBorder(w, h);

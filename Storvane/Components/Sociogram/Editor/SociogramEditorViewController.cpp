@@ -41,21 +41,6 @@ namespace {
 // A label is not set smaller than this to fit its row.
 constexpr int sociogramEditorSmallestLabelPixels = 10;
 
-ManagedObject *sociogramEditorObject(const SelectedObject &object)
-{
-    const auto *managed = std::get_if<ManagedObject *>(&object);
-    return managed ? *managed : nullptr;
-}
-
-// The attribute of the selected object itself, as the container watches it.
-InterestingField sociogramEditorField(const QString &attribute)
-{
-    return InterestingField{[](const SelectedObject &object) -> const ManagedObject * {
-                                return sociogramEditorObject(object);
-                            },
-                            attribute};
-}
-
 std::optional<qint64> sociogramEditorNumber(const std::optional<QString> &value)
 {
     if (!value)
@@ -68,7 +53,7 @@ std::optional<qint64> sociogramEditorNumber(const std::optional<QString> &value)
 ObjGetter sociogramEditorInteger(const QString &attribute, qint64 absent)
 {
     return [attribute, absent](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = sociogramEditorObject(object);
+        const ManagedObject *managed = AttributeFields::objectOf(object);
         if (!managed)
             return std::nullopt;
         const QVariant value = managed->value(attribute);
@@ -79,7 +64,7 @@ ObjGetter sociogramEditorInteger(const QString &attribute, qint64 absent)
 ObjSetter sociogramEditorIntegerWriter(const QString &attribute, qint64 fallback)
 {
     return [attribute, fallback](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = sociogramEditorObject(object)) {
+        if (ManagedObject *managed = AttributeFields::objectOf(object)) {
             const qint64 number = value ? sociogramEditorNumber(value).value_or(fallback) : fallback;
             managed->setValue(QVariant(number), attribute);
         }
@@ -97,24 +82,6 @@ constexpr LocalizedString sociogramEditorMoods[] = {
 
 namespace SociogramFields {
 
-ObjGetter text(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = sociogramEditorObject(object);
-        if (!managed)
-            return std::nullopt;
-        return managed->value(attribute).toString();
-    };
-}
-
-ObjSetter textWriter(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = sociogramEditorObject(object))
-            managed->setValue(QVariant(value.value_or(QString())), attribute);
-    };
-}
-
 ObjGetter label()
 {
     return text(QStringLiteral("label"));
@@ -123,7 +90,7 @@ ObjGetter label()
 ObjSetter labelWriter()
 {
     return [](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = sociogramEditorObject(object))
+        if (ManagedObject *managed = AttributeFields::objectOf(object))
             managed->setValue(value ? QVariant(*value) : QVariant(), QStringLiteral("label"));
     };
 }
@@ -148,29 +115,11 @@ ObjSetter moodWriter()
     return sociogramEditorIntegerWriter(QStringLiteral("mood"), 1);
 }
 
-ObjGetter flag(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = sociogramEditorObject(object);
-        if (!managed)
-            return std::nullopt;
-        return managed->value(attribute).toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    };
-}
-
-ObjSetter flagWriter(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = sociogramEditorObject(object))
-            managed->setValue(QVariant(value == QStringLiteral("1")), attribute);
-    };
-}
-
 ObjGetter scene(const QString &relationship)
 {
     const bool start = relationship == QStringLiteral("startScene");
     return [start](const SelectedObject &object) -> std::optional<QString> {
-        const auto *sociogram = dynamic_cast<const Sociogram *>(sociogramEditorObject(object));
+        const auto *sociogram = dynamic_cast<const Sociogram *>(AttributeFields::objectOf(object));
         if (!sociogram)
             return std::nullopt;
         const Scene *chosen = start ? sociogram->startScene() : sociogram->endScene();
@@ -182,7 +131,7 @@ ObjSetter sceneWriter(const QString &relationship)
 {
     const bool start = relationship == QStringLiteral("startScene");
     return [start](const SelectedObject &object, const std::optional<QString> &value) {
-        auto *sociogram = dynamic_cast<Sociogram *>(sociogramEditorObject(object));
+        auto *sociogram = dynamic_cast<Sociogram *>(AttributeFields::objectOf(object));
         if (!sociogram)
             return;
         Scene *chosen = nullptr;
@@ -287,7 +236,7 @@ std::vector<ManagedObject *> SociogramEditorViewController::objectsOf(SelectionO
 {
     std::vector<ManagedObject *> objects;
     for (const SelectedObject &selected : selectionObjects->objectsFor(SelectionObjectsCategory::select, kind))
-        if (ManagedObject *managed = sociogramEditorObject(selected); managed && !managed->removedFromContext())
+        if (ManagedObject *managed = AttributeFields::objectOf(selected); managed && !managed->removedFromContext())
             objects.push_back(managed);
     return objects;
 }
@@ -300,7 +249,7 @@ void SociogramEditorViewController::relayoutCurrentTab()
 
 void SociogramEditorViewController::afterAnyChangeEdit(const SelectedObject &object)
 {
-    ManagedObject *managed = sociogramEditorObject(object);
+    ManagedObject *managed = AttributeFields::objectOf(object);
     if (auto *node = dynamic_cast<SociogramNode *>(managed)) {
         const float x = float(node->position.x);
         const float y = float(node->position.y);
@@ -323,7 +272,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    const auto self = sociogramEditorField;
+    const auto self = AttributeFields::self;
     sociogramName = new QLineEdit;
     container.add(self(QStringLiteral("name")), sociogramName, SociogramFields::text(QStringLiteral("name")),
                   SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
@@ -418,7 +367,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForNodes()
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    const auto self = sociogramEditorField;
+    const auto self = AttributeFields::self;
     nodeLabel = new QLineEdit;
     container.add(self(QStringLiteral("label")), nodeLabel, SociogramFields::label(), SociogramFields::labelWriter(),
                   plain, unchanged);
@@ -479,7 +428,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations
     AggregatorContainer &container = *aggregatorContainer;
     const auto plain = std::make_shared<Validator>();
     const auto unchanged = std::make_shared<SVFormatter>();
-    const auto self = sociogramEditorField;
+    const auto self = AttributeFields::self;
     relationName = new QLineEdit;
     container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
                   SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);

@@ -2,6 +2,7 @@
 
 #include "Kit/Inspector/AbstractEditorPane.h"
 #include "Kit/Inspector/Aggregator.h"
+#include "Kit/Inspector/AttributeFields.h"
 
 #include <functional>
 #include <optional>
@@ -22,8 +23,8 @@ class PlaceholderedTextView;
 // scene is found by its uniqueId in the object's context.
 namespace SociogramFields {
 
-ObjGetter text(const QString &attribute);
-ObjSetter textWriter(const QString &attribute);
+using AttributeFields::text;
+using AttributeFields::textWriter;
 // A node's label: an absent value is stored as no label.
 ObjGetter label();
 ObjSetter labelWriter();
@@ -31,8 +32,8 @@ ObjGetter integer(const QString &attribute);
 ObjSetter integerWriter(const QString &attribute);
 ObjGetter mood();
 ObjSetter moodWriter();
-ObjGetter flag(const QString &attribute);
-ObjSetter flagWriter(const QString &attribute);
+using AttributeFields::flag;
+using AttributeFields::flagWriter;
 // "startScene" or "endScene" of a sociogram.
 ObjGetter scene(const QString &relationship);
 ObjSetter sceneWriter(const QString &relationship);

@@ -157,21 +157,17 @@ void SociogramViewControllerForLabView::generatePNGs()
 SociogramViewController::SociogramViewController(EditorController &editorController, PackageManager &packageManager,
                                                  SelectionObjects &selectionObjects, PaneDescription &paneDescription,
                                                  QWidget *parent)
-    : QWidget(parent)
+    : ShownPage(selectionObjects, parent)
     , m_editorController(&editorController)
     , m_packageManager(&packageManager)
     , m_selectionObjects(&selectionObjects)
     , m_paneDescription(&paneDescription)
 {
     setObjectName(QStringLiteral("SociogramPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The placeholder for a missing sociogram covers this, so that it always has the page as its parent.
-    m_content = new QWidget(this);
-    outer->addWidget(m_content);
-    auto *layout = new QVBoxLayout(m_content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The placeholder for a missing sociogram covers the content.
+    const Content content = addContent();
+    m_content = content.widget;
+    QVBoxLayout *layout = content.layout;
 
     auto *bar = new QWidget(m_content);
     bar->setObjectName(QStringLiteral("sociogramBar"));
@@ -235,7 +231,7 @@ SociogramViewController::~SociogramViewController()
 {
     if (m_timer)
         MainQueue::shared().cancel(*m_timer);
-    if (m_shown) {
+    if (shown()) {
         m_selectionObjects->remove(*this);
         m_editorController->remove(*this);
         removeMenus();
@@ -274,34 +270,12 @@ SceneListViewController *SociogramViewController::addAllVC() const
 
 // --- The life cycle
 
-void SociogramViewController::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_shown)
-        return;
-    m_shown = true;
-    m_selectionObjects->add(*this);
-    viewWillAppear();
-    viewDidAppear();
-}
-
 void SociogramViewController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The message's width follows the page's.
-    if (m_shown)
+    if (shown())
         updateMessage();
-}
-
-void SociogramViewController::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (event->spontaneous() || !m_shown)
-        return;
-    viewWillDisappear();
-    viewDidDisappear();
-    m_selectionObjects->remove(*this);
-    m_shown = false;
 }
 
 void SociogramViewController::viewWillAppear()

@@ -2,6 +2,8 @@
 
 #include "Components/Sociogram/LabView.h"
 
+#include "Kit/Panes/ShownPage.h"
+
 #include "Editor/EditorDelegate.h"
 #include "Foundation/MainQueue.h"
 #include "Selection/SelectionObjects.h"
@@ -79,7 +81,7 @@ public:
 // While shown (between its show and hide events) the page is a delegate of the editor controller and of the
 // selection objects and serves the zoom menu entries. The references given at construction outlive the
 // page. Main thread only.
-class SociogramViewController final : public QWidget, public EditorDelegate, public SelectionObjectsDelegate
+class SociogramViewController final : public ShownPage, public EditorDelegate
 {
     Q_OBJECT
 
@@ -179,16 +181,13 @@ public:
                                    const SelectedObjects &objects, bool comesFromDirectUserInteraction) override;
     void selectionObjectsActivated() override;
 
-    // The shown life cycle, from the show and hide events.
-    void viewWillAppear();
-    void viewDidAppear();
-    void viewWillDisappear();
-    void viewDidDisappear();
-    bool shown() const { return m_shown; }
+    // --- ShownPage
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+    void viewDidDisappear() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -224,7 +223,6 @@ private:
     // The object ids of the nodes that leaving the page pinned, which the writer had left free.
     std::set<qint64> m_pinnedOnLeaving;
     bool m_animationInProgress = false;
-    bool m_shown = false;
     std::optional<MainQueue::TaskId> m_timer;
 
     enum class Message { none, noSociogram, noCharacters };

@@ -13,6 +13,7 @@
 #include "Kit/Lists/ListView.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/PaneDescription.h"
+#include "Kit/Panes/SideColumns.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -29,12 +30,10 @@
 #include "Services/LocalizedString.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 SociogramSplitViewController::SociogramSplitViewController(EditorController &controller,
                                                            PackageManager &packageManager,
@@ -47,12 +46,7 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     , m_selectionAlive(paneDescription.selectionObjects().lifetime())
 {
     setObjectName(QStringLiteral("SociogramSplit"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
-    layout->addWidget(m_splitter);
+    m_splitter = SideColumns::makeSplitter(*this);
 
     m_list = new SociogramListViewController(m_splitter);
     m_list->setObjectName(QStringLiteral("sociogramList"));
@@ -95,11 +89,7 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     };
     m_splitter->addWidget(m_inspector);
 
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setStretchFactor(2, 0);
-    for (int index = 0; index < m_splitter->count(); ++index)
-        m_splitter->handle(index)->setEnabled(false);
+    SideColumns::fix(*m_splitter, 1);
 }
 
 SociogramSplitViewController::~SociogramSplitViewController()

@@ -192,26 +192,8 @@ void TextLayer::print(QPainter &painter) const
     // Laid out against a device of 72 dots per inch so that 12 points are 12 units of the tree,
     // whatever the resolution of the printer.
     QTextLayout layout(text, Font::fromQFont(font).toQFont());
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(Qt::AlignHCenter);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    int fitting = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max<qreal>(0, box.width()));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        // Like a text frame, only the lines that fit wholly are shown.
-        if (y <= box.height() + 0.01)
-            ++fitting;
-    }
-    layout.endLayout();
+    // Like a text frame, only the lines that fit wholly are printed.
+    const int fitting = layOut(layout, box.width(), box.height(), true, Qt::AlignHCenter, 0);
 
     painter.save();
     uprightOver(painter, box);

@@ -7,6 +7,7 @@
 #include "Kit/Alerts/RevisionQuestions.h"
 #include "Kit/Menu/MenuManager.h"
 #include "Kit/Panes/PaneDescription.h"
+#include "Kit/Panes/SideColumns.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
@@ -16,7 +17,6 @@
 #include "Services/LocalizedString.h"
 
 #include <QSplitter>
-#include <QVBoxLayout>
 
 CreativeCornerCardsViewController::CreativeCornerCardsViewController(EditorController &controller,
                                                                      PackageManager &packageManager,
@@ -31,13 +31,8 @@ CreativeCornerCardsViewController::CreativeCornerCardsViewController(EditorContr
     // The columns hear of the selection only once the screen has appeared.
     m_selectionObjects->deactivate();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = SideColumns::makeSplitter(*this);
     m_splitter->setObjectName(QStringLiteral("creativeCornerSplit"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
-    layout->addWidget(m_splitter);
 
     m_outline = new IdeaCollectionOutlineViewController(controller, packageManager, *m_selectionObjects, m_splitter);
     m_board = new IdeaCollectionViewController(controller, packageManager, *m_selectionObjects, paneDescription,
@@ -49,11 +44,7 @@ CreativeCornerCardsViewController::CreativeCornerCardsViewController(EditorContr
     // Fixed side columns: the board takes every change of the width.
     m_outline->setFixedWidth(sideWidth);
     m_inspector->setFixedWidth(sideWidth);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setStretchFactor(2, 0);
-    for (int handle = 1; handle < m_splitter->count(); ++handle)
-        m_splitter->handle(handle)->setEnabled(false);
+    SideColumns::fix(*m_splitter, 1);
 }
 
 CreativeCornerCardsViewController::~CreativeCornerCardsViewController()

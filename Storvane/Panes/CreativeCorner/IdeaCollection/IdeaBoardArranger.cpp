@@ -40,7 +40,7 @@ IdeaBoardArranger::~IdeaBoardArranger()
         m_worker->waitForDone();
 }
 
-bool IdeaBoardArranger::samePlan(const IdeaView::ArrangementPlan &a, const IdeaView::ArrangementPlan &b)
+bool IdeaBoardArranger::samePlan(const IdeaArrangementPlan &a, const IdeaArrangementPlan &b)
 {
     if (a.arrangement != b.arrangement || a.cards != b.cards || a.children != b.children
         || a.frames.size() != b.frames.size())
@@ -53,7 +53,7 @@ bool IdeaBoardArranger::samePlan(const IdeaView::ArrangementPlan &a, const IdeaV
 
 void IdeaBoardArranger::arrange(IdeaArrangement arrangement)
 {
-    std::optional<IdeaView::ArrangementPlan> plan = m_view.planArrangement(arrangement);
+    std::optional<IdeaArrangementPlan> plan = m_view.arranging().planArrangement(arrangement);
     if (!plan)
         return;
     m_restarts = 0;
@@ -67,7 +67,7 @@ void IdeaBoardArranger::arrange(IdeaArrangement arrangement)
     launch(std::move(*plan));
 }
 
-void IdeaBoardArranger::launch(IdeaView::ArrangementPlan plan)
+void IdeaBoardArranger::launch(IdeaArrangementPlan plan)
 {
     if (!m_worker) {
         m_worker = std::make_unique<QThreadPool>();
@@ -105,9 +105,9 @@ void IdeaBoardArranger::finished(quint64 generation, const IdeaBoardArrangement:
     // The answer to an arrangement that a later one replaced.
     if (generation != m_generation || !m_running)
         return;
-    std::optional<IdeaView::ArrangementPlan> now = m_view.planArrangement(m_running->arrangement);
+    std::optional<IdeaArrangementPlan> now = m_view.arranging().planArrangement(m_running->arrangement);
     if (now && samePlan(*now, *m_running)) {
-        const IdeaView::ArrangementPlan plan = std::move(*m_running);
+        const IdeaArrangementPlan plan = std::move(*m_running);
         end();
         m_apply(plan, result);
         return;

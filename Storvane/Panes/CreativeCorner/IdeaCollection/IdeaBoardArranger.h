@@ -35,7 +35,7 @@ public:
     static constexpr qint64 progressDelayMs = 500;
     static constexpr int maximumRestarts = 3;
 
-    using Apply = std::function<void(const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result)>;
+    using Apply = std::function<void(const IdeaArrangementPlan &plan, const IdeaBoardArrangement::Result &result)>;
 
     IdeaBoardArranger(IdeaView &view, Apply apply, std::function<void(bool busy)> busy);
     ~IdeaBoardArranger();
@@ -47,10 +47,10 @@ public:
     // A computation is running, or its answer has not been taken yet.
     bool isRunning() const { return m_running.has_value(); }
     // Whether the two plans would arrange the same cards from the same frames in the same way.
-    static bool samePlan(const IdeaView::ArrangementPlan &a, const IdeaView::ArrangementPlan &b);
+    static bool samePlan(const IdeaArrangementPlan &a, const IdeaArrangementPlan &b);
 
 private:
-    void launch(IdeaView::ArrangementPlan plan);
+    void launch(IdeaArrangementPlan plan);
     void finished(quint64 generation, const IdeaBoardArrangement::Result &result);
     void end();
 
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<QThreadPool> m_worker;
     // Answers posted from the worker find the arranger through this, while it lives.
     std::shared_ptr<IdeaBoardArranger *> m_self;
-    std::optional<IdeaView::ArrangementPlan> m_running;
+    std::optional<IdeaArrangementPlan> m_running;
     quint64 m_generation = 0;
     int m_restarts = 0;
     std::optional<quint64> m_busyTask;

@@ -333,7 +333,7 @@ void IdeaCollectionViewController::addChildrenPart2(int count, int position)
         selection.emplace_back(static_cast<ManagedObject *>(child));
     }
     clearKinds({Kind::ideaCard, Kind::ideaImage, Kind::ideaRelation, Kind::ideaTitleCard});
-    m_ideaView->addRootCard(parent);
+    m_ideaView->arranging().addRootCard(parent);
     m_selectionObjects->select(Category::select, Kind::ideaCard, selection, true, SelectionMode::set);
 }
 

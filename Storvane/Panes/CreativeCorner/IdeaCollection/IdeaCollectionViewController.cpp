@@ -87,7 +87,7 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
                                                            PackageManager &packageManager,
                                                            SelectionObjects &selectionObjects,
                                                            PaneDescription &paneDescription, QWidget *parent)
-    : QWidget(parent)
+    : ShownPage(selectionObjects, parent)
     , fileChooser(makeDialogInspectorFileChooser())
     , m_editorController(&editorController)
     , m_packageManager(&packageManager)
@@ -97,14 +97,10 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     , m_cardOrderer(std::make_unique<CardOrderer>(selectionObjects))
 {
     setObjectName(QStringLiteral("IdeaCollectionPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // The message for a missing board covers this, so that it always has the page as its parent.
-    m_content = new QWidget(this);
-    outer->addWidget(m_content);
-    auto *layout = new QVBoxLayout(m_content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The message for a missing board covers the content.
+    const Content content = addContent();
+    m_content = content.widget;
+    QVBoxLayout *layout = content.layout;
 
     auto *bar = new QWidget(m_content);
     bar->setObjectName(QStringLiteral("ideaBoardBar"));
@@ -124,13 +120,13 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
     m_ideaView->attach(this, m_selectionObjects, &m_assets, m_cardOrderer.get());
     m_arranger = std::make_unique<IdeaBoardArranger>(
         *m_ideaView,
-        [this](const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
+        [this](const IdeaArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
             // An answer that arrives after the writer turned to an older revision, which is shown
             // read-only, is dropped.
             if (!m_editorController->isLastRevision())
                 return;
             UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
-                          [&] { m_ideaView->applyArrangement(plan, result); });
+                          [&] { m_ideaView->arranging().applyArrangement(plan, result); });
         },
         [this](bool busy) {
             if (busy)
@@ -153,7 +149,7 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
 
 IdeaCollectionViewController::~IdeaCollectionViewController()
 {
-    if (m_shown) {
+    if (shown()) {
         m_selectionObjects->remove(*this);
         m_editorController->remove(*this);
         implRemoveFromMenuItems();
@@ -268,33 +264,11 @@ QAction *IdeaCollectionViewController::groupAction(IdeaArrangement arrangement) 
 
 // --- The life cycle
 
-void IdeaCollectionViewController::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous() || m_shown)
-        return;
-    m_shown = true;
-    m_selectionObjects->add(*this);
-    viewWillAppear();
-    viewDidAppear();
-}
-
-void IdeaCollectionViewController::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (event->spontaneous() || !m_shown)
-        return;
-    viewWillDisappear();
-    viewDidDisappear();
-    m_selectionObjects->remove(*this);
-    m_shown = false;
-}
-
 void IdeaCollectionViewController::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The messages' pictures are drawn for the appearance.
-    if (m_shown && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
+    if (shown() && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
         m_message.reset();
         updateMessage();
     }

@@ -5,6 +5,8 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCardClipboard.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaViewOwner.h"
 
+#include "Kit/Panes/ShownPage.h"
+
 #include "Editor/EditorDelegate.h"
 #include "Foundation/KeyedArchive.h"
 #include "Model/ContextFactories.h"
@@ -53,10 +55,7 @@ public:
 // destroyed, and the shared selection is never ended here. The references given at construction outlive
 // the screen. An earlier revision is shown read-only: the toolbar's editing controls are off.
 // Main thread only.
-class IdeaCollectionViewController final : public QWidget,
-                                           public IdeaViewOwner,
-                                           public EditorDelegate,
-                                           public SelectionObjectsDelegate
+class IdeaCollectionViewController final : public ShownPage, public IdeaViewOwner, public EditorDelegate
 {
     Q_OBJECT
 
@@ -195,16 +194,13 @@ public:
     void selectionObjectsDidChange(SelectionObjectsCategory category, SelectionObjectsKind kind,
                                    const SelectedObjects &objects, bool comesFromDirectUserInteraction) override;
 
-    // The shown life cycle, from the show and hide events.
-    void viewWillAppear();
-    void viewDidAppear();
-    void viewWillDisappear();
-    void viewDidDisappear();
-    bool shown() const { return m_shown; }
+    // --- ShownPage
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+    void viewDidDisappear() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -260,7 +256,6 @@ private:
     std::vector<QAction *> m_addActions;
     std::vector<QAction *> m_groupActions;
     std::vector<QAction *> m_treeActions;
-    bool m_shown = false;
 
     enum class Message { none, noCollection, noCards };
     // What the placeholders show now; none before the first message of a showing.

@@ -121,6 +121,23 @@ std::vector<Row> ideaCardFormsJoined(std::initializer_list<std::vector<Row>> par
     return rows;
 }
 
+// The attributes section of a card form: the card's characters and props, after the rows `before` and
+// followed by the rows `after` that a kind adds.
+std::vector<Row> ideaCardFormsAttributeRows(QComboBox *charakter, QComboBox *props, const std::vector<Row> &before,
+                                            const std::vector<Row> &after)
+{
+    return ideaCardFormsJoined({
+        {Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES))},
+        before,
+        {
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), charakter),
+            Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), props),
+        },
+        after,
+        {Rows::sep()},
+    });
+}
+
 bool ideaCardFormsFirstHasSubKind(const std::vector<ManagedObject *> &objects, qint64 subKind)
 {
     const Card *card = objects.empty() ? nullptr : dynamic_cast<const Card *>(objects.front());
@@ -345,13 +362,9 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
             Rows::check(loc(LocalizedString::EDITOR_LABEL_SHOW_TITLE), m_controls.showTitle),
             Rows::attText(loc(LocalizedString::EDITOR_LABEL_DETAILS), m_controls.text),
             Rows::sep(),
-            Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
-            Rows::scene(m_controls.scene),
-            Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), m_controls.charakter),
-            Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), m_controls.props),
-            Rows::select(loc(LocalizedString::EDITOR_LABEL_SIZE), m_controls.size),
-            Rows::sep(),
         },
+        ideaCardFormsAttributeRows(m_controls.charakter, m_controls.props, {Rows::scene(m_controls.scene)},
+                                   {Rows::select(loc(LocalizedString::EDITOR_LABEL_SIZE), m_controls.size)}),
         ideaCardFormsColorRows(m_controls.color),
         geometryBlock,
     });
@@ -389,11 +402,8 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForImage()
             Rows::sep(),
             Rows::file(loc(LocalizedString::EDITOR_LABEL_REPLACE_IMAGE), m_controls.image),
             Rows::sep(),
-            Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
-            Rows::select(loc(LocalizedString::EDITOR_LABEL_CHARACTER), m_controls.charakter),
-            Rows::select(loc(LocalizedString::EDITOR_LABEL_PROPS), m_controls.props),
-            Rows::sep(),
         },
+        ideaCardFormsAttributeRows(m_controls.charakter, m_controls.props, {}, {}),
         ideaCardFormsColorRows(m_controls.color),
         geometryBlock,
     });

@@ -17,15 +17,9 @@
 
 namespace {
 
-ManagedObject *ideaFieldsObject(const SelectedObject &object)
-{
-    const auto *managed = std::get_if<ManagedObject *>(&object);
-    return managed ? *managed : nullptr;
-}
-
 Card *ideaFieldsCard(const SelectedObject &object)
 {
-    return dynamic_cast<Card *>(ideaFieldsObject(object));
+    return dynamic_cast<Card *>(AttributeFields::objectOf(object));
 }
 
 // The text parsed as a decimal integer: absent or unparsable text is 0.
@@ -36,6 +30,32 @@ qint64 ideaFieldsInteger(const std::optional<QString> &value)
     bool ok = false;
     const qint64 number = value->trimmed().toLongLong(&ok);
     return ok ? number : 0;
+}
+
+// A card's link to one object as the object's unique id: empty for none.
+template <typename Linked>
+ObjGetter ideaFieldsLinkReader(Linked *(*linkOf)(const Card &))
+{
+    return [linkOf](const SelectedObject &object) -> std::optional<QString> {
+        const Card *card = ideaFieldsCard(object);
+        if (!card)
+            return std::nullopt;
+        const Linked *linked = linkOf(*card);
+        return linked ? linked->uniqueId() : QString();
+    };
+}
+
+// Links the card to the object `find` answers for the unique id; an empty id, or one that names no
+// object, unlinks it.
+template <typename Linked>
+ObjSetter ideaFieldsLinkWriter(Linked *(*find)(Card &, const QString &), void (*link)(Card &, Linked *))
+{
+    return [find, link](const SelectedObject &object, const std::optional<QString> &value) {
+        Card *card = ideaFieldsCard(object);
+        if (!card)
+            return;
+        link(*card, value && !value->isEmpty() ? find(*card, *value) : nullptr);
+    };
 }
 
 class IdeaFieldsNumericValidator final : public Validator
@@ -55,34 +75,10 @@ private:
 
 namespace IdeaEditorFields {
 
-InterestingField self(const QString &attribute)
-{
-    return InterestingField{[](const SelectedObject &object) -> const ManagedObject * { return ideaFieldsObject(object); },
-                            attribute};
-}
-
-ObjGetter text(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = ideaFieldsObject(object);
-        if (!managed)
-            return std::nullopt;
-        return managed->value(attribute).toString();
-    };
-}
-
-ObjSetter textWriter(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = ideaFieldsObject(object))
-            managed->setValue(QVariant(value.value_or(QString())), attribute);
-    };
-}
-
 ObjGetter integer(const QString &attribute)
 {
     return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = ideaFieldsObject(object);
+        const ManagedObject *managed = AttributeFields::objectOf(object);
         if (!managed)
             return std::nullopt;
         return QString::number(managed->value(attribute).toLongLong());
@@ -92,26 +88,8 @@ ObjGetter integer(const QString &attribute)
 ObjSetter integerWriter(const QString &attribute)
 {
     return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = ideaFieldsObject(object))
+        if (ManagedObject *managed = AttributeFields::objectOf(object))
             managed->setValue(QVariant(ideaFieldsInteger(value)), attribute);
-    };
-}
-
-ObjGetter flag(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object) -> std::optional<QString> {
-        const ManagedObject *managed = ideaFieldsObject(object);
-        if (!managed)
-            return std::nullopt;
-        return managed->value(attribute).toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    };
-}
-
-ObjSetter flagWriter(const QString &attribute)
-{
-    return [attribute](const SelectedObject &object, const std::optional<QString> &value) {
-        if (ManagedObject *managed = ideaFieldsObject(object))
-            managed->setValue(QVariant(value == QStringLiteral("1")), attribute);
     };
 }
 
@@ -173,71 +151,38 @@ ObjSetter contentTextWriter()
 
 ObjGetter charakter()
 {
-    return [](const SelectedObject &object) -> std::optional<QString> {
-        const Card *card = ideaFieldsCard(object);
-        if (!card)
-            return std::nullopt;
-        return card->charakter() ? card->charakter()->uniqueId() : QString();
-    };
+    return ideaFieldsLinkReader<Charakter>([](const Card &card) { return card.charakter(); });
 }
 
 ObjSetter charakterWriter()
 {
-    return [](const SelectedObject &object, const std::optional<QString> &value) {
-        Card *card = ideaFieldsCard(object);
-        if (!card)
-            return;
-        Charakter *chosen = nullptr;
-        if (value && !value->isEmpty() && card->revision())
-            chosen = Charakter::find(card->revision(), *value);
-        card->setCharakter(chosen);
-    };
+    return ideaFieldsLinkWriter<Charakter>(
+        [](Card &card, const QString &id) { return card.revision() ? Charakter::find(card.revision(), id) : nullptr; },
+        [](Card &card, Charakter *chosen) { card.setCharakter(chosen); });
 }
 
 ObjGetter props()
 {
-    return [](const SelectedObject &object) -> std::optional<QString> {
-        const Card *card = ideaFieldsCard(object);
-        if (!card)
-            return std::nullopt;
-        return card->props() ? card->props()->uniqueId() : QString();
-    };
+    return ideaFieldsLinkReader<Props>([](const Card &card) { return card.props(); });
 }
 
 ObjSetter propsWriter()
 {
-    return [](const SelectedObject &object, const std::optional<QString> &value) {
-        Card *card = ideaFieldsCard(object);
-        if (!card)
-            return;
-        Props *chosen = nullptr;
-        if (value && !value->isEmpty() && card->revision())
-            chosen = Props::find(*card->revision(), *value);
-        card->setProps(chosen);
-    };
+    return ideaFieldsLinkWriter<Props>(
+        [](Card &card, const QString &id) { return card.revision() ? Props::find(*card.revision(), id) : nullptr; },
+        [](Card &card, Props *chosen) { card.setProps(chosen); });
 }
 
 ObjGetter scene()
 {
-    return [](const SelectedObject &object) -> std::optional<QString> {
-        const Card *card = ideaFieldsCard(object);
-        if (!card)
-            return std::nullopt;
-        return card->scene() ? card->scene()->uniqueId() : QString();
-    };
+    return ideaFieldsLinkReader<Scene>([](const Card &card) { return card.scene(); });
 }
 
 ObjSetter sceneWriter()
 {
-    return [](const SelectedObject &object, const std::optional<QString> &value) {
-        Card *card = ideaFieldsCard(object);
-        if (!card)
-            return;
-        Scene *chosen = nullptr;
-        if (value && !value->isEmpty() && card->context())
-            chosen = Scene::find(*card->context(), *value);
-        card->setScene(chosen);
-    };
+    return ideaFieldsLinkWriter<Scene>(
+        [](Card &card, const QString &id) { return card.context() ? Scene::find(*card.context(), id) : nullptr; },
+        [](Card &card, Scene *chosen) { card.setScene(chosen); });
 }
 
 ObjSetter sizeWriter()

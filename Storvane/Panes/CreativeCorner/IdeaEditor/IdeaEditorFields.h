@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/Inspector/Aggregator.h"
+#include "Kit/Inspector/AttributeFields.h"
 #include "Kit/Inspector/Validators.h"
 
 #include <QString>
@@ -16,15 +17,13 @@ class Card;
 // number. A text that does not parse is written as 0 (numbers) or false (flags).
 namespace IdeaEditorFields {
 
-// The aggregator's interesting field: the selected object itself.
-InterestingField self(const QString &attribute);
-
-ObjGetter text(const QString &attribute);
-ObjSetter textWriter(const QString &attribute);
+using AttributeFields::flag;
+using AttributeFields::flagWriter;
+using AttributeFields::self;
+using AttributeFields::text;
+using AttributeFields::textWriter;
 ObjGetter integer(const QString &attribute);
 ObjSetter integerWriter(const QString &attribute);
-ObjGetter flag(const QString &attribute);
-ObjSetter flagWriter(const QString &attribute);
 
 // The geometry of a card (`x`, `y`, `width`, `height`, single precision). Read and validated alike (see
 // numberText), so that confirming the number a field shows writes nothing: the aggregators compare

@@ -19,7 +19,6 @@
 #include "Model/CardRelation.h"
 #include "Model/IdeaCollection.h"
 #include "Model/Revision.h"
-#include "Selection/CardOrderer.h"
 #include "Selection/SelectionObjects.h"
 #include "Services/ColorExtensions.h"
 
@@ -81,6 +80,7 @@ IdeaView::IdeaView(QWidget *parent)
     viewport()->setMouseTracking(true);
     m_handles = std::make_unique<ResizeHandles>(rootLayer());
     m_input = std::make_unique<IdeaViewInput>(*this);
+    m_arranging = std::make_unique<IdeaViewArranging>(*this);
     Layer::t([&] { rootLayer().setZPosition(boardZ); });
     updateBackground();
     SerialKiller::registerClient(
@@ -102,12 +102,7 @@ void IdeaView::attach(IdeaViewOwner *owner, SelectionObjects *selectionObjects, 
     m_owner = owner;
     m_selectionObjects = selectionObjects;
     m_assets = assets;
-    m_cardOrderer = cardOrderer;
-    m_ownOrderer.reset();
-    if (!m_cardOrderer && m_selectionObjects) {
-        m_ownOrderer = std::make_unique<CardOrderer>(*m_selectionObjects);
-        m_cardOrderer = m_ownOrderer.get();
-    }
+    m_arranging->attach(selectionObjects, cardOrderer);
     updateBackground();
 }
 
@@ -125,32 +120,6 @@ IdeaComponent *IdeaView::cardViewOf(const Card *card) const
 {
     const auto found = m_firstLayerOfCard.find(card);
     return found == m_firstLayerOfCard.end() ? nullptr : found->second;
-}
-
-QPointF IdeaView::boardPoint(const QPointF &viewportPoint) const
-{
-    return viewportTransform().inverted().map(viewportPoint);
-}
-
-IdeaComponent *IdeaView::cardViewAt(const QPointF &pos) const
-{
-    IdeaComponent *found = nullptr;
-    for (IdeaComponent *layer : m_cardViews)
-        if (layer->passesFilter && layer->frame().contains(pos)
-            && (!found || layer->zPosition() > found->zPosition()))
-            found = layer;
-    return found;
-}
-
-std::optional<std::pair<HandleDirection, IdeaComponent *>> IdeaView::handleAt(const QPointF &pos) const
-{
-    for (IdeaComponent *layer : m_cardViews) {
-        const std::vector<Handle> handles = layer->handle();
-        for (size_t i = 0; i < handles.size(); ++i)
-            if (handleRect(int(i), *layer).contains(pos))
-                return std::make_pair(handles[i].direction, layer);
-    }
-    return std::nullopt;
 }
 
 // --- Input
@@ -667,29 +636,6 @@ void IdeaView::selected(IdeaComponent *cardView, bool onRoll, bool doubleClick, 
         card->setZPosition(Card::maxZPosition(*card->revision()));
 }
 
-CardRelation *IdeaView::shouldSelectArrow(const QPointF &pos) const
-{
-    qreal threshold = arrowHitDistance;
-    const IdeaArrow *best = nullptr;
-    for (const auto &arrow : m_arrows) {
-        const std::optional<qreal> distance = arrow->distToSegment(pos);
-        if (distance && *distance < threshold) {
-            threshold = *distance;
-            best = arrow.get();
-        }
-    }
-    return best ? best->cardRelation() : nullptr;
-}
-
-void IdeaView::clickedArrow(const QPointF &pos)
-{
-    CardRelation *hit = shouldSelectArrow(pos);
-    if (!hit || !m_owner || !m_selectionObjects)
-        return;
-    if (!m_selectionObjects->isSelected(SelectedObject(static_cast<ManagedObject *>(hit))))
-        m_owner->selected(hit);
-}
-
 void IdeaView::clickedBackground()
 {
     if (m_owner)
@@ -735,142 +681,4 @@ void IdeaView::refreshResizeHandles()
     if (selectedCards().size() == 1 && selectedLayers.size() == 1)
         shown.push_back(selectedLayers.front());
     m_handles->refresh(shown);
-}
-
-// --- Arrange
-
-void IdeaView::glideCardViewsToTheirPlaces()
-{
-    Layer::doAnimation = true;
-    moveCardViewsToTheirPositions();
-    refreshArrows();
-    Layer::doAnimation = false;
-}
-
-namespace {
-
-std::vector<CardFrame> ideaViewFramesOf(const std::vector<Card *> &cards)
-{
-    std::vector<CardFrame> frames;
-    frames.reserve(cards.size());
-    for (const Card *card : cards)
-        frames.push_back({card->x(), card->y(), card->width(), card->height()});
-    return frames;
-}
-
-} // namespace
-
-std::optional<IdeaView::ArrangementPlan> IdeaView::planArrangement(IdeaArrangement arrangement) const
-{
-    const std::vector<Card *> selection = selectedCards();
-    if (selection.empty() || !m_cardOrderer)
-        return std::nullopt;
-    ArrangementPlan plan;
-    plan.arrangement = arrangement;
-    if (!IdeaBoardArrangement::isTree(arrangement)) {
-        // The lines and the grid arrange time lines with the other cards, so the group they keep centred
-        // holds them too; the cascade leaves time lines where they are, and needs its anchor's revision
-        // to raise the cards.
-        if (selection.size() < 2)
-            return plan;
-        plan.cards = arrangement == IdeaArrangement::cascade ? m_cardOrderer->selectedCardsWithoutTimeLine()
-                                                              : m_cardOrderer->selectedCards();
-        if (arrangement == IdeaArrangement::cascade && !plan.cards.empty() && !plan.cards.front()->revision())
-            plan.cards.clear();
-        plan.frames = ideaViewFramesOf(plan.cards);
-        return plan;
-    }
-
-    if (!m_selectionObjects)
-        return plan;
-    std::vector<Card *> roots;
-    for (Kind kind : {Kind::ideaCard, Kind::ideaImage, Kind::ideaTitleCard})
-        for (const SelectedObject &object : m_selectionObjects->selected(kind))
-            if (Card *card = ideaViewCardOf(object))
-                roots.push_back(card);
-    Card *root = nullptr;
-    if (roots.size() == 1) {
-        root = roots.front();
-    } else {
-        for (auto it = m_lastRootCards.rbegin(); it != m_lastRootCards.rend() && !root; ++it)
-            if (std::find(roots.begin(), roots.end(), *it) != roots.end())
-                root = *it;
-        if (!root)
-            if (const auto loneliest = IdeaBoardArrangement::loneliest(ideaViewFramesOf(roots), arrangement))
-                root = roots[*loneliest];
-    }
-    if (!root)
-        return plan;
-
-    // The tree's cards level by level from the root, each reached first through the arrows of the card
-    // nearest the root, in the order of their places across the tree's growth; a cycle is cut where it
-    // is first reached.
-    const bool orderByX = arrangement == IdeaArrangement::treeUp || arrangement == IdeaArrangement::treeDown;
-    std::unordered_map<const Card *, std::size_t> indexOf{{root, 0}};
-    plan.cards.push_back(root);
-    plan.children.emplace_back();
-    for (std::size_t at = 0; at < plan.cards.size(); ++at) {
-        for (Card *child : plan.cards[at]->connected(orderByX)) {
-            if (!indexOf.emplace(child, plan.cards.size()).second)
-                continue;
-            plan.children[at].push_back(plan.cards.size());
-            plan.cards.push_back(child);
-            plan.children.emplace_back();
-        }
-    }
-    plan.frames = ideaViewFramesOf(plan.cards);
-    return plan;
-}
-
-void IdeaView::applyArrangement(const ArrangementPlan &plan, const IdeaBoardArrangement::Result &result)
-{
-    for (std::size_t at = 0; at < plan.cards.size() && at < result.frames.size(); ++at) {
-        Card *card = plan.cards[at];
-        const CardFrame &frame = result.frames[at];
-        if (frame.x != card->x())
-            card->setX(frame.x);
-        if (frame.y != card->y())
-            card->setY(frame.y);
-    }
-
-    if (!result.stacking.empty() && plan.cards.front()->revision()) {
-        // Each card goes above every card of the revision, the one before it included.
-        double z = Card::maxZPosition(*plan.cards.front()->revision());
-        for (std::size_t index : result.stacking) {
-            Card *card = plan.cards[index];
-            card->setZPosition(z);
-            if (IdeaComponent *layer = cardViewOf(card))
-                layer->setZPositionForSelfAndChildren(z);
-            z += 10;
-        }
-    }
-
-    if (IdeaBoardArrangement::isTree(plan.arrangement) && !plan.cards.empty()) {
-        m_children.clear();
-        for (std::size_t parent = 0; parent < plan.children.size(); ++parent)
-            for (std::size_t child : plan.children[parent])
-                m_children[plan.cards[parent]].push_back(plan.cards[child]);
-        m_lastRootCards.push_back(plan.cards.front());
-        if (m_selectionObjects) {
-            SelectedObjects text, title, image;
-            for (Card *card : plan.cards) {
-                if (card->kind() == qint64(CardKind::title))
-                    title.push_back(card);
-                else if (card->kind() == qint64(CardKind::image))
-                    image.push_back(card);
-                else if (card->kind() != qint64(CardKind::timeline))
-                    text.push_back(card);
-            }
-            m_selectionObjects->select(Category::select, Kind::ideaCard, text, true);
-            m_selectionObjects->select(Category::select, Kind::ideaTitleCard, title, true);
-            m_selectionObjects->select(Category::select, Kind::ideaImage, image, true);
-        }
-    }
-    glideCardViewsToTheirPlaces();
-}
-
-void IdeaView::arrange(IdeaArrangement arrangement)
-{
-    if (const std::optional<ArrangementPlan> plan = planArrangement(arrangement))
-        applyArrangement(*plan, IdeaBoardArrangement::arrange(arrangement, plan->frames, plan->children));
 }

@@ -4,7 +4,7 @@
 #include "Components/IdeaCards/Misc/IdeaViewProtocol.h"
 #include "Kit/Layers/InfiniteView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
-#include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArrangement.h"
+#include "Panes/CreativeCorner/IdeaView/IdeaViewArranging.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
 
 #include <QColor>
@@ -12,7 +12,6 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -44,8 +43,9 @@ class TouchBarBuilder;
 // ignores gestures. Main thread only.
 //
 // The board is the canvas: the picture, the selection's look and the pane state. What the writer does to
-// it with the mouse, the keys, drops and the touch strip goes to its input handler (IdeaViewInput); the
-// arrangements are functions of the cards' frames (IdeaBoardArrangement).
+// it with the mouse, the keys, drops and the touch strip goes to its input handler (IdeaViewInput), which
+// also answers what a board point hits; the arrangements of the selection go to IdeaViewArranging, whose
+// frames are functions of the cards' frames (IdeaBoardArrangement).
 class IdeaView : public InfiniteView, public IdeaViewProtocol, public TouchBarProvider
 {
     Q_OBJECT
@@ -135,65 +135,24 @@ public:
     // A click on a card layer (null: the empty board). `onRoll` for a press on the arrow-source disc;
     // Shift adds the card, Ctrl toggles it; a double click raises the card above all others.
     void selected(IdeaComponent *cardView, bool onRoll, bool doubleClick, Qt::KeyboardModifiers modifiers);
-    // The relation of the arrow nearest to a board pixel point within arrowHitDistance; the earlier arrow
-    // on a tie.
-    CardRelation *shouldSelectArrow(const QPointF &pos) const;
-    // A click on an arrow: the owner selects its relation unless it is selected already.
-    void clickedArrow(const QPointF &pos);
     // A click on the empty board.
     void clickedBackground();
     void updateBorderOfSelectedElements();
     void refreshResizeHandles();
     const ResizeHandles &resizeHandles() const { return *m_handles; }
 
-    // --- Arrange
+    // --- Arrange: the arrangements of the selection and the trees they leave behind.
 
-    // What an arrangement of the selection reads on the main thread: the cards it moves and their
-    // frames, and for a tree its structure (the root first). No cards: the arrangement moves nothing.
-    struct ArrangementPlan
-    {
-        IdeaArrangement arrangement = IdeaArrangement::lines;
-        std::vector<Card *> cards;
-        std::vector<CardFrame> frames;
-        std::vector<std::vector<std::size_t>> children;
-    };
-    // None without a selected card or an orderer: then the board does nothing at all. The lines and the
-    // grid need two cards, the cascade and the tree one.
-    std::optional<ArrangementPlan> planArrangement(IdeaArrangement arrangement) const;
-    // Writes the frames of an answer computed for the plan to its cards (those that changed), raises
-    // the cascade's cards in its order, and for a tree keeps its structure, selects its cards (no time
-    // lines) and remembers its root; then the layers glide to the new places. The plan's cards must
-    // still be on the board.
-    void applyArrangement(const ArrangementPlan &plan, const IdeaBoardArrangement::Result &result);
-    // Plans, computes and applies at once. The lines, the grid and the cascade keep the mass centre of
-    // the cards they arrange; the tree grows from the single selected card, else from the latest
-    // earlier root that is selected, else from the loneliest selected card.
-    void arrange(IdeaArrangement arrangement);
-    // Every card layer glides to its card's place.
-    void glideCardViewsToTheirPlaces();
-    // The roots of earlier tree layouts, oldest first.
-    const std::vector<Card *> &lastRootCards() const { return m_lastRootCards; }
-    // A new child card's parent becomes the latest root, so that the next tree grows from it again.
-    void addRootCard(Card *card) { m_lastRootCards.push_back(card); }
-    // Forgets every earlier root: the next tree grows from the loneliest selected card.
-    void forgetRootCards() { m_lastRootCards.clear(); }
-    // The tree of the last tree layout.
-    const std::map<Card *, std::vector<Card *>> &children() const { return m_children; }
+    IdeaViewArranging &arranging() const { return *m_arranging; }
 
-    // --- Hit tests; points in board pixels
+    // --- The screen and the owner
 
-    // The visible card under the point: the highest, the earlier on a tie.
-    IdeaComponent *cardViewAt(const QPointF &pos) const;
-    // The resize handle square under the point, of any card, shown or not.
-    std::optional<std::pair<HandleDirection, IdeaComponent *>> handleAt(const QPointF &pos) const;
-    // The board pixel point of a point of the viewport widget.
-    QPointF boardPoint(const QPointF &viewportPoint) const;
     // The device pixels per board pixel of the screen the board is on.
     qreal backingScale() const;
     // The idea collection the owner's selection shows, or null.
     IdeaCollection *selectedCollection() const;
 
-    // --- Input: mouse gestures, keys, drops and the touch strip's bar
+    // --- Input: mouse gestures, keys, drops, the touch strip's bar, and what a board point hits
 
     IdeaViewInput &input() const { return *m_input; }
     std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
@@ -222,18 +181,15 @@ private:
     IdeaViewOwner *m_owner = nullptr;
     SelectionObjects *m_selectionObjects = nullptr;
     const AssetLocator *m_assets = nullptr;
-    CardOrderer *m_cardOrderer = nullptr;
-    std::unique_ptr<CardOrderer> m_ownOrderer;
     std::vector<IdeaComponent *> m_cardViews;
     // The first layer of each card in m_cardViews: the model's notices ask for the layers of thousands of
     // cards at once.
     std::unordered_map<const Card *, IdeaComponent *> m_firstLayerOfCard;
     std::vector<std::unique_ptr<IdeaArrow>> m_arrows;
     std::unique_ptr<ResizeHandles> m_handles;
-    std::map<Card *, std::vector<Card *>> m_children;
-    std::vector<Card *> m_lastRootCards;
     std::optional<QSizeF> m_lastBounds;
     bool m_darker = false;
 
     std::unique_ptr<IdeaViewInput> m_input;
+    std::unique_ptr<IdeaViewArranging> m_arranging;
 };

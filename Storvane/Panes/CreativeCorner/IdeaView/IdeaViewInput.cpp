@@ -146,13 +146,8 @@ bool IdeaViewInput::performDrop(const QMimeData &data, const QPointF &pos)
 
 void IdeaViewInput::dragEnter(QDragEnterEvent &event)
 {
-    const Qt::DropAction answer = dragAnswer(*event.mimeData());
-    if (answer == Qt::IgnoreAction) {
-        event.ignore();
-        return;
-    }
-    event.setDropAction(answer);
-    event.accept();
+    // Entering answers as moving over the board does.
+    dragMove(event);
 }
 
 void IdeaViewInput::dragMove(QDragMoveEvent &event)
@@ -173,7 +168,7 @@ void IdeaViewInput::dragLeave(QDragLeaveEvent &event)
 
 void IdeaViewInput::drop(QDropEvent &event)
 {
-    if (performDrop(*event.mimeData(), m_view.boardPoint(event.position()))) {
+    if (performDrop(*event.mimeData(), boardPoint(event.position()))) {
         event.setDropAction(Qt::CopyAction);
         event.accept();
     } else {
@@ -282,7 +277,7 @@ std::shared_ptr<TouchBarBuilder> IdeaViewInput::makeTouchBar()
                                   // One step, as the Arrange menu's: the glide is only a picture.
                                   if (board)
                                       board->input().asUndoStep(QStringLiteral("Arrange Cards"), [&board] {
-                                          board->arrange(IdeaArrangement::lines);
+                                          board->arranging().arrange(IdeaArrangement::lines);
                                       });
                               });
     // Cards with content are deleted only after the owner asks.

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Card;
+class CardRelation;
 class IdeaArrow;
 class IdeaComponent;
 class IdeaView;
@@ -63,6 +65,19 @@ public:
     void dragMove(QDragMoveEvent &event);
     void dragLeave(QDragLeaveEvent &event);
     void drop(QDropEvent &event);
+
+    // --- Hit tests; points in board pixels
+    // The visible card under the point: the highest, the earlier on a tie.
+    IdeaComponent *cardViewAt(const QPointF &pos) const;
+    // The resize handle square under the point, of any card, shown or not.
+    std::optional<std::pair<HandleDirection, IdeaComponent *>> handleAt(const QPointF &pos) const;
+    // The relation of the arrow nearest to the point within IdeaView::arrowHitDistance; the earlier arrow
+    // on a tie.
+    CardRelation *shouldSelectArrow(const QPointF &pos) const;
+    // A click on an arrow: the owner selects its relation unless it is selected already.
+    void clickedArrow(const QPointF &pos);
+    // The board pixel point of a point of the viewport widget.
+    QPointF boardPoint(const QPointF &viewportPoint) const;
 
     // --- The gesture of the last press
     DraggingType draggingType() const { return m_draggingType; }

@@ -46,6 +46,59 @@ ArrowSourceBehaviour *ideaViewMouseDiscOf(IdeaComponent *layer)
 
 } // namespace
 
+// --- Hit tests
+
+QPointF IdeaViewInput::boardPoint(const QPointF &viewportPoint) const
+{
+    return m_view.viewportTransform().inverted().map(viewportPoint);
+}
+
+IdeaComponent *IdeaViewInput::cardViewAt(const QPointF &pos) const
+{
+    IdeaComponent *found = nullptr;
+    for (IdeaComponent *layer : m_view.cardViews())
+        if (layer->passesFilter && layer->frame().contains(pos)
+            && (!found || layer->zPosition() > found->zPosition()))
+            found = layer;
+    return found;
+}
+
+std::optional<std::pair<HandleDirection, IdeaComponent *>> IdeaViewInput::handleAt(const QPointF &pos) const
+{
+    for (IdeaComponent *layer : m_view.cardViews()) {
+        const std::vector<Handle> handles = layer->handle();
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (handleRect(int(i), *layer).contains(pos))
+                return std::make_pair(handles[i].direction, layer);
+    }
+    return std::nullopt;
+}
+
+CardRelation *IdeaViewInput::shouldSelectArrow(const QPointF &pos) const
+{
+    qreal threshold = IdeaView::arrowHitDistance;
+    const IdeaArrow *best = nullptr;
+    for (const auto &arrow : m_view.arrows()) {
+        const std::optional<qreal> distance = arrow->distToSegment(pos);
+        if (distance && *distance < threshold) {
+            threshold = *distance;
+            best = arrow.get();
+        }
+    }
+    return best ? best->cardRelation() : nullptr;
+}
+
+void IdeaViewInput::clickedArrow(const QPointF &pos)
+{
+    CardRelation *hit = shouldSelectArrow(pos);
+    IdeaViewOwner *owner = m_view.owner();
+    SelectionObjects *selection = m_view.selectionObjects();
+    if (!hit || !owner || !selection)
+        return;
+    if (!selection->isSelected(SelectedObject(static_cast<ManagedObject *>(hit))))
+        owner->selected(hit);
+}
+
 bool IdeaViewInput::acceptsMouse() const
 {
     if (!m_view.owner())
@@ -87,7 +140,8 @@ bool IdeaViewInput::mousePress(QMouseEvent &event)
 {
     if (event.button() != Qt::LeftButton)
         return false;
-    mouseDown(m_view.boardPoint(event.position()), event.modifiers(), 1);
+    const int clickCount = event.type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    mouseDown(boardPoint(event.position()), event.modifiers(), clickCount);
     event.accept();
     return true;
 }
@@ -97,13 +151,13 @@ bool IdeaViewInput::contextMenu(QContextMenuEvent &event)
     if (!m_view.owner() || !acceptsMouse())
         return false;
     m_view.setFocus(Qt::MouseFocusReason);
-    const QPointF pos = m_view.boardPoint(QPointF(event.pos()));
-    if (m_view.handleAt(pos)) {
+    const QPointF pos = boardPoint(QPointF(event.pos()));
+    if (handleAt(pos)) {
         // A handle belongs to a selected card: the selection stays.
-    } else if (IdeaComponent *card = m_view.cardViewAt(pos)) {
+    } else if (IdeaComponent *card = cardViewAt(pos)) {
         m_view.selected(card, false, false, Qt::NoModifier);
-    } else if (m_view.shouldSelectArrow(pos)) {
-        m_view.clickedArrow(pos);
+    } else if (shouldSelectArrow(pos)) {
+        clickedArrow(pos);
     }
     m_view.refreshResizeHandles();
     m_view.owner()->showContextMenu(event.globalPos());
@@ -113,16 +167,13 @@ bool IdeaViewInput::contextMenu(QContextMenuEvent &event)
 
 bool IdeaViewInput::mouseDoubleClick(QMouseEvent &event)
 {
-    if (event.button() != Qt::LeftButton)
-        return false;
-    mouseDown(m_view.boardPoint(event.position()), event.modifiers(), 2);
-    event.accept();
-    return true;
+    // The second press of a double click, which the press counts.
+    return mousePress(event);
 }
 
 void IdeaViewInput::mouseMove(QMouseEvent &event)
 {
-    const QPointF pos = m_view.boardPoint(event.position());
+    const QPointF pos = boardPoint(event.position());
     if (event.buttons() & Qt::LeftButton)
         mouseDragged(pos, event.modifiers());
     else
@@ -134,7 +185,7 @@ bool IdeaViewInput::mouseRelease(QMouseEvent &event)
 {
     if (event.button() != Qt::LeftButton)
         return false;
-    mouseUp(m_view.boardPoint(event.position()));
+    mouseUp(boardPoint(event.position()));
     event.accept();
     return true;
 }
@@ -155,15 +206,15 @@ void IdeaViewInput::mouseDown(const QPointF &pos, Qt::KeyboardModifiers modifier
     m_resizedComponent = nullptr;
     m_arrowSourceComponent = nullptr;
 
-    if (const auto handle = m_view.handleAt(pos)) {
+    if (const auto handle = handleAt(pos)) {
         mouseDownResize(pos, handle->first, handle->second);
-    } else if (IdeaComponent *card = m_view.cardViewAt(pos)) {
+    } else if (IdeaComponent *card = cardViewAt(pos)) {
         if (card->targetDiscContains(pos))
             mouseDownRelate(card, modifiers, clickCount);
         else
             mouseDownMove(card, modifiers, clickCount);
-    } else if (m_view.shouldSelectArrow(pos)) {
-        m_view.clickedArrow(pos);
+    } else if (shouldSelectArrow(pos)) {
+        clickedArrow(pos);
         m_draggingType = DraggingType::none;
     } else {
         m_draggingType = DraggingType::selectingCards;
@@ -449,7 +500,7 @@ void IdeaViewInput::mouseUpResizing()
 
 void IdeaViewInput::mouseUpRelating(const QPointF &pos)
 {
-    IdeaComponent *target = m_view.cardViewAt(pos);
+    IdeaComponent *target = cardViewAt(pos);
     if (target && m_arrowSourceComponent && m_view.owner())
         m_view.owner()->createRelation(m_arrowSourceComponent->card(), target->card());
     if (m_temporaryArrow) {

@@ -14,7 +14,7 @@
 #include <QScrollArea>
 
 WriterCardsView::WriterCardsView(QWidget *parent)
-    : CharactersCardView(parent)
+    : CardStripHostView(parent)
 {
 }
 
@@ -25,13 +25,7 @@ void WriterCardsView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(rect(), namedColorInspector().current());
-    // Only the cards in the scroll view's sight are drawn; the column may be far taller.
-    const QRectF dirty = event->rect();
-    for (const auto &layer : sublayers()) {
-        const QRectF target = toView(layer->frame());
-        if (target.intersects(dirty))
-            layer->paint(painter, target);
-    }
+    paintSublayers(painter, event->rect());
 }
 
 void WriterCardsView::mouseDoubleClickEvent(QMouseEvent *event)

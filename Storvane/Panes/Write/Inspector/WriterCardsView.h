@@ -1,20 +1,22 @@
 #pragma once
 
-#include "Kit/CardStrip/CharactersCardView.h"
+#include "Kit/CardStrip/CardStripHostView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+class CardStripLayer;
 class QScrollArea;
 class WriterCardsController;
 
-// The document view of the cards column: the card strip's host, on the inspector's colour, drawing only
-// the cards in sight and reporting a double click to the cards controller. The card layers read its
-// zoom of 30 (a point of the board is 30 of the view's).
-class WriterCardsView : public CharactersCardView
+// The document view of the cards column: it holds and paints the card layers, whose frames count y
+// upwards from its bottom edge. The card layers read its zoom of 30 (a point of the board is 30 of the
+// view's).
+class WriterCardsView : public CardStripHostView
 {
     Q_OBJECT
 

@@ -273,6 +273,34 @@ private Q_SLOTS:
         QCOMPARE(recorder.of(PrintRecorder::Kind::text).size(), std::size_t(expected.contains("#00ff00") ? 1 : 0));
     }
 
+    void plainTextPrintsOnlyTheLinesThatFitWholly_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<QStringList>("expected");
+        // One word a line at this width, about 14 points a line. The screen shows the first line of a
+        // layer too short for it; print leaves it out.
+        QTest::newRow("shorter than a line") << qreal(5) << QStringList{};
+        QTest::newRow("one line") << qreal(20) << QStringList{"Harbour"};
+        QTest::newRow("two lines") << qreal(35) << QStringList{"Harbour", "Lantern"};
+        QTest::newRow("room for all") << qreal(100) << QStringList{"Harbour", "Lantern", "Quay"};
+    }
+    void plainTextPrintsOnlyTheLinesThatFitWholly()
+    {
+        QFETCH(qreal, height);
+        QFETCH(QStringList, expected);
+        Layer root;
+        rootAtOrigin(root, QSizeF(400, 400));
+        auto owned = std::make_unique<TextLayer>();
+        owned->setString(QStringLiteral("Harbour Lantern Quay"));
+        Layer::t([&] { owned->setFrame(QRectF(50, 100, 60, height)); });
+        root.addSublayer(std::move(owned));
+
+        QStringList printed;
+        for (const PrintRecorder::Call &run : printedOf(printLayerTree(root), PrintRecorder::Kind::text))
+            printed << run.text.trimmed();
+        QCOMPARE(printed, expected);
+    }
+
     void plainTextPrintsCentredInTwelvePoints()
     {
         Layer root;

@@ -43,7 +43,7 @@ private Q_SLOTS:
             board.select(Kind::ideaImage, {c});
             const QPointF before = Card::massCenter({a, b, c});
             const std::vector<QPointF> places{arrangeCentre(a), arrangeCentre(b), arrangeCentre(c)};
-            board.view.arrange(style);
+            board.view.arranging().arrange(style);
             QVERIFY(arrangeNear(Card::massCenter({a, b, c}), before, 0.05));
             QVERIFY(places != (std::vector<QPointF>{arrangeCentre(a), arrangeCentre(b), arrangeCentre(c)}));
             QCOMPARE(board.view.cardViewOf(a)->position(),
@@ -68,7 +68,7 @@ private Q_SLOTS:
             board.select(Kind::ideaTimeline, {line});
             const std::vector<Card *> cards{a, b, picture, line};
             const QPointF before = Card::massCenter(cards);
-            board.view.arrange(style);
+            board.view.arranging().arrange(style);
             const auto box = [](const Card *card) {
                 return QRectF(card->x() - card->width() / 2.0, card->y() - card->height() / 2.0, card->width(),
                               card->height());
@@ -92,7 +92,7 @@ private Q_SLOTS:
         board.show();
         board.select(Kind::ideaCard, {a, b, c});
         const QPointF before = Card::massCenter({a, b, c});
-        board.view.arrange(IdeaArrangement::cascade);
+        board.view.arranging().arrange(IdeaArrangement::cascade);
         QVERIFY(arrangeNear(arrangeCentre(b) - arrangeCentre(a), QPointF(50, -50)));
         QVERIFY(arrangeNear(arrangeCentre(c) - arrangeCentre(a), QPointF(100, -100)));
         QVERIFY(arrangeNear(Card::massCenter({a, b, c}), before));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         board.show();
         board.select(Kind::ideaCard, {b, a, c});
         const QPointF before = Card::massCenter({a, b, c});
-        board.view.arrange(IdeaArrangement::cascade);
+        board.view.arranging().arrange(IdeaArrangement::cascade);
         // The top card takes the anchor's place, the anchor one step on, the lowest card two more.
         QVERIFY(arrangeNear(arrangeCentre(b) - arrangeCentre(a), QPointF(50, -50)));
         QVERIFY(arrangeNear(arrangeCentre(c) - arrangeCentre(a), QPointF(150, -150)));
@@ -142,7 +142,7 @@ private Q_SLOTS:
             board.relate(first, root);
             board.show();
             board.select(Kind::ideaCard, {root});
-            board.view.arrange(ideaTreeArrangements[treeStyle]);
+            board.view.arranging().arrange(ideaTreeArrangements[treeStyle]);
 
             const qreal growth = sign * (20 + 40 + 30);
             const QPointF firstExpected = vertical ? QPointF(-60, growth) : QPointF(growth, -60);
@@ -151,9 +151,9 @@ private Q_SLOTS:
             QVERIFY2(arrangeNear(arrangeCentre(first), firstExpected), qPrintable(QString::number(treeStyle)));
             QVERIFY2(arrangeNear(arrangeCentre(second), secondExpected), qPrintable(QString::number(treeStyle)));
             QCOMPARE(arrangeCentre(loose), vertical ? QPointF(900, 0) : QPointF(0, 900));
-            QCOMPARE(board.view.children().at(root), (std::vector<Card *>{first, second}));
+            QCOMPARE(board.view.arranging().children().at(root), (std::vector<Card *>{first, second}));
             QCOMPARE(board.view.selectedCards(), (std::vector<Card *>{root, first, second}));
-            QCOMPARE(board.view.lastRootCards(), std::vector<Card *>{root});
+            QCOMPARE(board.view.arranging().lastRootCards(), std::vector<Card *>{root});
         }
     }
 
@@ -168,9 +168,9 @@ private Q_SLOTS:
         board.relate(c, a);
         board.show();
         board.select(Kind::ideaCard, {a});
-        board.view.arrange(IdeaArrangement::treeUp);
-        QCOMPARE(board.view.children().size(), size_t(1));
-        QCOMPARE(board.view.children().at(a), (std::vector<Card *>{c, b}));
+        board.view.arranging().arrange(IdeaArrangement::treeUp);
+        QCOMPARE(board.view.arranging().children().size(), size_t(1));
+        QCOMPARE(board.view.arranging().children().at(a), (std::vector<Card *>{c, b}));
     }
 
     void theRootIsTheSingleCardThenTheLastRootThenTheLoneliest()
@@ -184,30 +184,30 @@ private Q_SLOTS:
         board.show();
 
         board.select(Kind::ideaCard, {low, high});
-        board.view.arrange(IdeaArrangement::treeUp);
-        QCOMPARE(board.view.lastRootCards(), std::vector<Card *>{low});
+        board.view.arranging().arrange(IdeaArrangement::treeUp);
+        QCOMPARE(board.view.arranging().lastRootCards(), std::vector<Card *>{low});
 
         board.select(Kind::ideaCard, {high});
         board.select(Kind::ideaTitleCard, {});
-        board.view.arrange(IdeaArrangement::treeUp);
-        QCOMPARE(board.view.lastRootCards().back(), high);
+        board.view.arranging().arrange(IdeaArrangement::treeUp);
+        QCOMPARE(board.view.arranging().lastRootCards().back(), high);
 
         // Two selected, one of them an earlier root: the most recent root still selected wins over
         // the loneliest card.
         board.select(Kind::ideaCard, {low, high});
-        board.view.arrange(IdeaArrangement::treeDown);
-        QCOMPARE(board.view.lastRootCards().back(), high);
+        board.view.arranging().arrange(IdeaArrangement::treeDown);
+        QCOMPARE(board.view.arranging().lastRootCards().back(), high);
 
         // Without an earlier root the loneliest card in the style's direction: the highest for a tree
         // growing down, though it is not the first selected.
-        board.view.forgetRootCards();
+        board.view.arranging().forgetRootCards();
         low->setY(-500);
         high->setY(500);
         middle->setY(0);
         board.select(Kind::ideaTitleCard, {});
         board.select(Kind::ideaCard, {low, high});
-        board.view.arrange(IdeaArrangement::treeDown);
-        QCOMPARE(board.view.lastRootCards(), std::vector<Card *>{high});
+        board.view.arranging().arrange(IdeaArrangement::treeDown);
+        QCOMPARE(board.view.arranging().lastRootCards(), std::vector<Card *>{high});
     }
 
     void timelinesAreLaidOutButNotSelected()
@@ -218,7 +218,7 @@ private Q_SLOTS:
         board.relate(root, timeline);
         board.show();
         board.select(Kind::ideaCard, {root});
-        board.view.arrange(IdeaArrangement::treeUp);
+        board.view.arranging().arrange(IdeaArrangement::treeUp);
         QCOMPARE(timeline->y(), float(0 + 20 + 75 + 30));
         QCOMPARE(board.view.selectedCards(), std::vector<Card *>{root});
     }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         board.show();
         board.select(Kind::ideaCard, {a, b});
         a->setX(-200);
-        board.view.glideCardViewsToTheirPlaces();
+        board.view.arranging().glideCardViewsToTheirPlaces();
         QCOMPARE(a->x(), -200.f);
         QCOMPARE(b->x(), 300.f);
         QCOMPARE(board.view.cardViewOf(a)->position().x(), std::trunc(board.view.internalXValToPx(-200)));
@@ -245,7 +245,7 @@ private Q_SLOTS:
         board.select(Kind::ideaCard, {a});
         const QPointF shown = board.view.cardViewOf(a)->presentedPosition();
         a->setX(300);
-        board.view.glideCardViewsToTheirPlaces();
+        board.view.arranging().glideCardViewsToTheirPlaces();
         const IdeaComponent *layer = board.view.cardViewOf(a);
         QCOMPARE(layer->presentedPosition(), shown);
         board.world.queue.advance(Layer::glideMs + 50);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         const QPointF before = board.view.cardViewOf(a)->position();
         a->setX(500);
         for (const IdeaArrangement style : {IdeaArrangement::lines, IdeaArrangement::cascade, IdeaArrangement::treeUp})
-            board.view.arrange(style);
+            board.view.arranging().arrange(style);
         QCOMPARE(a->x(), 500.f);
         QCOMPARE(board.view.cardViewOf(a)->position(), before);
     }
@@ -273,7 +273,7 @@ private Q_SLOTS:
         Card *b = board.card({CardKind::vanilla, QStringLiteral("B"), 100, 100, 0, 0});
         board.show();
         board.select(Kind::ideaCard, {a, b});
-        board.view.arrange(IdeaArrangement::cascade);
+        board.view.arranging().arrange(IdeaArrangement::cascade);
         QVERIFY(std::isfinite(a->x()) && std::isfinite(a->y()));
         QVERIFY(std::isfinite(b->x()) && std::isfinite(b->y()));
     }

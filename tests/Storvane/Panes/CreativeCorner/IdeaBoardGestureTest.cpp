@@ -185,7 +185,7 @@ private Q_SLOTS:
         GestureBoard g;
         const IdeaArrow &arrow = *g.m.view().arrows().front();
         const QPointF onArrow = QLineF(arrow.start(), arrow.end()).center();
-        QVERIFY(!g.m.view().cardViewAt(onArrow));
+        QVERIFY(!g.m.view().input().cardViewAt(onArrow));
         const QPointF before = g.m.layer(g.a)->position();
         g.m.press(onArrow);
         QCOMPARE(g.m.board.owner.log.last(), QStringLiteral("selected relation ac"));

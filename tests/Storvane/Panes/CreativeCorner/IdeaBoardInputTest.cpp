@@ -99,7 +99,7 @@ struct InputBoard
     // handling of the dropped data is called with the point the event would carry.
     bool drop(const QMimeData &data, const QPoint &at)
     {
-        return m.board.view.input().performDrop(data, m.board.view.boardPoint(at));
+        return m.board.view.input().performDrop(data, m.board.view.input().boardPoint(at));
     }
 };
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
             const QPoint at(420, 260);
             in.m.board.owner.log.clear();
             QVERIFY2(in.drop(*data, at) == each.handled, each.name);
-            const QPointF board = in.m.view().boardPoint(at);
+            const QPointF board = in.m.view().input().boardPoint(at);
             const QString expected = each.logged.contains(QStringLiteral("%1"))
                 ? each.logged.arg(board.x()).arg(board.y())
                 : each.logged;

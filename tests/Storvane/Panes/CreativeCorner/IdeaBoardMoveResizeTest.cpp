@@ -150,7 +150,7 @@ private Q_SLOTS:
             const QRectF movingFrame = m.layer(moving)->frame();
             // Near the lower left corner, away from the arrow-source disc.
             const QPointF start = movingFrame.topLeft() + QPointF(15, 15);
-            QCOMPARE(m.view().cardViewAt(start), m.layer(moving));
+            QCOMPARE(m.view().input().cardViewAt(start), m.layer(moving));
             QVERIFY(!m.layer(moving)->targetDiscContains(start));
             // Sideways to the distance, and up so that no horizontal line comes near.
             const qreal dx = restingFrame.right() + each.distance * zoom - movingFrame.left();

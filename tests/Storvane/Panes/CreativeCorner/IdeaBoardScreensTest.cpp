@@ -112,7 +112,7 @@ private Q_SLOTS:
             {
                 ScreensBoard s;
                 s.board.select(Kind::ideaCard, s.texts);
-                s.board.view.arrange(IdeaArrangement::cascade);
+                s.board.view.arranging().arrange(IdeaArrangement::cascade);
                 s.save(QStringLiteral("idea-board-cascade") + suffix);
             }
             const QStringList directions{QStringLiteral("up"), QStringLiteral("right"), QStringLiteral("down"),
@@ -120,7 +120,7 @@ private Q_SLOTS:
             for (int treeStyle = 0; treeStyle < 4; ++treeStyle) {
                 ScreensBoard s;
                 s.board.select(Kind::ideaTitleCard, {s.title});
-                s.board.view.arrange(ideaTreeArrangements[treeStyle]);
+                s.board.view.arranging().arrange(ideaTreeArrangements[treeStyle]);
                 // A tree spreads wider than the scattered cards: small enough to be seen whole.
                 s.zoomTo(0.7);
                 s.save(QStringLiteral("idea-board-tree-") + directions[treeStyle] + suffix);

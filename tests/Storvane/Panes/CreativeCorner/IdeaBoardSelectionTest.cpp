@@ -159,15 +159,15 @@ private Q_SLOTS:
     {
         SelectionBoard s;
         IdeaView &view = s.board.view;
-        QCOMPARE(view.shouldSelectArrow(s.besideArrow(0, 2.4)), s.ab);
-        QCOMPARE(view.shouldSelectArrow(s.besideArrow(0, -2.4)), s.ab);
-        QCOMPARE(view.shouldSelectArrow(s.besideArrow(0, 2.5)), nullptr);
-        QCOMPARE(view.shouldSelectArrow(s.besideArrow(1, 1)), s.bc);
+        QCOMPARE(view.input().shouldSelectArrow(s.besideArrow(0, 2.4)), s.ab);
+        QCOMPARE(view.input().shouldSelectArrow(s.besideArrow(0, -2.4)), s.ab);
+        QCOMPARE(view.input().shouldSelectArrow(s.besideArrow(0, 2.5)), nullptr);
+        QCOMPARE(view.input().shouldSelectArrow(s.besideArrow(1, 1)), s.bc);
         // Beyond the ends of a segment nothing is hit, even on its line.
         const IdeaArrow &first = *view.arrows()[0];
         const QPointF beyond = first.start() - (first.end() - first.start()) * 0.1;
         QVERIFY(!first.distToSegment(beyond));
-        QCOMPARE(view.shouldSelectArrow(beyond), nullptr);
+        QCOMPARE(view.input().shouldSelectArrow(beyond), nullptr);
     }
 
     void theNearerOfTwoArrowsWinsAndTheEarlierOnATie()
@@ -185,17 +185,17 @@ private Q_SLOTS:
         const qreal upperY = board.view.arrows()[1]->start().y();
         QCOMPARE(upperY - lowerY, 3.0);
         const qreal x = board.view.arrows()[0]->start().x() + 100;
-        QCOMPARE(board.view.shouldSelectArrow(QPointF(x, lowerY + 1)), lower);
-        QCOMPARE(board.view.shouldSelectArrow(QPointF(x, lowerY + 2)), upper);
+        QCOMPARE(board.view.input().shouldSelectArrow(QPointF(x, lowerY + 1)), lower);
+        QCOMPARE(board.view.input().shouldSelectArrow(QPointF(x, lowerY + 2)), upper);
     }
 
     void aClickOnAnArrowSelectsItThroughTheOwnerOnce()
     {
         SelectionBoard s;
-        s.board.view.clickedArrow(s.besideArrow(1, 1));
+        s.board.view.input().clickedArrow(s.besideArrow(1, 1));
         QCOMPARE(s.board.owner.log, QStringList{QStringLiteral("selected relation bc")});
         s.selectRelation(s.bc);
-        s.board.view.clickedArrow(s.besideArrow(1, 1));
+        s.board.view.input().clickedArrow(s.besideArrow(1, 1));
         QCOMPARE(s.board.owner.log.size(), 1);
     }
 

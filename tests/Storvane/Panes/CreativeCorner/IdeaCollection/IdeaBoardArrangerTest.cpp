@@ -124,7 +124,7 @@ private Q_SLOTS:
                 ArrangerBoard direct;
                 if (IdeaBoardArrangement::isTree(arrangement))
                     direct.selectTheRoot();
-                direct.w.board().arrange(arrangement);
+                direct.w.board().arranging().arrange(arrangement);
                 expected = direct.frames();
                 for (const Card *card : direct.cards)
                     expectedZ.push_back(card->zPosition());
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(s.w.controller->arranger().isRunning());
         s.cards[3]->setX(s.cards[3]->x() + 333);
         s.cards[3]->setY(s.cards[3]->y() - 77);
-        const std::optional<IdeaView::ArrangementPlan> now = s.w.board().planArrangement(IdeaArrangement::grid);
+        const std::optional<IdeaArrangementPlan> now = s.w.board().arranging().planArrangement(IdeaArrangement::grid);
         QVERIFY(now);
         const std::vector<CardFrame> expected =
             IdeaBoardArrangement::arrange(IdeaArrangement::grid, now->frames).frames;

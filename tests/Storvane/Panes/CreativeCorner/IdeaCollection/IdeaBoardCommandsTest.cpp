@@ -210,7 +210,7 @@ private Q_SLOTS:
         }
         QCOMPARE(s.w.selected(Kind::ideaCard), expected);
         QVERIFY(s.w.selected(Kind::ideaRelation).empty());
-        QCOMPARE(s.w.board().lastRootCards(), std::vector<Card *>{p});
+        QCOMPARE(s.w.board().arranging().lastRootCards(), std::vector<Card *>{p});
         QCOMPARE(AddChildrenDialog::storedPosition(s.w.world.package()), side);
         // One undo step takes every child and arrow away.
         s.w.world.undo();

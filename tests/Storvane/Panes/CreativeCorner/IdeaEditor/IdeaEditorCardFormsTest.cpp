@@ -5,6 +5,8 @@
 
 #include "Model/Charakter.h"
 #include "Model/Props.h"
+#include "Model/Scene.h"
+#include "Panes/CreativeCorner/IdeaEditor/IdeaEditorFields.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 #include "Services/AttributedStringUtilities.h"
@@ -68,6 +70,54 @@ class IdeaEditorCardFormsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The link fields read a card's character, props and scene as unique ids and write them back: an
+    // empty id or one that names nothing unlinks the card, and a selected object that is no card reads
+    // as nothing and is left alone.
+    void linkFieldsReadAndWriteUniqueIds()
+    {
+        EditorWorld w;
+        Card *card = w.card({CardKind::vanilla, QStringLiteral("Clue")});
+        Charakter *mara = newCharakter(w.context(), &w.revision());
+        Props *ledger = newProps(w.context(), &w.revision(), QStringLiteral("Ledger"));
+        Scene *quay = w.context().insert<Scene>();
+        quay->setRevision(&w.revision());
+        quay->setUniqueId(QStringLiteral("scene-quay"));
+        const struct
+        {
+            const char *name;
+            ObjGetter read;
+            ObjSetter write;
+            ManagedObject *linked;
+            QString id;
+            std::function<ManagedObject *()> current;
+        } links[] = {
+            {"character", IdeaEditorFields::charakter(), IdeaEditorFields::charakterWriter(), mara, mara->uniqueId(),
+             [card] { return card->charakter(); }},
+            {"props", IdeaEditorFields::props(), IdeaEditorFields::propsWriter(), ledger, ledger->uniqueId(),
+             [card] { return card->props(); }},
+            {"scene", IdeaEditorFields::scene(), IdeaEditorFields::sceneWriter(), quay, quay->uniqueId(),
+             [card] { return card->scene(); }},
+        };
+        const SelectedObject asCard(static_cast<ManagedObject *>(card));
+        const SelectedObject notACard(static_cast<ManagedObject *>(ledger));
+        for (const auto &link : links) {
+            const QString &id = link.id;
+            QVERIFY2(!id.isEmpty(), link.name);
+            QVERIFY2(link.read(asCard) == QString(), link.name);
+            QVERIFY2(!link.read(notACard).has_value(), link.name);
+            link.write(asCard, id);
+            QVERIFY2(link.current() == link.linked, link.name);
+            QVERIFY2(link.read(asCard) == id, link.name);
+            link.write(asCard, QStringLiteral("no such id"));
+            QVERIFY2(link.current() == nullptr, link.name);
+            link.write(asCard, id);
+            link.write(asCard, QString());
+            QVERIFY2(link.current() == nullptr, link.name);
+            link.write(notACard, id);
+            QVERIFY2(link.current() == nullptr, link.name);
+        }
+    }
+
     void dimensionAndCoordinateFieldsAreBounded()
     {
         EditorWorld w;

@@ -1,0 +1,63 @@
+#include "Kit/Lists/SceneChooserDelegate.h"
+
+#include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/SceneListViewController.h"
+
+#include "Editor/EditorController.h"
+#include "Foundation/FatalError.h"
+#include "Model/Scene.h"
+#include "Services/Localization.h"
+
+SceneChooserDelegate::SceneChooserDelegate(EditorController &controller, QWidget *parentView,
+                                           PackageManager &packageManager)
+    : ListViewDelegate<Scene>(controller, packageManager, nullptr, parentView)
+{
+}
+
+SelectionObjectsKind SceneChooserDelegate::selectionObjectsKind()
+{
+    return SelectionObjectsKind::scene;
+}
+
+void SceneChooserDelegate::clicked(Scene *element)
+{
+    chosen(element);
+}
+
+bool SceneChooserDelegate::isSmaller(Scene *element, Scene *than)
+{
+    return element->isBefore(*than);
+}
+
+std::shared_ptr<ListRowView> SceneChooserDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
+{
+    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
+}
+
+void SceneChooserDelegate::reuse(ListRowView &rowView, Scene *element, int)
+{
+    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
+    if (!row)
+        fatalError(QStringLiteral("A scene chooser's list was asked to reuse a row that is not a scene row"));
+    row->reuse(element);
+}
+
+SceneListViewController *SceneChooserDelegate::makeList(std::unique_ptr<SceneChooserDelegate> delegate)
+{
+    SceneListViewController *list = SceneListViewController::instantiateFromInterface();
+    if (!list)
+        return nullptr;
+    list->packageManager = delegate->packageManager;
+    list->controller = delegate->controller;
+    list->withCreateAndDestroy = false;
+    list->listViewDelegate = std::move(delegate);
+    return list;
+}
+
+QString SceneChooserDelegate::titleOf(Scene *element) const
+{
+    if (const std::optional<QString> title = element->titleWithoutIntExt())
+        return *title;
+    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                       : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+}
