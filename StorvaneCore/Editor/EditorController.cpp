@@ -35,6 +35,7 @@
 #include "Layout/TextRenderer.h"
 #include "Layout/TocProxies.h"
 #include "Model/Fetching.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Package/PackageAssetLocator.h"
@@ -132,6 +133,51 @@ EditorController::~EditorController()
         m_dispatcher->remove(*this);
     if (auto *tasks = dynamic_cast<BackgroundTaskManager *>(m_backgroundTaskManager))
         tasks->remove(this);
+}
+
+ObserverRegistration EditorController::subscribeToDarkMode()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    return ObserverRegistration(center, center.addObserver(darkModeRelatedNotification, nullptr, [this](const Notification &) {
+                                    m_delegates->redisplayAllPagesPageMajor();
+                                }));
+}
+
+void EditorController::processCoreDataNotification(const ObjectChanges &changes,
+                                                   const CoreDataNotificationObject::Changes &changedKeys)
+{
+    const CoreDataNotificationObject info(changes, changedKeys);
+    m_delegates->forEachDelegate([&](EditorDelegate &delegate) { delegate.coreDataNotification(info); });
+}
+
+std::vector<PageListener *> EditorController::pageListeners() const
+{
+    std::vector<PageListener *> listeners;
+    for (EditorDelegate *delegate : m_delegates->allDelegates())
+        listeners.push_back(delegate);
+    return listeners;
+}
+
+std::vector<SelectionListener *> EditorController::selectionListeners() const
+{
+    std::vector<SelectionListener *> listeners;
+    for (EditorDelegate *delegate : m_delegates->allDelegates())
+        listeners.push_back(delegate);
+    return listeners;
+}
+
+std::vector<Page *> EditorController::chain() const
+{
+    std::vector<Page *> pages;
+    for (Page *page = m_revision->firstPage(); page; page = page->next())
+        pages.push_back(page);
+    return pages;
+}
+
+void EditorController::setShowWatermark(bool show)
+{
+    m_showWatermark = show;
+    m_delegates->redisplayAllPagesDelegateMajor();
 }
 
 void EditorController::wire()
@@ -322,13 +368,13 @@ Revision &EditorController::firstRevision() const
 void EditorController::setTextColor(const std::optional<QColor> &color)
 {
     m_textColor = color;
-    redisplayAllPagesPageMajor();
+    m_delegates->redisplayAllPagesPageMajor();
 }
 
 void EditorController::setBackgroundColor(const std::optional<QColor> &color)
 {
     m_backgroundColor = color;
-    redisplayAllPagesPageMajor();
+    m_delegates->redisplayAllPagesPageMajor();
 }
 
 PageDrawingSettings EditorController::pageDrawingSettings() const
@@ -420,7 +466,7 @@ void EditorController::setDisplayName(const QString &name)
     if (name == displayName)
         return;
     displayName = name;
-    redisplayAllPagesDelegateMajor();
+    m_delegates->redisplayAllPagesDelegateMajor();
 }
 
 AttributedString EditorController::documentNameAndStateAsAttributedString() const
@@ -437,7 +483,7 @@ AttributedString EditorController::documentNameAndStateAsAttributedString() cons
 
 void EditorController::focus()
 {
-    forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
+    m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
 }
 
 // --- The marker of an item with alternative texts ----------------------------------------------------------

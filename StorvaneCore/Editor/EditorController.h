@@ -3,6 +3,7 @@
 #include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegates.h"
 #include "Editor/EditorTopicContext.h"
 #include "Editor/InsertionTypes.h"
 #include "Editor/PointingTypes.h"
@@ -111,9 +112,8 @@ class Scene;
 // that topic's header. What is left here is the window as a whole: its components, the edit gate,
 // the undo bracket, the delegates, the shown revision and the page and selection queries.
 //
-// Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
-// called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
-// during the walk is skipped. Main thread only.
+// The delegates that follow the window's changes are kept by EditorDelegates (delegates()). Main thread
+// only.
 class EditorController final : public LayoutHost, public SelectionEditor, public BackgroundTaskDelegate
 {
 public:
@@ -138,31 +138,13 @@ public:
     // "First layout delay: " with the milliseconds the layout took.
     void setup();
 
-    // --- Delegates
+    // --- Pages and queries
 
-    std::vector<EditorDelegate *> allDelegates() const;
-    // An entry with the same editorDelegateId() is registered.
-    bool contains(const EditorDelegate &delegate) const;
-    // Registers the controller with its dispatcher (again, at the end of its list), then appends the
-    // delegate, unless it is registered already and `onlyOnce` is true. Registering it again with
-    // `onlyOnce` false lists it twice and logs "TRIED TO ADD EXISTING: ".
-    void add(EditorDelegate &delegate, bool onlyOnce);
-    // Removes every entry with the delegate's identity; logs "TRIED TO REMOVE NON EXISTING: " when none.
-    void remove(EditorDelegate &delegate);
-    // Takes the controller off its dispatcher's list: no further change notifications. The delegates stay.
-    void kill();
-    // Calls each live delegate in list order, over a snapshot of the list.
-    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
-    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
-    void redisplayAllPagesPageMajor() const;
-    void redisplayAllPagesDelegateMajor() const;
     // The pages of the shown revision along its chain.
     std::vector<Page *> chain() const;
     // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
     // on the speech.
     static void markForMeasuring(Proxy &proxy);
-
-    // --- Pages and queries
 
     // The page `index` steps along `next` from the first page (the first for 0 or less); null past the end.
     Page *page(int index) const;
@@ -399,6 +381,9 @@ public:
     SelectionObjects *selectionObjects() const override { return m_selectionObjects; }
     void setSelectionObjects(SelectionObjects *selectionObjects) { m_selectionObjects = selectionObjects; }
 
+    // The delegates that follow this window's changes; made with the controller.
+    EditorDelegates &delegates() const { return *m_delegates; }
+
     // --- Topics: each a class of its own over the components above, made by create() and never null
     // afterwards; a caller includes the header of the topic it uses.
 
@@ -433,15 +418,11 @@ public:
     PostActions &postActions() override { return m_postActions; }
 
 private:
-    struct DelegateEntry;
-    // The live entries of the list, taken before a walk; an entry removed meanwhile answers false to
-    // isLive().
-    std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
-    static bool isLive(const DelegateEntry &entry);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
 
-    std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
+    // Made first and gone last: the dark-mode subscription and the components' destructors may walk it.
+    std::unique_ptr<EditorDelegates> m_delegates = std::make_unique<EditorDelegates>(*this);
     SelectionObjects *m_selectionObjects = nullptr;
     std::optional<QColor> m_textColor;
     std::optional<QColor> m_backgroundColor;
