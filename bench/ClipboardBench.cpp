@@ -59,7 +59,7 @@ public:
         : BenchEditorDocument({.script = {11, 120, 12},
                                .addToScript = withProblems ? addFormatProblems : nullptr})
     {
-        controller->add(*controller->coreDataObserver(), true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
         settle();
     }
 

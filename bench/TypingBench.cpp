@@ -55,11 +55,11 @@ public:
     explicit TypingDocument(int pages)
         : BenchEditorDocument({.script = {11, pages, 12}})
     {
-        controller->add(*controller->coreDataObserver(), true);
-        controller->add(view, true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
+        controller->delegates().add(view, true);
         settle();
     }
-    ~TypingDocument() { controller->remove(view); }
+    ~TypingDocument() { controller->delegates().remove(view); }
 
     // Runs the dispatcher's passes until it is idle.
     void settle()

@@ -98,7 +98,7 @@ EditorView::~EditorView()
     for (const MainQueue::TaskId id : m_waitingOperations)
         MainQueue::shared().cancel(id);
     if (controllerAlive())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     if (m_selectionObjects && !m_selectionObjectsAlive.expired())
         m_selectionObjects->remove(*this);
 }
@@ -113,7 +113,7 @@ void EditorView::setup(EditorController &controller, EditorViewValve &valve, Sel
     m_controller = &controller;
     m_controllerAlive = controller.lifetime();
     m_valve = &valve;
-    controller.add(*this, true);
+    controller.delegates().add(*this, true);
     if (controller.bookBased())
         installBinder();
     if (!dropTouchBar)

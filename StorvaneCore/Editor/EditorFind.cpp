@@ -210,7 +210,7 @@ int EditorFind::countAll(const QString &string, FindOptions options)
 void EditorFind::findSelection()
 {
     findNext(m_context.selection.text(), FindOptions{.whole = true, .caseSensitive = false});
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }
 
 void EditorFind::goTo(int page)
@@ -231,5 +231,5 @@ void EditorFind::goTo(int page)
         return;
     const TextSlice &slice = target->textSlice();
     placeFoundCaret(m_context.selection, *item, TextUnits::characterIndex(slice.text.string(), slice.range.location));
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }

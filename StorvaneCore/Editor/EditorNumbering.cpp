@@ -29,7 +29,7 @@ void EditorNumbering::numberScenes(int begin, const SceneNumberingRequest &reque
         return;
     SceneNumbering::numberScenes(&root, scene, begin,
                                  {.fromCurrent = request.fromCurrent, .keepExisting = request.keepExisting, .seq1A = request.seq1A});
-    m_context.controller.redisplayAllPagesDelegateMajor();
+    m_context.controller.delegates().redisplayAllPagesDelegateMajor();
 }
 
 void EditorNumbering::number(IntExt &scene, const QString &to)
@@ -39,7 +39,7 @@ void EditorNumbering::number(IntExt &scene, const QString &to)
     const QString trimmed = to.trimmed();
     // An empty text clears the number (a null string is the absent one).
     scene.setNumber(trimmed.isEmpty() ? QString() : trimmed);
-    m_context.controller.redisplayAllPagesDelegateMajor();
+    m_context.controller.delegates().redisplayAllPagesDelegateMajor();
 }
 
 void EditorNumbering::setNumbering(qint64 option)

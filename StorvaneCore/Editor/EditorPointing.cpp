@@ -263,7 +263,7 @@ void EditorPointing::moved(const PagePoint &point)
         const CanvasPointer &entered = under.front();
         if (entered == remembered)
             return;
-        for (EditorDelegate *delegate : m_context.controller.allDelegates()) {
+        for (EditorDelegate *delegate : m_context.controller.delegates().allDelegates()) {
             if (remembered)
                 delegate->mouseLeft(*remembered);
             delegate->mouseEntered(*entered);
@@ -274,7 +274,7 @@ void EditorPointing::moved(const PagePoint &point)
     lastCanvasNotifiedAboutMovementOverIt.reset();
     if (!remembered)
         return;
-    for (EditorDelegate *delegate : m_context.controller.allDelegates())
+    for (EditorDelegate *delegate : m_context.controller.delegates().allDelegates())
         delegate->mouseLeft(*remembered);
 }
 

@@ -119,7 +119,7 @@ Result<void, Failure> EditorRevisions::newRevision()
         return Failure(copied.error().message());
     Revision *made = copied.value();
     current.setLabel(filledLabel);
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
     m_context.controller.set(*made);
     carrySelectionIntoShownRevision(m_context.controller);
     return {};

@@ -266,7 +266,7 @@ void EditorStoryBible::highlightAgain()
     BackgroundTaskManager &tasks = m_context.controller.backgroundTasks();
     m_context.controller.rootItem().forSelfAndEachDescendant(
         [&tasks](BaseItem &item) { tasks.add(&item, BackgroundTaskType::highlight); });
-    m_context.controller.redisplayAllPagesPageMajor();
+    m_context.controller.delegates().redisplayAllPagesPageMajor();
 }
 
 bool EditorStoryBible::highlighted(const Charakter &charakter) const

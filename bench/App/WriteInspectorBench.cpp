@@ -280,11 +280,11 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
     if (!cards)
         return;
     BenchChangeRecorder recorder;
-    controller.add(recorder, false);
+    controller.delegates().add(recorder, false);
     controller.typing().insert(QStringLiteral("x"));
     controller.objectContext()->processPendingChanges();
     bench.settle();
-    controller.remove(recorder);
+    controller.delegates().remove(recorder);
     if (!recorder.last) {
         state.SkipWithError("no change was handed over");
         return;

@@ -42,7 +42,7 @@ struct OutlineBench
             if (OutlineNode *node = outline.tree().nodeFor(*child))
                 outline.outlineView().expandNode(*node);
         }
-        document.controller->add(recorder, false);
+        document.controller->delegates().add(recorder, false);
         outline.view().repaint();
     }
 

@@ -234,7 +234,7 @@ void LocationOutlineViewController::attach()
     m_selectionObjectsAlive = selectionObjects->lifetime();
     m_controllerAlive = controller->lifetime();
     selectionObjects->add(*this);
-    controller->add(*this, false);
+    controller->delegates().add(*this, false);
     if (paneDescription) {
         std::vector<Location *> expanded;
         const QVariantList ids = paneDescription->dynamicValues.value(serialisationKey()).toList();
@@ -269,7 +269,7 @@ void LocationOutlineViewController::detach()
     if (selectionObjects && !m_selectionObjectsAlive.expired())
         selectionObjects->remove(*this);
     if (controller && !m_controllerAlive.expired())
-        controller->remove(*this);
+        controller->delegates().remove(*this);
 }
 
 bool LocationOutlineViewController::eventFilter(QObject *watched, QEvent *event)

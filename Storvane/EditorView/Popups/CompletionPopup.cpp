@@ -43,8 +43,8 @@ CompletionPopup::CompletionPopup(ChunkUndoManager &chunkUndoManager, EditorContr
 CompletionPopup::~CompletionPopup()
 {
     if (controller()) {
-        if (m_controller->contains(*this))
-            m_controller->remove(*this);
+        if (m_controller->delegates().contains(*this))
+            m_controller->delegates().remove(*this);
         m_chunkUndoManager->removeWhenUndoDone(m_undoToken);
     }
     if (tableView)

@@ -31,7 +31,7 @@ void PrintView::attach()
 {
     if (m_attached || !controllerAlive())
         return;
-    m_controller->add(*this, true);
+    m_controller->delegates().add(*this, true);
     m_attached = true;
     for (Page *page = m_controller->page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
@@ -40,7 +40,7 @@ void PrintView::attach()
 void PrintView::detach()
 {
     if (m_attached && controllerAlive())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     m_attached = false;
 }
 

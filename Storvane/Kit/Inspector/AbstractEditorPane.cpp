@@ -140,7 +140,7 @@ AbstractEditorPane::AbstractEditorPane(EditorController *controller, SelectionOb
 AbstractEditorPane::~AbstractEditorPane()
 {
     if (controller && m_registered)
-        controller->remove(*this);
+        controller->delegates().remove(*this);
     if (selectionObjects)
         selectionObjects->remove(*this);
     // The aggregators go before their controls.
@@ -164,7 +164,7 @@ void AbstractEditorPane::afterAnyChangeEdit(const SelectedObject &)
 void AbstractEditorPane::viewDidLoad()
 {
     if (controller && !m_registered) {
-        controller->add(*this, false);
+        controller->delegates().add(*this, false);
         m_registered = true;
     }
     aggregatorContainer = std::make_unique<AggregatorContainer>(controller);

@@ -273,7 +273,7 @@ int OrganizerViewController::storedTab(const PaneDescription &description)
 void OrganizerViewController::viewWillAppear()
 {
     if (!m_registeredWithController && !m_controllerAlive.expired()) {
-        controller().add(*this, false);
+        controller().delegates().add(*this, false);
         m_registeredWithController = true;
     }
     const int tab = storedTab(m_paneDescription);
@@ -297,7 +297,7 @@ void OrganizerViewController::viewWillDisappear()
 void OrganizerViewController::endRegistrations()
 {
     if (m_registeredWithController && !m_controllerAlive.expired()) {
-        controller().remove(*this);
+        controller().delegates().remove(*this);
         m_registeredWithController = false;
     }
     MenuManager::release(this);

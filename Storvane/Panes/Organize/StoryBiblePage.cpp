@@ -107,7 +107,7 @@ void StoryBiblePage::registerDelegates()
 {
     if (m_registered || m_controllerAlive.expired() || m_selectionAlive.expired())
         return;
-    controller().add(*this, false);
+    controller().delegates().add(*this, false);
     selectionObjects().add(*this);
     m_registered = true;
 }
@@ -118,7 +118,7 @@ void StoryBiblePage::unregisterDelegates()
         return;
     m_registered = false;
     if (!m_controllerAlive.expired())
-        controller().remove(*this);
+        controller().delegates().remove(*this);
     if (!m_selectionAlive.expired())
         selectionObjects().remove(*this);
 }

@@ -125,11 +125,11 @@ Writer::~Writer()
         EditorController &controller = *m_controller;
         for (EditorDelegate *delegate : {static_cast<EditorDelegate *>(this), &m_outline->editorDelegate(),
                                          &m_inspector->editorDelegate()}) {
-            if (controller.contains(*delegate))
-                controller.remove(*delegate);
+            if (controller.delegates().contains(*delegate))
+                controller.delegates().remove(*delegate);
         }
-        if (EditorObserver *observer = controller.coreDataObserver(); observer && controller.contains(*observer))
-            controller.remove(*observer);
+        if (EditorObserver *observer = controller.coreDataObserver(); observer && controller.delegates().contains(*observer))
+            controller.delegates().remove(*observer);
         if (m_registeredBackgroundTasks) {
             if (auto *tasks = dynamic_cast<BackgroundTaskManager *>(&controller.backgroundTaskManager()))
                 tasks->remove(&controller);
@@ -319,15 +319,15 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
         m_registeredBackgroundTasks = true;
     }
     if (EditorObserver *observer = controller.coreDataObserver())
-        controller.add(*observer, true);
+        controller.delegates().add(*observer, true);
     controller.setSelectionObjects(m_selectionObjects);
     for (EditorView *view : m_editorViews)
         view->setup(controller, m_valve, m_selectionObjects);
     if (m_window)
         installSpeechMenu(*m_editorViewOutlet, *m_window);
     m_markOptionPopUp = installMarkOptionPopUp(*m_editorViewOutlet, *m_selectionObjects);
-    controller.add(m_outline->editorDelegate(), false);
-    controller.add(m_inspector->editorDelegate(), false);
+    controller.delegates().add(m_outline->editorDelegate(), false);
+    controller.delegates().add(m_inspector->editorDelegate(), false);
     installPrinting(*m_paneView, controller, [this] { return m_editorViews; });
 
     WriteInspectorWiring wiring;
@@ -359,7 +359,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
                                                             if (!alive.expired())
                                                                 packageManagerChanged();
                                                         }));
-    controller.add(*this, false);
+    controller.delegates().add(*this, false);
     installEditorReactions();
     followAppearance();
     m_selectionObjects->activate();

@@ -61,7 +61,7 @@ FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString
         qFatal("The editor's window was not exposed");
     view->setup(*controller, valve);
     controller->setup();
-    controller->add(*controller->coreDataObserver(), true);
+    controller->delegates().add(*controller->coreDataObserver(), true);
     view->zoom(fitWidthIndex());
     installFindTools({view}, &handler);
     settle();

@@ -404,7 +404,7 @@ TEST_F(CharactersTest, FocusAsksEveryDelegateToShowTheSelection)
         void locate() override { record(QStringLiteral("locate")); }
     } locating{QStringLiteral("pane"), log};
     EditorController &controller = open([](const ScriptBuilder &script) { script.scene(QStringLiteral("INT. HOUSE - DAY")); });
-    controller.add(locating, true);
+    controller.delegates().add(locating, true);
     controller.focus();
     EXPECT_EQ(log->count(QStringLiteral("pane:locate")), 1);
 }

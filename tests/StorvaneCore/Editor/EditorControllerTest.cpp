@@ -267,20 +267,20 @@ TEST_F(EditorControllerTest, DelegatesAreListedAsOftenAsTheyAreAdded)
         std::vector<EditorDelegate *> listed;
     };
     const Step steps[] = {
-        {"add A", [&] { controller.add(a, false); }, {&a}},
-        {"add A again", [&] { controller.add(a, false); }, {&a, &a}},
-        {"add B only once", [&] { controller.add(b, true); }, {&a, &a, &b}},
-        {"add B only once again", [&] { controller.add(b, true); }, {&a, &a, &b}},
-        {"remove A: both copies", [&] { controller.remove(a); }, {&b}},
-        {"remove A, not there", [&] { controller.remove(a); }, {&b}},
+        {"add A", [&] { controller.delegates().add(a, false); }, {&a}},
+        {"add A again", [&] { controller.delegates().add(a, false); }, {&a, &a}},
+        {"add B only once", [&] { controller.delegates().add(b, true); }, {&a, &a, &b}},
+        {"add B only once again", [&] { controller.delegates().add(b, true); }, {&a, &a, &b}},
+        {"remove A: both copies", [&] { controller.delegates().remove(a); }, {&b}},
+        {"remove A, not there", [&] { controller.delegates().remove(a); }, {&b}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        EXPECT_EQ(controller.allDelegates(), step.listed);
+        EXPECT_EQ(controller.delegates().allDelegates(), step.listed);
     }
-    EXPECT_TRUE(controller.contains(b));
-    EXPECT_FALSE(controller.contains(a));
+    EXPECT_TRUE(controller.delegates().contains(b));
+    EXPECT_FALSE(controller.delegates().contains(a));
     EXPECT_EQ(session->dispatcher().editorControllers(), std::vector<EditorController *>{&controller});
 }
 
@@ -290,11 +290,11 @@ TEST_F(EditorControllerTest, ADelegateThatDiesOrIsRemovedDuringAWalkIsNotCalled)
     RecordingDelegate a(u"A"_s, log);
     auto b = std::make_unique<RecordingDelegate>(u"B"_s, log);
     RecordingDelegate c(u"C"_s, log);
-    controller.add(a, false);
-    controller.add(*b, false);
-    controller.add(c, false);
+    controller.delegates().add(a, false);
+    controller.delegates().add(*b, false);
+    controller.delegates().add(c, false);
     b.reset();
-    EXPECT_EQ(controller.allDelegates(), (std::vector<EditorDelegate *>{&a, &c}));
+    EXPECT_EQ(controller.delegates().allDelegates(), (std::vector<EditorDelegate *>{&a, &c}));
 
     // A removes C while the pages are sent to it.
     struct Remover : RecordingDelegate
@@ -303,17 +303,17 @@ TEST_F(EditorControllerTest, ADelegateThatDiesOrIsRemovedDuringAWalkIsNotCalled)
         void commitModifications() override
         {
             RecordingDelegate::commitModifications();
-            controller->remove(*victim);
+            controller->delegates().remove(*victim);
         }
         EditorController *controller = nullptr;
         EditorDelegate *victim = nullptr;
     } remover(u"R"_s, log);
     remover.controller = &controller;
     remover.victim = &c;
-    controller.remove(a);
-    controller.remove(c);
-    controller.add(remover, false);
-    controller.add(c, false);
+    controller.delegates().remove(a);
+    controller.delegates().remove(c);
+    controller.delegates().add(remover, false);
+    controller.delegates().add(c, false);
     controller.sendAllPages(true);
     EXPECT_FALSE(log->join(u'|').contains(u"C:"_s)) << log->join(u'|').toStdString();
     EXPECT_TRUE(log->contains(u"R:commit"_s));
@@ -324,8 +324,8 @@ TEST_F(EditorControllerTest, SendAllPagesReportsEveryPageToOneDelegateAfterTheOt
     EditorController &controller = open();
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    controller.add(a, false);
-    controller.add(b, false);
+    controller.delegates().add(a, false);
+    controller.delegates().add(b, false);
     const int pages = int(controller.allPages({}).size());
     QStringList expected;
     for (const QString &name : {u"A"_s, u"B"_s}) {
@@ -352,8 +352,8 @@ TEST_F(EditorControllerTest, RedisplaysWalkTheDelegatesAndPagesInTheirOrders)
 
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    controller.add(a, false);
-    controller.add(b, false);
+    controller.delegates().add(a, false);
+    controller.delegates().add(b, false);
     const int pages = int(controller.allPages({}).size());
     ASSERT_GE(pages, 2);
     QStringList delegateMajor;
@@ -393,8 +393,8 @@ TEST_F(EditorControllerTest, TheEditGateTellsEachDelegateOncePerPass)
     ASSERT_NE(controller.revision().next(), nullptr) << "an old revision";
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    controller.add(a, false);
-    controller.add(b, false);
+    controller.delegates().add(a, false);
+    controller.delegates().add(b, false);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(controller.editable());
     EXPECT_EQ(*log, (QStringList{u"A:tried"_s, u"B:tried"_s}));
@@ -411,7 +411,7 @@ TEST_F(EditorControllerTest, TheLastRevisionIsEditableWithoutAWord)
     spec.metadata.insert(PackageMetadata::revisionVersionKey, ArchiveValue(qint64(2)));
     EditorController &controller = open(spec);
     RecordingDelegate a(u"A"_s, log);
-    controller.add(a, false);
+    controller.delegates().add(a, false);
     EXPECT_TRUE(controller.editable());
     EXPECT_TRUE(log->isEmpty());
     EXPECT_TRUE(session->dispatcher().postActionNames().empty());

@@ -283,7 +283,7 @@ TEST_F(PointingTest, HoverTellsEveryDelegateAboutEnteringAndLeaving)
 {
     open(sceneSpec(fourParagraphs));
     HoverDelegate second(u"e"_s, log);
-    controller().add(second, true);
+    controller().delegates().add(second, true);
     Page &page = extraPage();
     const auto a = addCanvas(page, general(u"one"_s), QRectF(100, 100, 200, 20), {});
     const auto b = addCanvas(page, general(u"two"_s), QRectF(100, 200, 200, 20), {CanvasAttribute::clickable});
@@ -300,7 +300,7 @@ TEST_F(PointingTest, HoverTellsEveryDelegateAboutEnteringAndLeaving)
     controller().pointing().pointingDeviceMoved(PagePoint{{50, 50}, &page});
     controller().pointing().moved(PagePoint{{40, 50}, &page});
     EXPECT_EQ(log->join(u", "_s), u"d:left B, e:left B"_s);
-    controller().remove(second);
+    controller().delegates().remove(second);
 }
 
 TEST_F(PointingTest, AHoveredCanvasThatTheLayoutReplacedIsForgotten)

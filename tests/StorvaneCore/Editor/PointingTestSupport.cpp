@@ -101,7 +101,7 @@ EditorController &PointingFixture::open(const DocumentSpec &spec)
     m_controller->setup();
     testing::internal::GetCapturedStdout();
     delegate = std::make_unique<HoverDelegate>(QStringLiteral("d"), log);
-    m_controller->add(*delegate, true);
+    m_controller->delegates().add(*delegate, true);
     m_controller->selectFirstEditable();
     packages.advance(10);
     log->clear();

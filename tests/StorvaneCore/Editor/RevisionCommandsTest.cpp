@@ -187,7 +187,7 @@ TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInO
     const QString filled = old.revisionLabel();
     ASSERT_NE(filled, old.label());
     RevisionDelegate other(QStringLiteral("other"), log);
-    controller.add(other, true);
+    controller.delegates().add(other, true);
     log->clear();
 
     ASSERT_TRUE(controller.revisions().newRevision().ok());
@@ -201,7 +201,7 @@ TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInO
         if (line.startsWith(QStringLiteral("other:")) && !line.contains(u' '))
             order << line;
     EXPECT_EQ(order, QStringList({"other:beforeRevisionChange", "other:commit", "other:revisionChanged"}));
-    controller.remove(other);
+    controller.delegates().remove(other);
 }
 
 TEST_F(RevisionCommandsTest, aFailedCopyChangesNothingAndIsAnsweredAsAnError)

@@ -237,7 +237,7 @@ SociogramViewController::~SociogramViewController()
         MainQueue::shared().cancel(*m_timer);
     if (m_shown) {
         m_selectionObjects->remove(*this);
-        m_editorController->remove(*this);
+        m_editorController->delegates().remove(*this);
         removeMenus();
     }
     // The model tells the canvas of every layer it drops: it goes while the canvas is still there.
@@ -322,7 +322,7 @@ void SociogramViewController::viewWillAppear()
 
 void SociogramViewController::viewDidAppear()
 {
-    m_editorController->add(*this, false);
+    m_editorController->delegates().add(*this, false);
     m_labView->updateArrows();
     m_labView->hearScrollChanges();
     addMenus();
@@ -351,7 +351,7 @@ void SociogramViewController::viewWillDisappear()
 void SociogramViewController::viewDidDisappear()
 {
     m_paneDescription->dynamicValues.insert(sociogramZoomPaneKey, double(m_labView->infiniteViewZoom()));
-    m_editorController->remove(*this);
+    m_editorController->delegates().remove(*this);
 }
 
 // --- The layout

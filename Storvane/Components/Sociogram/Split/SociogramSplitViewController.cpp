@@ -111,7 +111,7 @@ SociogramSplitViewController::~SociogramSplitViewController()
     if (m_selectionAlive.expired())
         m_inspector->selectionObjects = nullptr;
     if (m_shown) {
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
         removeMenus();
     }
 }
@@ -127,7 +127,7 @@ void SociogramSplitViewController::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
-    m_controller->add(*this, false);
+    m_controller->delegates().add(*this, false);
     SelectionObjects &selection = selectionObjects();
     // The page registered itself when it was shown, before the screen: the inspector hears after it.
     selection.add(*m_inspector);
@@ -153,7 +153,7 @@ void SociogramSplitViewController::hideEvent(QHideEvent *event)
     m_shown = false;
     removeMenus();
     selectionObjects().remove(*m_inspector);
-    m_controller->remove(*this);
+    m_controller->delegates().remove(*this);
 }
 
 void SociogramSplitViewController::reload()

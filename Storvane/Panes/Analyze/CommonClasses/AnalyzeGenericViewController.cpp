@@ -140,7 +140,7 @@ void AnalyzeGenericViewController::viewWillAppear()
     m_shown = true;
     DarkMode::shared().add(this, [this](bool) { rebuildReport(); });
     m_darkModeClient = true;
-    m_controller->add(*this, true);
+    m_controller->delegates().add(*this, true);
     m_editorDelegate = true;
     if (!m_selectionDelegate) {
         m_selectionObjects->add(*this);
@@ -201,7 +201,7 @@ void AnalyzeGenericViewController::endRegistrations()
         DarkMode::shared().remove(this);
     m_darkModeClient = false;
     if (m_editorDelegate && !m_controllerAlive.expired())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     m_editorDelegate = false;
     removeFromMenuItems();
     if (m_selectionDelegate && !m_selectionAlive.expired())

@@ -80,7 +80,7 @@ void CreativeCornerCardsViewController::viewWillAppear()
     m_shown = true;
     m_selectionObjects->add(*m_outline);
     m_selectionObjects->add(*m_inspector);
-    m_controller->add(*this, false);
+    m_controller->delegates().add(*this, false);
     m_outline->viewWillAppear();
 }
 
@@ -109,7 +109,7 @@ void CreativeCornerCardsViewController::viewWillDisappear()
     if (!m_shown)
         return;
     implRemoveFromMenuItems();
-    m_controller->remove(*this);
+    m_controller->delegates().remove(*this);
     m_outline->serialize(*m_paneDescription);
     m_outline->viewWillDisappear();
     m_selectionObjects->remove(*m_outline);

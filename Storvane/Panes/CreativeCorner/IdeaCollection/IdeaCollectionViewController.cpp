@@ -155,7 +155,7 @@ IdeaCollectionViewController::~IdeaCollectionViewController()
 {
     if (m_shown) {
         m_selectionObjects->remove(*this);
-        m_editorController->remove(*this);
+        m_editorController->delegates().remove(*this);
         implRemoveFromMenuItems();
     }
     // The board outlives this object's members for a moment: it forgets them first.
@@ -320,7 +320,7 @@ void IdeaCollectionViewController::viewDidAppear()
         updateToolbar();
         updateMessage();
     }
-    m_editorController->add(*this, false);
+    m_editorController->delegates().add(*this, false);
     m_ideaView->hearScrollChanges();
     implAddToMenuItems();
     m_ideaView->setFocus(Qt::OtherFocusReason);
@@ -337,7 +337,7 @@ void IdeaCollectionViewController::viewWillDisappear()
 
 void IdeaCollectionViewController::viewDidDisappear()
 {
-    m_editorController->remove(*this);
+    m_editorController->delegates().remove(*this);
 }
 
 // --- Zoom

@@ -160,7 +160,7 @@ IdeaCollectionOutlineViewController::IdeaCollectionOutlineViewController(EditorC
 IdeaCollectionOutlineViewController::~IdeaCollectionOutlineViewController()
 {
     if (m_shown)
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
 }
 
 // --- Rows
@@ -743,7 +743,7 @@ void IdeaCollectionOutlineViewController::viewWillAppear()
     if (m_shown)
         return;
     m_shown = true;
-    m_controller->add(*this, false);
+    m_controller->delegates().add(*this, false);
     refreshRows();
 }
 
@@ -758,7 +758,7 @@ void IdeaCollectionOutlineViewController::viewWillDisappear()
     if (!m_shown)
         return;
     m_shown = false;
-    m_controller->remove(*this);
+    m_controller->delegates().remove(*this);
 }
 
 void IdeaCollectionOutlineViewController::makeFirstResponder()

@@ -87,8 +87,8 @@ InspectorController::~InspectorController()
     m_activeController.reset();
     if (SelectionObjects *selection = selectionObjects())
         selection->remove(*this);
-    if (EditorController *editor = controller(); editor && editor->contains(*this))
-        editor->remove(*this);
+    if (EditorController *editor = controller(); editor && editor->delegates().contains(*this))
+        editor->delegates().remove(*this);
 }
 
 SelectionObjects *InspectorController::selectionObjects() const
@@ -170,8 +170,8 @@ void InspectorController::detachActivePane()
     InspectorPaneController *pane = m_activeController.get();
     if (!pane)
         return;
-    if (EditorController *editor = controller(); editor && editor->contains(*pane))
-        editor->remove(*pane);
+    if (EditorController *editor = controller(); editor && editor->delegates().contains(*pane))
+        editor->delegates().remove(*pane);
     if (SelectionObjects *selection = selectionObjects())
         selection->remove(*pane);
     if (pane->isViewLoaded() && pane->view()->parentWidget())
@@ -224,7 +224,7 @@ void InspectorController::select(SimpleToolbarItemIdentifier id)
     }
     EditorController *editor = controller();
     if (editor)
-        editor->add(*pane, false);
+        editor->delegates().add(*pane, false);
     if (editor && editor->startItem())
         pane->selectionChanged(editor->startItem(), nullptr);
     retire(std::exchange(m_activeController, std::move(pane)));
@@ -243,8 +243,8 @@ void InspectorController::selectFirst()
 void InspectorController::willDisappear()
 {
     if (InspectorPaneController *pane = m_activeController.get()) {
-        if (EditorController *editor = controller(); editor && editor->contains(*pane))
-            editor->remove(*pane);
+        if (EditorController *editor = controller(); editor && editor->delegates().contains(*pane))
+            editor->delegates().remove(*pane);
         if (pane->isViewLoaded() && pane->view()->parentWidget())
             pane->view()->setParent(nullptr);
     }

@@ -378,12 +378,12 @@ private Q_SLOTS:
     {
         CastWorld world;
         EditorController &controller = world.controller();
-        QVERIFY(controller.contains(world.list()));
-        QVERIFY(controller.contains(world.popup.popups->scenePopup()));
-        const std::size_t delegates = controller.allDelegates().size();
+        QVERIFY(controller.delegates().contains(world.list()));
+        QVERIFY(controller.delegates().contains(world.popup.popups->scenePopup()));
+        const std::size_t delegates = controller.delegates().allDelegates().size();
         world.popup.popups->unwire(*world.popup.world.view);
         world.popup.popups.reset();
-        QCOMPARE(controller.allDelegates().size(), delegates - 2);
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates - 2);
         // Typing and an undo after they went reach no popup.
         world.typeInto(*world.emptyCue(), QStringLiteral("x"));
         world.controller().undo();

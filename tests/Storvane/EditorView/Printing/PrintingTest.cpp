@@ -220,7 +220,7 @@ private Q_SLOTS:
         {
             std::unique_ptr<PrintOperation> operation = world.printing->doPrint({}, false, std::nullopt);
             view = &operation->printView();
-            QVERIFY(world.controller().contains(*view));
+            QVERIFY(world.controller().delegates().contains(*view));
             Page &second = *world.chain()[1];
             const std::size_t before = view->pageViews().size();
             view->removeIfNotInWrongRevision(second); // of the shown revision: stays
@@ -229,7 +229,7 @@ private Q_SLOTS:
             QCOMPARE(world.printing->printView.data(), view);
         }
         QVERIFY(world.printing->printView.isNull());
-        const auto delegates = world.controller().allDelegates();
+        const auto delegates = world.controller().delegates().allDelegates();
         QVERIFY(std::none_of(delegates.begin(), delegates.end(),
                              [view](EditorDelegate *each) { return each->editorDelegateId() == view; }));
     }

@@ -261,12 +261,12 @@ private Q_SLOTS:
         QPointer<Popover> first = shown.chooser->popover();
         QPointer<SceneListViewController> firstList = shown.chooser->sceneListViewController;
         QVERIFY(firstList->isEditorDelegate());
-        QVERIFY(document.controller->contains(*firstList));
+        QVERIFY(document.controller->delegates().contains(*firstList));
         shown.given = document.scenes()[2];
         shown.chooser->button->click();
         QVERIFY(first.isNull() || !first->isVisible());
         QVERIFY(firstList.isNull() || !firstList->visible);
-        QVERIFY(firstList.isNull() || !document.controller->contains(*firstList));
+        QVERIFY(firstList.isNull() || !document.controller->delegates().contains(*firstList));
         QVERIFY(shown.chooser->popover()->isVisible());
         QVERIFY(shown.chooser->sceneListViewController->visible);
         // The button preselects what the owner gives.
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QPointer<BookOutlineViewController> outline = shown.chooser->bookOutlineViewController;
         QVERIFY(outline);
         QVERIFY(outline->visible);
-        QVERIFY(book.controller->contains(*outline));
+        QVERIFY(book.controller->delegates().contains(*outline));
         QVERIFY(!shown.chooser->sceneListViewController);
         // Every listed item is an act or a section with a heading; the headless one is not there.
         int sections = 0;
@@ -377,7 +377,7 @@ private Q_SLOTS:
         // Closing it leaves the editor controller.
         shown.chooser->popover()->close();
         QVERIFY(!outline->visible);
-        QVERIFY(!book.controller->contains(*outline));
+        QVERIFY(!book.controller->delegates().contains(*outline));
     }
 
     void theOutlineLeavesTheControllerWhenItDies()
@@ -386,9 +386,9 @@ private Q_SLOTS:
         {
             ChooserWindow shown(book);
             shown.chooser->showPopup(nullptr);
-            QVERIFY(book.controller->allDelegates().size() >= 2);
+            QVERIFY(book.controller->delegates().allDelegates().size() >= 2);
         }
-        for (EditorDelegate *delegate : book.controller->allDelegates())
+        for (EditorDelegate *delegate : book.controller->delegates().allDelegates())
             QVERIFY(dynamic_cast<BookOutlineViewController *>(delegate) == nullptr);
     }
 

@@ -77,9 +77,9 @@ class CharacterGalleryOwner final : public GMediaDelegate, public EditorDelegate
 public:
     CharacterGalleryOwner(ListDocument &document, Charakter *charakter) : document(document), charakter(charakter)
     {
-        document.controller->add(*this, false);
+        document.controller->delegates().add(*this, false);
     }
-    ~CharacterGalleryOwner() override { document.controller->remove(*this); }
+    ~CharacterGalleryOwner() override { document.controller->delegates().remove(*this); }
 
     Media *createMedia(const QString &path) override
     {

@@ -43,7 +43,7 @@ namespace {
 QStringList paneRegistrations(EditorController &controller, Writer &writer)
 {
     QStringList names;
-    for (EditorDelegate *delegate : controller.allDelegates()) {
+    for (EditorDelegate *delegate : controller.delegates().allDelegates()) {
         const void *id = delegate->editorDelegateId();
         if (delegate == controller.coreDataObserver())
             names << QStringLiteral("observer");

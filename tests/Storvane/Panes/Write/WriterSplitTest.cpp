@@ -46,7 +46,7 @@ void apply(Writer &writer, SplitState state)
 int registeredEditors(EditorController &controller, Writer &writer)
 {
     int count = 0;
-    for (EditorDelegate *delegate : controller.allDelegates()) {
+    for (EditorDelegate *delegate : controller.delegates().allDelegates()) {
         const auto &views = writer.editorViews();
         count += std::count(views.begin(), views.end(), delegate->editorDelegateId());
     }

@@ -126,7 +126,7 @@ private Q_SLOTS:
         TextController &pane = InspectorTestSupport::show<TextController>(world, 6);
         QVERIFY(pane.view()->isVisible());
         QCOMPARE(pane.controller(), world.controller);
-        QVERIFY(world.controller->contains(pane));
+        QVERIFY(world.controller->delegates().contains(pane));
         QVERIFY(pane.fontFamily->count() > 0);
         // The switcher hands the caret moves on to the pane.
         BaseItem *heading = world.controller->rootItem().findFirst([](BaseItem &item) { return item.type() == ItemType::intExt; });

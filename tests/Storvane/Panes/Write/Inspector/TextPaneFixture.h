@@ -42,16 +42,16 @@ public:
         view->setAutoFillBackground(true);
         view->show();
         view->raise();
-        world.controller->add(*pane, false);
+        world.controller->delegates().add(*pane, false);
         m_switcher.pane = pane.get();
-        world.controller->add(m_switcher, false);
+        world.controller->delegates().add(m_switcher, false);
         world.settle();
     }
 
     ~TextPaneFixture()
     {
-        if (world.controller->contains(m_switcher))
-            world.controller->remove(m_switcher);
+        if (world.controller->delegates().contains(m_switcher))
+            world.controller->delegates().remove(m_switcher);
     }
 
     TextPaneFixture(const TextPaneFixture &) = delete;
