@@ -303,11 +303,6 @@ QString EditorController::description() const
 
 // --- The shown revision
 
-qint64 EditorController::revisionPageColor() const { return m_revision->color(); }
-QString EditorController::revisionMark() const { return m_revision->mark(); }
-QString EditorController::revisionLabel() const { return m_revision->label(); }
-bool EditorController::showingRevisionPageColor() const { return m_revision->show(); }
-bool EditorController::revisionMode() const { return m_revision->revisionMode(); }
 Root &EditorController::rootItem() const { return *m_revision->root(); }
 double EditorController::paperWidthPts() const { return m_revision->paperWidthPts(); }
 double EditorController::paperHeightPts() const { return m_revision->paperHeightPts(); }
@@ -319,48 +314,6 @@ void EditorController::markForMeasuring(Proxy &proxy)
         if (auto *cue = dynamic_cast<PersonaProxy *>(proxy.previous))
             cue->setDirty(true);
     proxy.setDirty(true);
-}
-
-std::optional<QString> EditorController::revisionId() const
-{
-    return m_revision->revisionId();
-}
-
-bool EditorController::revisionDeleteable() const
-{
-    return !m_revision->next() && m_revision->previous();
-}
-
-Revision &EditorController::lastRevision() const
-{
-    ObjectContext *context = objectContext();
-    if (!context)
-        fatalError(QStringLiteral("The editor controller has no object context"));
-    Revision *last = Revision::last(*context);
-    if (!last)
-        fatalError(QStringLiteral("The document has no last revision"));
-    return *last;
-}
-
-bool EditorController::isLastRevision() const
-{
-    return !m_revision->next();
-}
-
-bool EditorController::isFirstRevision() const
-{
-    return !m_revision->previous();
-}
-
-Revision &EditorController::firstRevision() const
-{
-    ObjectContext *context = m_revision->context();
-    if (!context)
-        fatalError(QStringLiteral("The shown revision belongs to no object context"));
-    Revision *first = Revision::first(*context);
-    if (!first)
-        fatalError(QStringLiteral("The document has no first revision"));
-    return *first;
 }
 
 // --- Colours and drawing
@@ -473,7 +426,7 @@ AttributedString EditorController::documentNameAndStateAsAttributedString() cons
 {
     const Font regular = Font::systemFont(13);
     MutableAttributedString line = piece(withoutExtension(displayName), Font::fromQFont(displayNameFont()));
-    line.append(piece(u' ' + QString(revisionLabel()).remove(QStringLiteral("(MM/DD/YY)")), regular));
+    line.append(piece(u' ' + QString(m_revisions->revisionLabel()).remove(QStringLiteral("(MM/DD/YY)")), regular));
     if (isDocumentEdited)
         line.append(piece(QStringLiteral(" \u2014 ") + loc(LocalizedString::MAINDOC_FILE_EDITED), regular));
     return AttributedStringUtilities::styled(line, TextAlignment::Left, LineBreakMode::TruncatingTail);

@@ -211,18 +211,6 @@ public:
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
 
-    // --- The shown revision's place in the chain
-
-    // The shown revision's uniqId while its revision mode is on, else none: the mark that inserted text
-    // carries.
-    std::optional<QString> revisionId() const;
-    // The shown revision is the last one and not the first.
-    bool revisionDeleteable() const;
-    Revision &lastRevision() const;
-    bool isLastRevision() const;
-    bool isFirstRevision() const;
-    Revision &firstRevision() const;
-
     // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
 
     bool bookBased() const;
@@ -300,11 +288,6 @@ public:
     // --- The shown revision (read only)
 
     Revision &revision() const { return *m_revision; }
-    qint64 revisionPageColor() const;
-    QString revisionMark() const;
-    QString revisionLabel() const;
-    bool showingRevisionPageColor() const;
-    bool revisionMode() const;
     Root &rootItem() const;
     double paperWidthPts() const;
     double paperHeightPts() const;
