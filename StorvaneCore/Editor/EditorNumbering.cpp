@@ -2,6 +2,7 @@
 #include "Editor/EditorNumbering.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
@@ -83,7 +84,7 @@ void EditorNumbering::cycleIntExt()
         return;
     const QString text = heading->textString().value_or(QString());
     heading->set(text.startsWith(heading->_EXT()) ? QStringLiteral("Interior") : QStringLiteral("Exterior"),
-                 m_context.controller.revisionId());
+                 m_context.controller.revisions().revisionId());
     caret.set(*heading, 0, *heading, 0);
     caret.leftAffinity = false;
     caret.activeBorder = ActiveBorder::notSet;

@@ -5,6 +5,7 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPointingInternal.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 
 #include "Layout/Canvas.h"
@@ -448,7 +449,7 @@ bool EditorPointing::dragged(BaseItem &mainItem, const std::vector<BaseItem *> &
         }
     }
 
-    const std::optional<QString> revisionId = m_context.controller.revisionMode()
+    const std::optional<QString> revisionId = m_context.controller.revisions().revisionMode()
         ? std::optional<QString>(m_context.controller.revision().uniqId())
         : std::nullopt;
     // Between two records of the selection, so that Undo and Redo put the caret back too.

@@ -11,6 +11,7 @@
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
 #include "Model/Charakter.h"
@@ -119,7 +120,7 @@ void CharacterPopup::insertNewline()
     const QStringList names = items();
     const int row = tableView->currentRow();
     if (row >= 0 && row < names.size()) {
-        cue->replace(std::nullopt, withTraits(names[row], traits), std::nullopt, editor->revisionId());
+        cue->replace(std::nullopt, withTraits(names[row], traits), std::nullopt, editor->revisions().revisionId());
         if (const std::shared_ptr<TemplateItem> dialogue =
                 documentTemplate->findItemByNameOrExtends(QStringLiteral("Dialogue"))) {
             // The new paragraph follows the cue, wherever the caret stood in it.

@@ -7,6 +7,7 @@
 #include "Kit/Lists/ImageCache.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
 #include "Model/IntExt.h"
@@ -115,7 +116,7 @@ void ScenePopup::insertNewline()
     const int row = tableView->currentRow();
     if (row >= 0 && row < int(found.size()))
         heading->replace(std::nullopt, withTraits(found[std::size_t(row)].first, traits), std::nullopt,
-                         editor->revisionId());
+                         editor->revisions().revisionId());
     close();
     selectEnd(*heading);
     editor->traits().updateTraitsFromTemplate(*heading);

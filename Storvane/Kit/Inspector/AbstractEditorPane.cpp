@@ -12,6 +12,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Services/Constants.h"
@@ -177,7 +178,7 @@ void AbstractEditorPane::viewDidLoad()
 
 bool AbstractEditorPane::lastRevision() const
 {
-    return !controller || controller->isLastRevision();
+    return !controller || controller->revisions().isLastRevision();
 }
 
 void AbstractEditorPane::placeholder(const QString &title, const QString &explanation, QWidget *root, QWidget *cover,

@@ -326,13 +326,13 @@ void OrganizerViewController::implAddToMenuItems()
         if (usable() && !controller->revisions().nextRevision())
             qCWarning(organizerLog) << "the next revision could not be shown";
     };
-    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->isLastRevision(); };
+    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->revisions().isLastRevision(); };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->action = [usable, controller] {
         if (usable() && !controller->revisions().previousRevision())
             qCWarning(organizerLog) << "the previous revision could not be shown";
     };
-    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->isFirstRevision(); };
+    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->revisions().isFirstRevision(); };
     textCommand(MenuItemId::menuCut, "cut");
     textCommand(MenuItemId::menuPaste, "paste");
 }

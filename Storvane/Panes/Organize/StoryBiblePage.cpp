@@ -15,6 +15,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Media.h"
@@ -130,7 +131,7 @@ void StoryBiblePage::revisionChanged()
 
 void StoryBiblePage::applyRevisionState()
 {
-    const bool last = m_controllerAlive.expired() || controller().isLastRevision();
+    const bool last = m_controllerAlive.expired() || controller().revisions().isLastRevision();
     QList<QWidget *> views = findChildren<QWidget *>();
     views.prepend(this);
     for (QWidget *view : std::as_const(views)) {

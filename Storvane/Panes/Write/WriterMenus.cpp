@@ -142,7 +142,7 @@ Refresh checked(std::function<bool(const WriteMenuContext &)> on)
 
 bool lastRevision(const WriteMenuContext &context)
 {
-    return context.controller.isLastRevision();
+    return context.controller.revisions().isLastRevision();
 }
 
 bool book(const WriteMenuContext &context)
@@ -455,7 +455,7 @@ std::vector<MenuRow> lockingRows()
 std::vector<MenuRow> commandRows()
 {
     using Id = MenuItemId;
-    const Rule notFirstRevision = [](const WriteMenuContext &c) { return !c.controller.isFirstRevision(); };
+    const Rule notFirstRevision = [](const WriteMenuContext &c) { return !c.controller.revisions().isFirstRevision(); };
     return {
         {.item = Id::menuPrint, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::print); }},
         {.item = Id::menuSplitview,
@@ -520,7 +520,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuExportPDF, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::exportPDF); }},
         {.item = Id::menuDeleteRevision,
          .action = deleteRevision,
-         .enabled = [](const WriteMenuContext &c) { return c.controller.revisionDeleteable(); }},
+         .enabled = [](const WriteMenuContext &c) { return c.controller.revisions().revisionDeleteable(); }},
         {.item = Id::menuPageSetup, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::pageSetup); }},
         {.item = Id::menuClearRevised,
          .action = [](WriteMenuContext &c) { c.controller.revisions().clearRevised(); },
@@ -590,7 +590,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuRevisionMode,
          .action = [](WriteMenuContext &c) { c.controller.revisions().toggleRevision(); },
          .enabled = [notFirstRevision](const WriteMenuContext &c) { return notFirstRevision(c) && lastRevision(c); },
-         .state = checked([](const WriteMenuContext &c) { return c.controller.revisionMode(); })},
+         .state = checked([](const WriteMenuContext &c) { return c.controller.revisions().revisionMode(); })},
         {.item = Id::menuZoomIn,
          .action = [](WriteMenuContext &c) { c.view->zoom(zoomInIndex(c.view->zoomFactor())); },
          .enabled = zoomIndexIsNot([] { return largestZoomIndex; }),

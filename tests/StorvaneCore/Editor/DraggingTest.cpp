@@ -1,6 +1,7 @@
 #include "PointingTestSupport.h"
 
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/ProxyContainer.h"
@@ -287,7 +288,7 @@ TEST_F(DraggingTest, InRevisionModeEveryMovedParagraphShowsAsChanged)
         revisions.front()->setRevisionMode(true);
     };
     open(spec);
-    ASSERT_TRUE(controller().revisionMode());
+    ASSERT_TRUE(controller().revisions().revisionMode());
     EXPECT_TRUE(controller().pointing().dragged(item(u"3"_s), {&item(u"2"_s), &item(u"3"_s)}, item(u"1"_s), DraggingPosition::before));
     EXPECT_EQ(tree(), u"[2 3 1]"_s);
     EXPECT_TRUE(item(u"2"_s).hasDeletions());

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
@@ -191,7 +192,7 @@ TEST_F(NumberingCommandsTest, aHeadingsNumberIsTrimmedAndBlanksRemoveIt)
 TEST_F(NumberingCommandsTest, anOlderRevisionIsNotRenumbered)
 {
     EditorController &controller = openScript(QStringLiteral("Screenplay with Acts"), 1);
-    ASSERT_FALSE(controller.isLastRevision());
+    ASSERT_FALSE(controller.revisions().isLastRevision());
     IntExt &heading = *all<IntExt>(controller).front();
     caretIn(controller, heading);
     const QString text = heading.textString().value_or(QString());

@@ -182,7 +182,7 @@ TEST_F(PageLockCommandsTest, lockingALockedPageStillSetsTheBoundary)
 TEST_F(PageLockCommandsTest, anOlderRevisionRefusesLockCommandsWithoutABoundary)
 {
     EditorController &controller = openScript(3, 1);
-    ASSERT_FALSE(controller.isLastRevision());
+    ASSERT_FALSE(controller.revisions().isLastRevision());
     controller.addNotch(NotchKind::click);
     log->clear();
     for (const auto &command : std::vector<std::function<void()>>{
@@ -201,7 +201,7 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
     EditorController &newer = openWindow();
     ASSERT_TRUE(newer.revisions().nextRevision().ok());
     settle();
-    ASSERT_TRUE(newer.isLastRevision());
+    ASSERT_TRUE(newer.revisions().isLastRevision());
     for (Page *page : chain(older))
         page->setManagedLocked(true);
     newer.pageFrame().lockPages();

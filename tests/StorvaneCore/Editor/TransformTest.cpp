@@ -236,7 +236,7 @@ TEST_F(TransformTest, theDotRepairStopsAtAHundredBlanksPerParagraph)
 TEST_F(TransformTest, aBulkRunInAnOldRevisionChangesAndCountsNothing)
 {
     EditorController &controller = openScript(generals({"a  b", "", "ANNA", "c.d"}), QStringLiteral("Screenplay"), {}, 1);
-    controller.set(controller.firstRevision());
+    controller.set(controller.revisions().firstRevision());
     settle();
     const std::string before = lines(controller);
     caretAt(controller, nth(controller, ItemType::general), 0);
@@ -257,7 +257,7 @@ TEST_F(TransformTest, bulkChangesInRevisionModeAreMarked)
     caretAt(controller, paragraph, 0);
     EXPECT_EQ(controller.insertion().bulkTransform(only(&BulkTransformOptions::fixDot)), 1);
     EXPECT_EQ(textOf(paragraph), QStringLiteral("End. Next"));
-    EXPECT_EQ(paragraph.starIn(TextRange{4, 1}), QStringList{*controller.revisionId()});
+    EXPECT_EQ(paragraph.starIn(TextRange{4, 1}), QStringList{*controller.revisions().revisionId()});
 }
 
 } // namespace

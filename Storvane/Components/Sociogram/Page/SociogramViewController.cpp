@@ -20,6 +20,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
@@ -335,7 +336,7 @@ void SociogramViewController::viewWillDisappear()
         MainQueue::shared().cancel(*m_timer);
         m_timer.reset();
     }
-    if (m_lab && m_editorController->isLastRevision())
+    if (m_lab && m_editorController->revisions().isLastRevision())
         for (SociogramNode *node : m_lab->nodes())
             if (!node->removedFromContext() && !node->freezed())
                 m_pinnedOnLeaving.insert(node->objectId());
@@ -388,7 +389,7 @@ void SociogramViewController::fire()
 void SociogramViewController::tick()
 {
     // An older revision shows the positions it stored.
-    if (!Preferences::standard().doAutolayout() || !m_editorController->isLastRevision())
+    if (!Preferences::standard().doAutolayout() || !m_editorController->revisions().isLastRevision())
         return;
     m_lab->step();
     m_labView->setNeedsDisplay();
@@ -398,7 +399,7 @@ void SociogramViewController::tick()
 
 bool SociogramViewController::persistNodePositions(bool freezing)
 {
-    if (!m_lab || !m_editorController->isLastRevision())
+    if (!m_lab || !m_editorController->revisions().isLastRevision())
         return false;
     bool moved = false;
     for (SociogramNode *node : m_lab->nodes()) {
@@ -440,7 +441,7 @@ void SociogramViewController::writeAsLayout(const std::function<void()> &write)
 
 void SociogramViewController::releaseLeavingPins()
 {
-    if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->isLastRevision())
+    if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->revisions().isLastRevision())
         return;
     // Undoing it would only pin the nodes again: the release is no step of the writer's.
     writeAsLayout([this] {
@@ -515,7 +516,7 @@ void SociogramViewController::invalidateThumbnail()
 void SociogramViewController::enableButtons(bool enabled)
 {
     // Characters are added only to the last revision.
-    const bool editable = enabled && m_editorController->isLastRevision();
+    const bool editable = enabled && m_editorController->revisions().isLastRevision();
     m_addPersonButton->setEnabled(editable);
     m_addAllCharakter->setEnabled(editable);
     m_addTextButton->setEnabled(editable);
@@ -885,7 +886,7 @@ void SociogramViewController::createRelation(SociogramNode &source, SociogramNod
 
 void SociogramViewController::nodeDraggingStopped(const std::vector<SociogramNode *> &nodes)
 {
-    if (!m_editorController->isLastRevision())
+    if (!m_editorController->revisions().isLastRevision())
         return;
     // The drop is one undo step: it never joins the edit before it (the inspector's mood, say).
     const UndoStep step(*m_editorController, nodes.size() == 1 ? QStringLiteral("Move Node") : QStringLiteral("Move Nodes"));

@@ -16,6 +16,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
@@ -174,7 +175,7 @@ void SociogramSplitViewController::coreDataNotification(const CoreDataNotificati
 {
     for (ManagedObject *object : info.deleted()) {
         if (object == &m_controller->revision()) {
-            m_controller->set(m_controller->lastRevision());
+            m_controller->set(m_controller->revisions().lastRevision());
             return;
         }
     }

@@ -300,10 +300,10 @@ void AnalyzeGenericViewController::addToMenuItems()
     menus.currentMenuEntry()->action = [] {};
     menus.add(MenuItemId::menuNextRevision);
     menus.currentMenuEntry()->action = [this] { (void)m_controller->revisions().nextRevision(); };
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isLastRevision(); };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->action = [this] { (void)m_controller->revisions().previousRevision(); };
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isFirstRevision(); };
     menus.add(MenuItemId::menuPrint);
     menus.currentMenuEntry()->action = [this] { print(); };
     menus.currentMenuEntry()->checker = [this] { return reporterVC()->canPrint(); };

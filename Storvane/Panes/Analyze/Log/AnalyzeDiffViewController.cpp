@@ -2,6 +2,7 @@
 
 #include "Panes/Analyze/CommonClasses/AnalyzeTextSizeFilterViewController.h"
 
+#include "Editor/EditorRevisions.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/RevisionListViewController.h"
@@ -125,7 +126,7 @@ bool AnalyzeDiffReporterViewController::somethingToShow(const Elements &) const
 {
     if (!controller())
         return true;
-    return &controller()->lastRevision() != &controller()->firstRevision();
+    return &controller()->revisions().lastRevision() != &controller()->revisions().firstRevision();
 }
 
 std::optional<QString> AnalyzeDiffReporterViewController::generateHTML(const Elements &elements,
@@ -165,7 +166,7 @@ AnalyzeDiffReporterViewController::messageText(const Elements &allElements, cons
 {
     // The group's requests carry no list of all revisions; the controller knows them.
     const bool singleRevision = allElements.size() == 1
-        || (allElements.isEmpty() && controller() && &controller()->lastRevision() == &controller()->firstRevision());
+        || (allElements.isEmpty() && controller() && &controller()->revisions().lastRevision() == &controller()->revisions().firstRevision());
     if (singleRevision)
         return {loc(LocalizedString::ANALYZE_DIFF_SINGLE_REVISION_TITLE),
                 loc(LocalizedString::ANALYZE_DIFF_SINGLE_REVISION_TEXT), std::nullopt};
@@ -190,7 +191,7 @@ AnalyzeDiffViewController::AnalyzeDiffViewController(const AnalyzeGroupContext &
 
 ManagedObject *AnalyzeDiffViewController::firstElement() const
 {
-    return controller() ? &controller()->firstRevision() : nullptr;
+    return controller() ? &controller()->revisions().firstRevision() : nullptr;
 }
 
 void AnalyzeDiffViewController::viewWillAppear()

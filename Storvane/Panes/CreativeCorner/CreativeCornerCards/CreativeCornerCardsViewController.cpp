@@ -146,13 +146,13 @@ void CreativeCornerCardsViewController::implAddToMenuItems()
     RevisionQuestions::addMenuEntries(menus, *this, *m_controller,
                                       LocalizedString::WRITE_ALERT_NEW_REVISION_INFO_TEXT);
     menus.add(MenuItemId::menuNextRevision);
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isLastRevision(); };
     menus.currentMenuEntry()->action = [this] {
         RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
                                        m_controller->revisions().nextRevision());
     };
     menus.add(MenuItemId::menuPreviousRevision);
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isFirstRevision(); };
     menus.currentMenuEntry()->action = [this] {
         RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
                                       m_controller->revisions().previousRevision());

@@ -12,6 +12,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/UndoStep.h"
 #include "Model/IdeaCollection.h"
 #include "Package/PackageManager.h"
@@ -127,7 +128,7 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
         [this](const IdeaView::ArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
             // An answer that arrives after the writer turned to an older revision, which is shown
             // read-only, is dropped.
-            if (!m_editorController->isLastRevision())
+            if (!m_editorController->revisions().isLastRevision())
                 return;
             UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
                           [&] { m_ideaView->applyArrangement(plan, result); });
@@ -424,7 +425,7 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.add(MenuItemId::menuDuplicate);
     menus.currentMenuEntry()->action = [this] { doDup(); };
     menus.currentMenuEntry()->checker = [this] {
-        return currentIdeaCollection() && m_editorController->isLastRevision() && !selectedCards().empty();
+        return currentIdeaCollection() && m_editorController->revisions().isLastRevision() && !selectedCards().empty();
     };
     menus.add(MenuItemId::menuPrint);
     menus.currentMenuEntry()->action = [this] { printBoard(); };
@@ -440,7 +441,7 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.currentMenuEntry()->action = [this] { paste(); };
     menus.currentMenuEntry()->checker = [this] {
         return ideaControllerTextHasFocus()
-            || (currentIdeaCollection() && m_editorController->isLastRevision()
+            || (currentIdeaCollection() && m_editorController->revisions().isLastRevision()
                 && Pasteboard::dataForStorvanePasteboardCardType().has_value());
     };
     // A focused text field cuts its text; otherwise the board cuts the selected cards.
@@ -449,7 +450,7 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.currentMenuEntry()->action = [this] { cut(); };
     menus.currentMenuEntry()->checker = [this] {
         return ideaControllerTextHasFocus()
-            || (currentIdeaCollection() && m_editorController->isLastRevision() && !selectedCards().empty());
+            || (currentIdeaCollection() && m_editorController->revisions().isLastRevision() && !selectedCards().empty());
     };
 }
 
@@ -506,7 +507,7 @@ void IdeaCollectionViewController::updateMessage()
 void IdeaCollectionViewController::updateToolbar()
 {
     using Kind = SelectionObjectsKind;
-    const bool editable = m_editorController->isLastRevision();
+    const bool editable = m_editorController->revisions().isLastRevision();
     const bool cardsSelected
         = m_selectionObjects->isSelected({Kind::ideaCard, Kind::ideaTitleCard, Kind::ideaTimeline, Kind::ideaImage}, 0);
     m_groupPopup->setEnabled(cardsSelected && editable);

@@ -19,6 +19,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/Card.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
@@ -288,7 +289,7 @@ void OrganizeLocationsViewController::refresh()
     refreshCards();
     // Walking every widget of the page is needed when the revision's state changes, or on an older
     // revision, where new rows come enabled; on the last one only the navigator's button is put back.
-    const bool last = controller().isLastRevision();
+    const bool last = controller().revisions().isLastRevision();
     if (!m_revisionStateApplied || *m_revisionStateApplied != last || !last) {
         applyRevisionState();
         m_revisionStateApplied = last;

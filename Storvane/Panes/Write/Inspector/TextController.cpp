@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorTraits.h"
 #include "Foundation/FatalError.h"
 #include "Layout/TraitsApplication.h"
@@ -560,7 +561,7 @@ void TextController::changeIntExt()
         return;
     // The caret moves inside the step, so that Redo puts it where the change left it.
     editor->structuralEdit(QStringLiteral("Change Heading Type"), [&] {
-        heading->set(headingTypes()[index], editor->revisionId());
+        heading->set(headingTypes()[index], editor->revisions().revisionId());
         editor->select(*heading, 0, false);
     });
 }

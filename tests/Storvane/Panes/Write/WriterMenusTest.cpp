@@ -552,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(controller.revision().previous(), first);
         world.settle();
         QVERIFY(controller.docShown);
-        QVERIFY(controller.isLastRevision() && !controller.isFirstRevision());
+        QVERIFY(controller.revisions().isLastRevision() && !controller.revisions().isFirstRevision());
     }
 
     void deleteRevisionAsksFirst_data()
@@ -576,7 +576,7 @@ private Q_SLOTS:
         QCOMPARE(&controller.revision() == last, !confirmed);
         QCOMPARE(writer.revisionToStore().contains(last), confirmed);
         if (confirmed)
-            QVERIFY(controller.isFirstRevision() && controller.isLastRevision());
+            QVERIFY(controller.revisions().isFirstRevision() && controller.revisions().isLastRevision());
     }
 
     // The view state is saved before each step and brought back after it.
@@ -590,7 +590,7 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(perform(*world.window, MenuItemId::menuPreviousRevision));
         world.settle();
-        QVERIFY(controller.isFirstRevision());
+        QVERIFY(controller.revisions().isFirstRevision());
         QVERIFY(writer.revisionToStore().contains(last));
         QCOMPARE(writer.revisionToStore().at(last).zoomIndex, 3);
         // A revision met for the first time keeps the zoom.

@@ -175,9 +175,9 @@ private Q_SLOTS:
         WriteWorld world(options);
         Writer &writer = *world.writer();
         EditorController &controller = *world.controller;
-        controller.set(controller.lastRevision());
+        controller.set(controller.revisions().lastRevision());
         world.settle();
-        QVERIFY(controller.isLastRevision());
+        QVERIFY(controller.revisions().isLastRevision());
         for (EditorView *view : writer.editorViews())
             view->zoom(6);
         caretIntoEditable(controller, 6, 3);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         writer.popRevisionDescription();
         world.settle();
         // Met for the first time: the zoom and the scroll stay, the caret goes to the first editable place.
-        QVERIFY(controller.isFirstRevision());
+        QVERIFY(controller.revisions().isFirstRevision());
         QCOMPARE(world.editor().zoomIndex(), 6);
         BaseItem *firstPlace = controller.startItem();
         controller.selectFirstEditable();
