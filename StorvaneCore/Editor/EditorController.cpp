@@ -17,6 +17,7 @@
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStatistics.h"
 #include "Editor/EditorStoryBible.h"
@@ -214,6 +215,7 @@ void EditorController::createTopics()
     m_numbering = std::make_unique<EditorNumbering>(context);
     m_pageFrame = std::make_unique<EditorPageFrame>(context);
     m_revisions = std::make_unique<EditorRevisions>(context);
+    m_selecting = std::make_unique<EditorSelecting>(context);
     m_clipboard = std::make_unique<EditorClipboard>(context);
     m_locations = std::make_unique<EditorLocations>(context);
     m_storyBible = std::make_unique<EditorStoryBible>(context);

@@ -49,6 +49,7 @@ class EditorLocations;
 class EditorNumbering;
 class EditorPageFrame;
 class EditorRevisions;
+class EditorSelecting;
 class EditorSpelling;
 class EditorStatistics;
 class EditorStoryBible;
@@ -106,11 +107,11 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations, story bible, traits, caret movement,
-// deleting, typing, pointing, insertion), each a class of its own that create() hands the shared
-// components (EditorTopicContext). A caller reaches a topic through its accessor and includes only
-// that topic's header. What is left here is the window as a whole: its components, the edit gate,
-// the undo bracket, the delegates, the shown revision and the page and selection queries.
+// numbering, page frame, revisions, selecting, clipboard, locations, story bible, traits, caret
+// movement, deleting, typing, pointing, insertion), each a class of its own that create() hands the
+// shared components (EditorTopicContext). A caller reaches a topic through its accessor and includes
+// only that topic's header. What is left here is the window as a whole: its components, the edit
+// gate, the undo bracket, the delegates, the shown revision and the page queries.
 //
 // The delegates that follow the window's changes are kept by EditorDelegates (delegates()). Main thread
 // only.
@@ -223,44 +224,6 @@ public:
     // pageFor as the reports' page labels (ModelReportController::PageLabels); valid while the
     // controller lives.
     std::function<QString(const BaseItem &)> reportPageLabels() const;
-
-    // --- Selection (EditorControllerSelection.cpp)
-    //
-    // Offsets count characters of an item's text (static prefix included), as the selection does.
-
-    // Queries of the selection; those that read an end expect the selection to exist.
-    BaseItem *startItem() const;
-    qsizetype startOffset() const;
-    bool atBeginning() const;
-    bool atEnd() const;
-    CaretPosition position() const;
-    bool affinity() const;
-    bool collapsed() const;
-    bool monoSelection() const;
-    bool selectionIsMonoParagraphed() const;
-    std::optional<PageRect> caretRect() const;
-    // The selected parts of the items run together, no separator; "" for a caret.
-    QString selectedText() const;
-
-    // Setting the selection; none of these announces a notch.
-    void select(BaseItem &item, qsizetype offset, bool leftAffinity);
-    // The whole text of the item, static prefix and suffix included; nothing without a text.
-    void select(BaseItem &item);
-    void select(BaseItem &startItem, qsizetype startOffset, BaseItem &endItem, qsizetype endOffset);
-    void selectAll();
-    void selectFirstEditable();
-    // With `forceCallbacks` false no change is reported; callbacks are on afterwards.
-    void selectFirstEditable(BaseItem &item, bool forceCallbacks);
-    void selectWhole(BaseItem &item);
-    void copy(const Selection &other);
-    void collapse(bool toBegin);
-    void disableCallbacks();
-    void enableCallbacks();
-    // (item, its attributed string, the selected UTF-16 range) for each item of a range; nothing for a
-    // caret.
-    void eachAttributedString(const std::function<void(BaseItem &, const AttributedString &, TextRange)> &visit) const;
-    void eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
-    void eachWholeAttributedStringOrFigure(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
 
     // --- Tree and page queries (EditorControllerPages.cpp)
 
@@ -378,6 +341,7 @@ public:
     EditorNumbering &sceneNumbering() const { return *m_numbering; }
     EditorPageFrame &pageFrame() const { return *m_pageFrame; }
     EditorRevisions &revisions() const { return *m_revisions; }
+    EditorSelecting &selecting() const { return *m_selecting; }
     EditorClipboard &clipboard() const { return *m_clipboard; }
     EditorLocations &locations() const { return *m_locations; }
     EditorStoryBible &storyBible() const { return *m_storyBible; }
@@ -444,6 +408,7 @@ private:
     std::unique_ptr<EditorNumbering> m_numbering;
     std::unique_ptr<EditorPageFrame> m_pageFrame;
     std::unique_ptr<EditorRevisions> m_revisions;
+    std::unique_ptr<EditorSelecting> m_selecting;
     std::unique_ptr<EditorClipboard> m_clipboard;
     std::unique_ptr<EditorLocations> m_locations;
     std::unique_ptr<EditorStoryBible> m_storyBible;
