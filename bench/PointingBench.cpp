@@ -2,6 +2,7 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
@@ -48,7 +49,7 @@ struct PointingWindow : BenchEditorDocument
     PointingWindow()
         : BenchEditorDocument({.services = benchStandInEditorServices(), .addToScript = addLongParagraph})
     {
-        controller->selectFirstEditable();
+        controller->selecting().selectFirstEditable();
         queue->advance(10);
     }
 
@@ -100,20 +101,20 @@ static void moveDownThroughA3000CharacterParagraph(benchmark::State &state)
     EditorController &controller = *window.controller;
     auto restart = [&] {
         controller.caret().originalXPosition.reset();
-        controller.select(*paragraph, 40, true);
+        controller.selecting().select(*paragraph, 40, true);
         window.settle();
     };
     restart();
     qint64 steps = 0;
     qint64 advanced = 0;
     for (auto _ : state) {
-        const qsizetype before = controller.startOffset();
+        const qsizetype before = controller.selecting().startOffset();
         controller.caret().moveDown();
         ++steps;
         state.PauseTiming();
-        if (controller.startItem() == paragraph)
-            advanced += controller.startOffset() - before;
-        if (controller.startItem() != paragraph || steps % 32 == 0)
+        if (controller.selecting().startItem() == paragraph)
+            advanced += controller.selecting().startOffset() - before;
+        if (controller.selecting().startItem() != paragraph || steps % 32 == 0)
             restart();
         state.ResumeTiming();
     }

@@ -8,6 +8,7 @@
 #include "ParagraphBinderLayer.h"
 #include "SpeechSynthesizer.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
@@ -524,7 +525,7 @@ void EditorView::centerCaretIfNotVisible()
 {
     if (!controllerAlive())
         return;
-    const std::optional<PageRect> caret = m_controller->caretRect();
+    const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     if (!caret)
         return;
     if (!QRectF(visibleRect()).contains(toView(*caret)))
@@ -535,7 +536,7 @@ std::optional<QRectF> EditorView::absCaretRect() const
 {
     if (!controllerAlive())
         return std::nullopt;
-    const std::optional<PageRect> caret = m_controller->caretRect();
+    const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     if (!caret || !caret->page || !frameFor(*caret->page))
         return std::nullopt;
     return toView(*caret);
@@ -596,7 +597,7 @@ void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelecti
                 target = &candidate;
         });
         if (target)
-            m_controller->select(*target, 0, true);
+            m_controller->selecting().select(*target, 0, true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "EditorView.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
@@ -178,8 +179,8 @@ void FormatAssistant::openFormatAssistant()
     formatAssistantWindow->activateWindow();
     fillFormatAssistantButton();
     EditorController *controller = this->controller();
-    if (controller && controller->startItem())
-        controller->selectWhole(*controller->startItem());
+    if (controller && controller->selecting().startItem())
+        controller->selecting().selectWhole(*controller->selecting().startItem());
 }
 
 void FormatAssistant::fillFormatAssistantButton()

@@ -8,6 +8,7 @@
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/NotchKind.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/UndoStep.h"
@@ -254,7 +255,7 @@ bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
     const Result<QString, Failure> file = ImageDrop::usableFile(mime.urls());
     if (!file.ok())
         return false;
-    const bool before = m_controller->atBeginning();
+    const bool before = m_controller->selecting().atBeginning();
     const UndoStep step(*m_controller, QStringLiteral("Insert Picture"));
     const Result<void, Failure> inserted = m_controller->insertion().destroySelectedItemAndReplaceWith(
         ItemType::figure, QStringLiteral("Figure"), file.value(), before);

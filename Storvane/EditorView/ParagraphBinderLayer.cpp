@@ -6,6 +6,7 @@
 #include "PageView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -76,7 +77,7 @@ void ParagraphBinderLayer::updatePosition()
     EditorController *owner = controller();
     if (!owner)
         return;
-    const std::optional<PageRect> caret = owner->caretRect();
+    const std::optional<PageRect> caret = owner->selecting().caretRect();
     if (!caret)
         return;
     if (caret->page && m_editorView.frameFor(*caret->page)) {
@@ -114,8 +115,8 @@ void ParagraphBinderLayer::place()
 void ParagraphBinderLayer::updateOpacity()
 {
     EditorController *owner = controller();
-    bool visible = owner && bindable(owner->startItem());
-    if (owner && !owner->caretRect())
+    bool visible = owner && bindable(owner->selecting().startItem());
+    if (owner && !owner->selecting().caretRect())
         visible = false;
     // Only in the editor that has the keyboard, in the active window.
     const QWidget *window = m_editorView.window();

@@ -21,6 +21,7 @@
 
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -141,7 +142,7 @@ private:
         });
         if (!chosen)
             return false;
-        controller.select(*chosen, longest, false);
+        controller.selecting().select(*chosen, longest, false);
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -133,7 +134,7 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
             state.SkipWithError("no action paragraph from page 60 on");
             return;
         }
-        document.controller->select(*item, item->textString().value_or(QString()).size(), false);
+        document.controller->selecting().select(*item, item->textString().value_or(QString()).size(), false);
         editor.settle();
     }
     const qsizetype charactersBefore = document.controller->statistics().numberOfCharacters();

@@ -23,6 +23,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/ProxyContainer.h"
@@ -241,7 +242,7 @@ bool caretIntoTheCardsScene(InspectorBench &bench)
     }
     if (!paragraph)
         return false;
-    controller.select(*paragraph, 1, false);
+    controller.selecting().select(*paragraph, 1, false);
     bench.settle();
     return true;
 }

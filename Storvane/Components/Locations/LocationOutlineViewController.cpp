@@ -13,6 +13,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/ContextFactories.h"
@@ -574,7 +575,7 @@ bool LocationOutlineViewController::relevant(const CoreDataNotificationObject &i
 {
     if (info.containsAny<Location, IntExt>())
         return true;
-    BaseItem *atCaret = controller ? controller->startItem() : nullptr;
+    BaseItem *atCaret = controller ? controller->selecting().startItem() : nullptr;
     return std::any_of(info.updated().begin(), info.updated().end(), [atCaret](ManagedObject *object) {
         const auto *text = dynamic_cast<Text *>(object);
         if (!text || text->removedFromContext())
@@ -704,7 +705,7 @@ void LocationOutlineViewController::jumpTo(Scene &scene)
 {
     if (!controller || scene.removedFromContext())
         return;
-    controller->selectFirstEditable(scene, true);
+    controller->selecting().selectFirstEditable(scene, true);
     if (writer && writer->activeView) {
         EditorView &view = *writer->activeView;
         if (auto *window = dynamic_cast<SVWindow *>(view.window()))

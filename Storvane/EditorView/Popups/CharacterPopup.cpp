@@ -12,6 +12,7 @@
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
 #include "Model/Charakter.h"
@@ -133,7 +134,7 @@ void CharacterPopup::insertNewline()
     }
     close();
     if (dialogueInserted) {
-        editor->select(*cue->next());
+        editor->selecting().select(*cue->next());
     } else {
         selectEnd(*cue);
         editor->traits().updateTraitsFromTemplate(*cue);

@@ -34,6 +34,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
 #include "Model/Page.h"
@@ -412,7 +413,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     hideOrShowRulerView();
 
     if (!state.serializedSelection || !state.serializedSelection->restore(controller.selection(), false))
-        controller.selectFirstEditable();
+        controller.selecting().selectFirstEditable();
     m_outline->unserialize(state.openItemsInOutline);
     if (state.traits)
         controller.traits().set(*state.traits, false, false);
@@ -570,7 +571,7 @@ void Writer::popRevisionDescription()
             scrollTo(*m_editorViews[i], state.scrollOffset[i]);
     }
     if (!state.serializedSelection || !state.serializedSelection->restore(controller.selection(), false))
-        controller.selectFirstEditable();
+        controller.selecting().selectFirstEditable();
 }
 
 // Ruler, layout, colours ---------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
 #include "Editor/EditorTyping.h"
@@ -163,7 +164,7 @@ bool hasFindText(const WriteMenuContext &context)
 
 bool rangeOrTextView(const WriteMenuContext &context)
 {
-    return !context.controller.collapsed() || focusedTextView(context.window);
+    return !context.controller.selecting().collapsed() || focusedTextView(context.window);
 }
 
 Rule zoomIndexIsNot(std::function<int()> index)
@@ -280,7 +281,7 @@ void makeNewRevision(WriteMenuContext &context)
         const BaseItem *caretItem = controller->selection().startItem();
         const bool carried = caretItem && caretItem->revision() == &controller->revision();
         if (!carried)
-            controller->selectFirstEditable();
+            controller->selecting().selectFirstEditable();
         if (const std::optional<WriteMenuContext> now = contextOf(pane); now && now->view) {
             const std::vector<EditorView *> &views = now->writer.editorViews();
             for (std::size_t i = 0; i < views.size() && i < scrollOffsets.size(); ++i) {
@@ -476,7 +477,7 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { c.controller.sceneNumbering().cycleIntExt(); },
          .enabled =
              [](const WriteMenuContext &c) {
-                 const BaseItem *start = c.controller.startItem();
+                 const BaseItem *start = c.controller.selecting().startItem();
                  return start && start->type() == ItemType::intExt && screenplay(c);
              }},
         {.item = Id::menuShowRuler,
@@ -558,7 +559,7 @@ std::vector<MenuRow> commandRows()
          .needsView = true},
         {.item = Id::menuFindSelection,
          .action = [](WriteMenuContext &c) { c.view->findSelection(); },
-         .enabled = [](const WriteMenuContext &c) { return !c.controller.collapsed(); },
+         .enabled = [](const WriteMenuContext &c) { return !c.controller.selecting().collapsed(); },
          .needsView = true},
         {.item = Id::menuFindJumpToSelection,
          .action = [](WriteMenuContext &c) { c.view->centerCaretIfNotVisible(); },
@@ -622,7 +623,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuToggleInOutline,
          .action =
              [](WriteMenuContext &c) {
-                 if (BaseItem *item = c.controller.startItem(); item && c.writer.outlineColumn())
+                 if (BaseItem *item = c.controller.selecting().startItem(); item && c.writer.outlineColumn())
                      c.writer.outlineColumn()->toggleInOutline(*item);
              },
          .enabled = [](const WriteMenuContext &) { return true; }},

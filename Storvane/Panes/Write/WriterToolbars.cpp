@@ -18,6 +18,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
@@ -294,7 +295,7 @@ void Writer::transformTo(int position)
         return;
     EditorController &controller = *m_controller;
     QStringList names;
-    BaseItem *start = controller.startItem();
+    BaseItem *start = controller.selecting().startItem();
     if (start && !start->templateItem().isEmpty()) {
         names << start->templateItem();
         for (const QString &name : transformableNames()) {
@@ -324,7 +325,7 @@ void Writer::updateEditorBottomToolbar()
     EditorController &controller = *m_controller;
     m_transformButton->clear();
     m_transformButton->setEnabled(false);
-    BaseItem *start = controller.startItem();
+    BaseItem *start = controller.selecting().startItem();
     if (start && !start->templateItem().isEmpty()) {
         const QString name = start->templateItem();
         const std::shared_ptr<Template> shape = controller.packageManager().documentTemplate();

@@ -7,6 +7,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
@@ -129,7 +130,7 @@ private Q_SLOTS:
         EditorViewWorld world(1, QSize(1000, 700), 7);
         BaseItem *general = firstOfPages(*world.controller, ItemType::general);
         QVERIFY(general);
-        world.controller->select(*general, 0, true);
+        world.controller->selecting().select(*general, 0, true);
         QString longText;
         for (int sentence = 0; sentence < 260; ++sentence)
             longText += QStringLiteral("Anna walks the length of the long hall, counting the doors. ");
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(hit->page, far);
         QCOMPARE(hit->canonical, rects.front().canonical.center());
 
-        controller.select(*last, 0, false);
+        controller.selecting().select(*last, 0, false);
         world.settle();
         const std::optional<QRect> caret = world.view->caretRectInView();
         QVERIFY(caret);
@@ -286,7 +287,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *action = EditorInputTestSupport::firstOf(controller, ItemType::general, 20);
         QVERIFY(action);
-        controller.select(*action, EditorInputTestSupport::textOf(*action).size(), false);
+        controller.selecting().select(*action, EditorInputTestSupport::textOf(*action).size(), false);
         world.view->centerCaretIfNotVisible();
         world.settle();
         const std::optional<QRect> before = world.view->caretRectInView();

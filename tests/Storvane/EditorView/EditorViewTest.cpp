@@ -5,6 +5,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(world.view->inTransaction(), heading);
         const EditorOverlay *overlay = world.view->overlay();
         QCOMPARE(overlay->flashes().size(), std::size_t(1));
-        QCOMPARE(world.controller->startItem(), heading);
+        QCOMPARE(world.controller->selecting().startItem(), heading);
         QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorFlash")).isEmpty());
 
         world.view->centerAndHighlightAndPutCaret(*heading, true);
@@ -329,7 +330,7 @@ private Q_SLOTS:
     {
         EditorViewWorld world(1, QSize(800, 600));
         BaseItem *heading = firstItemOf(*world.controller, ItemType::intExt);
-        world.controller->select(*heading, 0, true);
+        world.controller->selecting().select(*heading, 0, true);
         world.controller->typing().insert(QStringLiteral("Q"));
         world.settle();
         world.packages.queue.advance(4000);

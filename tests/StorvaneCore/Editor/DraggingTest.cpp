@@ -2,6 +2,7 @@
 
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/ProxyContainer.h"
@@ -84,7 +85,7 @@ TEST_F(DraggingTest, ReleaseThresholds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        controller().select(text, 0, true);
+        controller().selecting().select(text, 0, true);
         controller().pointing().pointingDeviceDown(press);
         if (c.dragged) {
             // The first drag event anchors the selection.
@@ -179,20 +180,20 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
     open(sceneSpec({{ItemType::general, line}, {ItemType::general, u"two"_s}}));
     BaseItem &text = item(line);
     BaseItem &two = item(u"two"_s);
-    controller().select(text, 3, true);
+    controller().selecting().select(text, 3, true);
     const PagePoint atSix = pointAt(text, 6);
     const qint64 before = controller().selection().current();
     controller().pointing().pointingDeviceDown(atSix);
     EXPECT_EQ(selectionText(), u"-"_s);
     EXPECT_EQ(controller().selection().current(), before + 1);
-    EXPECT_FALSE(controller().caretRect());
-    EXPECT_FALSE(controller().monoSelection());
+    EXPECT_FALSE(controller().selecting().caretRect());
+    EXPECT_FALSE(controller().selecting().monoSelection());
     controller().pointing().pointingDeviceUp(atSix, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@6..%1@6"_s.arg(line));
 
     // A press and release on a clickable canvas: shown again, then the general click puts the caret
     // at the start of its item.
-    controller().select(two, 2, true);
+    controller().selecting().select(two, 2, true);
     Page *page = controller().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     const PagePoint onClickable{{10, 10}, page};

@@ -4,6 +4,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -605,7 +606,7 @@ TEST_F(PageLockCommandsTest, aMarginChangeIsAnUndoStepOfItsOwn)
     BaseItem *text = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::general; });
     ASSERT_TRUE(text);
     const QString before = text->textString().value_or(QString());
-    controller.select(*text, 0, false);
+    controller.selecting().select(*text, 0, false);
     settle();
     controller.pushSelection([&] {
         controller.addNotch(NotchKind::insert);

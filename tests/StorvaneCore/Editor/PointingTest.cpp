@@ -2,6 +2,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -102,12 +103,12 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
     EXPECT_EQ(describePlace(controller().pointing().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
     // Between two image canvases there is no offset at either end: nothing is selected, and the
     // selection is left hidden by the reset.
-    controller().select(general(u"one"_s), 1, true);
+    controller().selecting().select(general(u"one"_s), 1, true);
     const qint64 before = controller().selection().current();
     EXPECT_FALSE(controller().pointing().select(PagePoint{{150, 110}, &page}, PagePoint{{150, 210}, &page}));
     EXPECT_EQ(selectionText(), u"-"_s);
-    EXPECT_FALSE(controller().caretRect());
-    EXPECT_FALSE(controller().collapsed());
+    EXPECT_FALSE(controller().selecting().caretRect());
+    EXPECT_FALSE(controller().selecting().collapsed());
     EXPECT_EQ(controller().selection().current(), before + 1);
 }
 
@@ -207,7 +208,7 @@ TEST_F(PointingTest, ClickCountsAndShiftClicks)
         EXPECT_EQ(selectionText(), QString::fromUtf8(c.expected));
     }
     controller().pointing().clicked(pointAt(item, 9), false, 3);
-    EXPECT_EQ(controller().selectedText(), u"Hello, brave new world."_s);
+    EXPECT_EQ(controller().selecting().selectedText(), u"Hello, brave new world."_s);
 
     // Shift extends the selection to the place clicked, at the front or at the back.
     controller().pointing().clicked(pointAt(item, 9), false, 1);
@@ -228,7 +229,7 @@ TEST_F(PointingTest, ASingleClickKeepsTheCaretsColumnOthersClearIt)
     controller().caret().originalXPosition = 1;
     controller().pointing().clicked(pointAt(item, 2), false, 1);
     ASSERT_TRUE(controller().caret().originalXPosition);
-    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, controller().caretRect()->canonical.left());
+    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, controller().selecting().caretRect()->canonical.left());
     controller().pointing().clicked(pointAt(item, 2), false, 2);
     EXPECT_FALSE(controller().caret().originalXPosition);
     controller().caret().originalXPosition = 1;
@@ -255,7 +256,7 @@ TEST_F(PointingTest, AClickOnAClickableCanvasGoesToItsProxy)
     BaseItem &two = general(u"two"_s);
     Page *page = controller().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
-    controller().select(two, 2, true);
+    controller().selecting().select(two, 2, true);
     controller().caret().originalXPosition = 7;
     log->clear();
     controller().pointing().clicked(PagePoint{{10, 10}, page}, false, 1);
@@ -272,7 +273,7 @@ TEST_F(PointingTest, SelectBetweenTwoPointsReportsSwappedEnds)
     const PagePoint inThree = pointAt(general(u"three"_s), 2);
     EXPECT_FALSE(controller().pointing().select(inOne, inThree));
     EXPECT_EQ(selectionText(), u"one@1..three@2"_s);
-    EXPECT_EQ(controller().selectedText(), u"netwoth"_s);
+    EXPECT_EQ(controller().selecting().selectedText(), u"netwoth"_s);
     EXPECT_TRUE(controller().pointing().select(inThree, inOne));
     EXPECT_EQ(selectionText(), u"one@1..three@2"_s);
     // From below the text to above it: swapped.
@@ -404,26 +405,26 @@ TEST_F(PointingTest, SelectionQueriesAndSetters)
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::persona, u"ANN"_s}, {ItemType::parenthetical, u"(softly)"_s},
                     {ItemType::dialog, u"Hi."_s}}));
     BaseItem *parenthetical = firstOf(ItemType::parenthetical);
-    controller().select(*parenthetical, 1, true);
-    EXPECT_TRUE(controller().atBeginning());
-    EXPECT_EQ(controller().position(), CaretPosition::before);
-    EXPECT_TRUE(controller().collapsed());
-    EXPECT_TRUE(controller().monoSelection());
-    EXPECT_EQ(controller().selectedText(), QString());
-    controller().select(*parenthetical, 7, true);
-    EXPECT_TRUE(controller().atEnd());
-    EXPECT_EQ(controller().position(), CaretPosition::after);
-    controller().select(*parenthetical);
-    EXPECT_EQ(controller().selectedText(), u"(softly)"_s);
-    controller().selectWhole(*firstOf(ItemType::statement));
+    controller().selecting().select(*parenthetical, 1, true);
+    EXPECT_TRUE(controller().selecting().atBeginning());
+    EXPECT_EQ(controller().selecting().position(), CaretPosition::before);
+    EXPECT_TRUE(controller().selecting().collapsed());
+    EXPECT_TRUE(controller().selecting().monoSelection());
+    EXPECT_EQ(controller().selecting().selectedText(), QString());
+    controller().selecting().select(*parenthetical, 7, true);
+    EXPECT_TRUE(controller().selecting().atEnd());
+    EXPECT_EQ(controller().selecting().position(), CaretPosition::after);
+    controller().selecting().select(*parenthetical);
+    EXPECT_EQ(controller().selecting().selectedText(), u"(softly)"_s);
+    controller().selecting().selectWhole(*firstOf(ItemType::statement));
     EXPECT_EQ(selectionText(), u"ANN@0..Hi.@3"_s);
-    EXPECT_FALSE(controller().monoSelection());
-    EXPECT_EQ(controller().selectedText(), u"ANN(softly)Hi."_s);
+    EXPECT_FALSE(controller().selecting().monoSelection());
+    EXPECT_EQ(controller().selecting().selectedText(), u"ANN(softly)Hi."_s);
 
     packages.advance(10);
     log->clear();
-    controller().disableCallbacks();
-    controller().selectFirstEditable(*firstOf(ItemType::dialog), false);
+    controller().selecting().disableCallbacks();
+    controller().selecting().selectFirstEditable(*firstOf(ItemType::dialog), false);
     EXPECT_TRUE(controller().selection().callbacksEnabled);
     packages.advance(10);
     EXPECT_TRUE(log->filter(u"selection"_s).isEmpty());

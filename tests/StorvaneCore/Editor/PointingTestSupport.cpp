@@ -1,5 +1,6 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -102,7 +103,7 @@ EditorController &PointingFixture::open(const DocumentSpec &spec)
     testing::internal::GetCapturedStdout();
     delegate = std::make_unique<HoverDelegate>(QStringLiteral("d"), log);
     m_controller->delegates().add(*delegate, true);
-    m_controller->selectFirstEditable();
+    m_controller->selecting().selectFirstEditable();
     packages.advance(10);
     log->clear();
     return *m_controller;

@@ -19,6 +19,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/Note.h"
 
 #include "Foundation/FatalError.h"
@@ -225,8 +226,8 @@ void InspectorController::select(SimpleToolbarItemIdentifier id)
     EditorController *editor = controller();
     if (editor)
         editor->delegates().add(*pane, false);
-    if (editor && editor->startItem())
-        pane->selectionChanged(editor->startItem(), nullptr);
+    if (editor && editor->selecting().startItem())
+        pane->selectionChanged(editor->selecting().startItem(), nullptr);
     retire(std::exchange(m_activeController, std::move(pane)));
     if (InspectorPaneView *host = paneView()) {
         host->layoutPane();

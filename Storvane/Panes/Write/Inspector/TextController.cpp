@@ -15,6 +15,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTraits.h"
 #include "Foundation/FatalError.h"
 #include "Layout/TraitsApplication.h"
@@ -284,7 +285,7 @@ void TextController::traitsToSelf()
 std::optional<Traits> TextController::traitsFromSelf()
 {
     EditorController *editor = controller();
-    BaseItem *item = editor ? editor->startItem() : nullptr;
+    BaseItem *item = editor ? editor->selecting().startItem() : nullptr;
     if (!m_view || !item)
         return std::nullopt;
     Traits traits;
@@ -325,7 +326,7 @@ void TextController::enableAlternatives(BaseItem *item)
     EditorController *editor = controller();
     if (!item || !editor)
         return;
-    addAlt->setEnabled(item->supportsAlt() && editor->monoSelection());
+    addAlt->setEnabled(item->supportsAlt() && editor->selecting().monoSelection());
     removeAlt->setEnabled(!item->isMonoText());
 }
 
@@ -351,7 +352,7 @@ void TextController::viewWillAppear()
 
     fontFamily->clear();
     fontFamily->addItems(QFontDatabase::families());
-    enableAlternatives(editor->startItem());
+    enableAlternatives(editor->selecting().startItem());
     traitsToSelf();
     TextControllerInterface::paintAlignmentIcons(*alignment);
 }
@@ -469,7 +470,7 @@ void TextController::changedBIU(int segment)
 void TextController::defaults()
 {
     EditorController *editor = controller();
-    if (!m_view || !editor || !editor->startItem())
+    if (!m_view || !editor || !editor->selecting().startItem())
         return;
     editor->traits().set(editor->traits().defaultTraits(), false, false);
     traitsToSelf();
@@ -478,7 +479,7 @@ void TextController::defaults()
 void TextController::update()
 {
     EditorController *editor = controller();
-    BaseItem *kept = editor ? editor->startItem() : nullptr;
+    BaseItem *kept = editor ? editor->selecting().startItem() : nullptr;
     if (!m_view || !kept)
         return;
     delete m_alert.data();
@@ -552,7 +553,7 @@ void TextController::removeAlternative()
 void TextController::changeIntExt()
 {
     EditorController *editor = controller();
-    auto *heading = editor ? dynamic_cast<IntExt *>(editor->startItem()) : nullptr;
+    auto *heading = editor ? dynamic_cast<IntExt *>(editor->selecting().startItem()) : nullptr;
     if (!m_view || !heading)
         return;
     const int index = intExt->currentIndex();
@@ -562,14 +563,14 @@ void TextController::changeIntExt()
     // The caret moves inside the step, so that Redo puts it where the change left it.
     editor->structuralEdit(QStringLiteral("Change Heading Type"), [&] {
         heading->set(headingTypes()[index], editor->revisions().revisionId());
-        editor->select(*heading, 0, false);
+        editor->selecting().select(*heading, 0, false);
     });
 }
 
 void TextController::showCastListClicked()
 {
     EditorController *editor = controller();
-    BaseItem *item = editor ? editor->startItem() : nullptr;
+    BaseItem *item = editor ? editor->selecting().startItem() : nullptr;
     Scene *scene = item ? item->enclosingScene() : nullptr;
     if (!m_view || !scene || !scene->heading())
         return;

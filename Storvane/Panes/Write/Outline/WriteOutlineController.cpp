@@ -15,6 +15,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/Act.h"
 #include "Model/Charakter.h"
 #include "Model/Fetching.h"
@@ -424,7 +425,7 @@ void WriteOutlineController::leftClicked(OutlineNode &node)
 void WriteOutlineController::doubleClicked()
 {
     if (OutlineNode *last = lastSelectedNode())
-        controller->selectFirstEditable(*last->item, false);
+        controller->selecting().selectFirstEditable(*last->item, false);
     EditorView *view = editorView ? editorView->activeView.data() : nullptr;
     if (!view)
         return;
@@ -514,7 +515,7 @@ void WriteOutlineController::selectionWasChanged(BaseItem *item, std::optional<q
 
 void WriteOutlineController::locate()
 {
-    BaseItem *item = controller ? controller->startItem() : nullptr;
+    BaseItem *item = controller ? controller->selecting().startItem() : nullptr;
     if (!item || !tree)
         return;
     OutlineNode *node = tree->nodeFor(*item);
@@ -555,7 +556,7 @@ void WriteOutlineController::toggleInOutline(BaseItem &item)
 
 void WriteOutlineController::openFirstIfAllClosed()
 {
-    BaseItem *item = controller ? controller->startItem() : nullptr;
+    BaseItem *item = controller ? controller->selecting().startItem() : nullptr;
     if (item && tree)
         tree->openFirstRec(tree->firstNodeFor(item));
 }
@@ -706,7 +707,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
         tree->changed(static_cast<Charakter *>(*charakter));
     // The caret's move into a new paragraph reaches the outline before the change that made the
     // paragraph: its row exists only now, so the caret's row is chosen again.
-    BaseItem *caretItem = controller->startItem();
+    BaseItem *caretItem = controller->selecting().startItem();
     if (caretItem && std::find(justInserted.begin(), justInserted.end(), caretItem) != justInserted.end())
         selectionWasChanged(caretItem, std::nullopt, nullptr, std::nullopt, false);
 }

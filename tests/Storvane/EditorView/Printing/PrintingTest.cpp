@@ -5,6 +5,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"
@@ -618,7 +619,7 @@ private Q_SLOTS:
         package.metadata()->printInfo().orientation.reset();
         const bool hasPages = controller.revision().firstPage() != nullptr;
         controller.setTextColor(QColor(Qt::red));
-        controller.selectAll();
+        controller.selecting().selectAll();
         const QImage image = WriterPrinting::renderFirstPage(controller, nullptr, package);
         QCOMPARE(image.size(), pixels);
         int ink = 0;

@@ -35,6 +35,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Model/ArcBeat.h"
@@ -761,7 +762,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
         BaseItem *last = chars.controller().rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
-        chars.controller().select(*last, last->lastValidCaretOffset(), false);
+        chars.controller().selecting().select(*last, last->lastValidCaretOffset(), false);
         chars.world.settle();
         // Keys go to whatever has the keyboard: the editor, or the insertor over it.
         const auto key = [&](Qt::Key pressed) {

@@ -17,6 +17,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTyping.h"
 #include "Model/Page.h"
@@ -266,7 +267,7 @@ private Q_SLOTS:
         // Changes of the package, the appearance and the text after the close reach only the main pane.
         world.controller->setMetadata(ArchiveValue(true), QStringLiteral("watermark-enabled"));
         NotificationCenter::defaultCenter().post(darkModeRelatedNotification);
-        world.controller->selectFirstEditable();
+        world.controller->selecting().selectFirstEditable();
         world.controller->typing().insertTextConsideringQuotes(QStringLiteral("x"));
         world.settle();
         QVERIFY(world.controller->showWatermark());

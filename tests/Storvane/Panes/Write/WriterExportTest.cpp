@@ -12,6 +12,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemText.h"
@@ -368,7 +369,7 @@ private Q_SLOTS:
                 paragraph = &item;
         });
         QVERIFY(paragraph);
-        controller.select(*paragraph, 0, true);
+        controller.selecting().select(*paragraph, 0, true);
         world.settle();
         const QString before = paragraph->textString().value_or(QString());
         controller.typing().insertTextConsideringQuotes(u"Z"_s);

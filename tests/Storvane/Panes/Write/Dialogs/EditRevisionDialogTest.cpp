@@ -8,6 +8,7 @@
 #include "Panes/Write/Dialogs/EditRevisionDialog.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
         const RevisionValues opened = valuesOf(controller);
 
         EditRevisionDialog &sheet = openEditRevision(world);
-        controller.select(paragraph, 0, false);
+        controller.selecting().select(paragraph, 0, false);
         // The pass between the click and the key: the heading the caret left gets its locations.
         world.settle();
         controller.typing().insertTextConsideringQuotes(u"x"_s);

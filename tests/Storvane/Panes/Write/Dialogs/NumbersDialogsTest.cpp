@@ -7,6 +7,7 @@
 #include "Panes/Write/Dialogs/SectionNumbersDialog.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Model/IntExt.h"
@@ -213,7 +214,7 @@ private Q_SLOTS:
             heading->setNumber(u"7"_s);
         if (keepExisting)
             found[1]->setNumber(QString());
-        controller.select(*found[1], 0, false);
+        controller.selecting().select(*found[1], 0, false);
         QVERIFY(controller.currentScene());
 
         SceneNumbersDialog &sheet = openSceneNumbers(world);

@@ -7,6 +7,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -60,7 +61,7 @@ public:
     // The caret at the offset of the item, then the passes.
     void caret(BaseItem &item, qsizetype offset = 0)
     {
-        world.controller->select(item, offset, false);
+        world.controller->selecting().select(item, offset, false);
         world.settle();
     }
 

@@ -16,6 +16,7 @@
 #include "Components/Locations/LocationOutlineViewController.h"
 #include "Panes/Write/Inspector/WriteLocationsViewController.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
@@ -223,7 +224,7 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(headingsNaming(QStringLiteral("HARBOUR - OFFICE")), 1);
         QCOMPARE(int(world.controller->storyBible().allScenes().size()), scenesBefore + 1);
-        QVERIFY(world.controller->startItem() && world.controller->startItem()->type() == ItemType::intExt);
+        QVERIFY(world.controller->selecting().startItem() && world.controller->selecting().startItem()->type() == ItemType::intExt);
 
         // An empty heading at the caret takes the name; no other heading is made.
         moveCaret(world, paragraphIn(*made.scenes[2]));
@@ -271,7 +272,7 @@ private Q_SLOTS:
                  qPrintable(scenes->actions().at(0)->text()));
         scenes->actions().at(0)->trigger();
         world.settle();
-        BaseItem *caret = world.controller->startItem();
+        BaseItem *caret = world.controller->selecting().startItem();
         QVERIFY(caret);
         bool inFirstScene = false;
         first->forSelfAndEachDescendant([&](BaseItem &item) { inFirstScene = inFirstScene || &item == caret; });

@@ -5,6 +5,7 @@
 #include "Model/Scene.h"
 #include "Services/Constants.h"
 
+#include "Editor/EditorSelecting.h"
 #include "EditorView/EditorView.h"
 #include "Kit/Window/SVWindow.h"
 #include "Layout/PageRect.h"
@@ -272,11 +273,11 @@ private Q_SLOTS:
         WriteOutlineView &view = outline.outlineView();
         BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
         BaseItem *paragraph = outline.tree().nodeFor(*scene)->children().back()->item;
-        world.controller->select(*paragraph, 0, false);
+        world.controller->selecting().select(*paragraph, 0, false);
         world.settle();
         QCOMPARE(selectedItem(view), scene);
         view.expandNode(*outline.tree().nodeFor(*scene));
-        world.controller->select(*paragraph, 1, false);
+        world.controller->selecting().select(*paragraph, 1, false);
         world.settle();
         QCOMPARE(selectedItem(view), paragraph);
         // Collapsing the scene selects its row again.
@@ -359,14 +360,14 @@ private Q_SLOTS:
         world.window->activateWindow();
         world.editor().setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         QTest::keyClick(&world.editor(), Qt::Key_Return);
         world.settle();
         QWidget *insertor = QApplication::focusWidget() ? QApplication::focusWidget() : &world.editor();
         QTest::keyClick(insertor, Qt::Key_S); // the insertor's key for a scene heading
         world.settle();
-        BaseItem *heading = controller.startItem();
+        BaseItem *heading = controller.selecting().startItem();
         QVERIFY(heading && heading->type() == ItemType::intExt);
         BaseItem *scene = heading->parent();
         QVERIFY(scene && scene->type() == ItemType::scene && scene->parent() == &controller.rootItem());
@@ -443,9 +444,9 @@ private Q_SLOTS:
         WriteWorld world(scriptOf(10));
         WriteOutline &outline = outlineOf(world);
         BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
-        world.controller->select(*findItem(*world.controller, ItemType::general), 0, false);
+        world.controller->selecting().select(*findItem(*world.controller, ItemType::general), 0, false);
         world.settle();
-        BaseItem *before = world.controller->startItem();
+        BaseItem *before = world.controller->selecting().startItem();
         {
             WriteOutlineController doomed;
             doomed.tree = &outline.tree();
@@ -454,17 +455,17 @@ private Q_SLOTS:
             doomed.leftClicked(*outline.tree().nodeFor(*scene));
         }
         world.documents->queue.advance(5);
-        QCOMPARE(world.controller->startItem(), before);
+        QCOMPARE(world.controller->selecting().startItem(), before);
         // A live controller's click moves the caret unless a drag was tried.
         outline.outlineController().triedToDrag = true;
         outline.outlineController().leftClicked(*outline.tree().nodeFor(*scene));
         world.documents->queue.advance(5);
-        QCOMPARE(world.controller->startItem(), before);
+        QCOMPARE(world.controller->selecting().startItem(), before);
         outline.outlineController().triedToDrag = false;
         outline.outlineController().leftClicked(*outline.tree().nodeFor(*scene));
         world.documents->queue.advance(5);
         world.settle();
-        QVERIFY(world.controller->startItem() != before);
+        QVERIFY(world.controller->selecting().startItem() != before);
     }
 };
 
