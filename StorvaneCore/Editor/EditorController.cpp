@@ -15,6 +15,7 @@
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
@@ -214,6 +215,7 @@ void EditorController::createTopics()
     m_spelling = std::make_unique<EditorSpelling>(context);
     m_numbering = std::make_unique<EditorNumbering>(context);
     m_pageFrame = std::make_unique<EditorPageFrame>(context);
+    m_pageQueries = std::make_unique<EditorPages>(context);
     m_revisions = std::make_unique<EditorRevisions>(context);
     m_selecting = std::make_unique<EditorSelecting>(context);
     m_clipboard = std::make_unique<EditorClipboard>(context);

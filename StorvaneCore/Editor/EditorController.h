@@ -48,6 +48,7 @@ class EditorInsertion;
 class EditorLocations;
 class EditorNumbering;
 class EditorPageFrame;
+class EditorPages;
 class EditorRevisions;
 class EditorSelecting;
 class EditorSpelling;
@@ -107,11 +108,11 @@ class Scene;
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
 // and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, selecting, clipboard, locations, story bible, traits, caret
+// numbering, page frame, page queries, revisions, selecting, clipboard, locations, story bible, traits, caret
 // movement, deleting, typing, pointing, insertion), each a class of its own that create() hands the
 // shared components (EditorTopicContext). A caller reaches a topic through its accessor and includes
 // only that topic's header. What is left here is the window as a whole: its components, the edit
-// gate, the undo bracket, the delegates, the shown revision and the page queries.
+// gate, the undo bracket, the delegates and the shown revision.
 //
 // The delegates that follow the window's changes are kept by EditorDelegates (delegates()). Main thread
 // only.
@@ -147,16 +148,6 @@ public:
     // on the speech.
     static void markForMeasuring(Proxy &proxy);
 
-    // The page `index` steps along `next` from the first page (the first for 0 or less); null past the end.
-    Page *page(int index) const;
-    // The scene that encloses the item mentions the character; false for the root or outside any scene.
-    bool contains(const BaseItem &item, const Charakter &element) const;
-    // The pages on which any of the characters occurs, in page order; every page for an empty list.
-    std::vector<Page *> allPages(const std::vector<Charakter *> &containing) const;
-    // The pages, in page order, that hold at least one changed item.
-    std::vector<Page *> allPagesWithChanges() const;
-    // Numbers the pages of the chain 0, 1, 2, ...
-    void fixPageOffsets();
     // Sets the flag, then asks each delegate to draw every page again.
     void setShowWatermark(bool show);
     bool showWatermark() const { return m_showWatermark; }
@@ -211,42 +202,6 @@ public:
     // the delegates, then tells all of them commitModifications() before any hears revisionChanged().
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
-
-    // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
-
-    bool bookBased() const;
-    bool actBased() const;
-    // The scene that holds the caret's start item; null outside scenes and without a selection.
-    Scene *currentScene() const;
-    // The label of the lowest-numbered page on which the item's proxy (or one below it) has canvases;
-    // "-" when there is none or the page has no label; "" for no item or an item without proxy.
-    QString pageFor(const BaseItem *item) const;
-    // pageFor as the reports' page labels (ModelReportController::PageLabels); valid while the
-    // controller lives.
-    std::function<QString(const BaseItem &)> reportPageLabels() const;
-
-    // --- Tree and page queries (EditorControllerPages.cpp)
-
-    // The scene heading whose canvas holds the point; null for anything else.
-    BaseItem *itemFor(const PagePoint &point) const;
-    std::vector<PageRect> pageRectsFor(BaseItem &item) const;
-    // Hides (shows) the item and its descendants and lays every page out again; nothing where edits are
-    // not allowed.
-    void omit(BaseItem &item);
-    void show(BaseItem &item);
-    // One more than the highest page number that holds a title line; 0 without title lines.
-    qint64 firstPageWithoutTitle() const;
-    // The union of the canvases of the revision's first page; none without canvases there.
-    std::optional<QRectF> rectToZoom() const;
-
-    // The item of the shown revision with that unique id; null when none.
-    BaseItem *itemFor(const QString &uniqId) const;
-    // --- The template's items and removing a sociogram (EditorControllerPages.cpp)
-
-    // The items of the document's template.
-    QList<std::shared_ptr<TemplateItem>> templateItems() const;
-    // Deletes the sociogram together with its nodes and relations.
-    void destroy(Sociogram &sociogram);
 
     // --- The shown revision (read only)
 
@@ -340,6 +295,7 @@ public:
     EditorSpelling &spelling() const { return *m_spelling; }
     EditorNumbering &sceneNumbering() const { return *m_numbering; }
     EditorPageFrame &pageFrame() const { return *m_pageFrame; }
+    EditorPages &pageQueries() const { return *m_pageQueries; }
     EditorRevisions &revisions() const { return *m_revisions; }
     EditorSelecting &selecting() const { return *m_selecting; }
     EditorClipboard &clipboard() const { return *m_clipboard; }
@@ -407,6 +363,7 @@ private:
     std::unique_ptr<EditorSpelling> m_spelling;
     std::unique_ptr<EditorNumbering> m_numbering;
     std::unique_ptr<EditorPageFrame> m_pageFrame;
+    std::unique_ptr<EditorPages> m_pageQueries;
     std::unique_ptr<EditorRevisions> m_revisions;
     std::unique_ptr<EditorSelecting> m_selecting;
     std::unique_ptr<EditorClipboard> m_clipboard;
