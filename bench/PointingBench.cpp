@@ -1,6 +1,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
@@ -71,7 +72,7 @@ struct PointingWindow : BenchEditorDocument
 static void hitTestOnAFullPage(benchmark::State &state)
 {
     PointingWindow window;
-    Page *page = window.controller->page(20);
+    Page *page = window.controller->pageQueries().page(20);
     if (!page) {
         state.SkipWithError("the screenplay has fewer pages");
         return;
@@ -129,7 +130,7 @@ static void pageDownThroughTheScreenplay(benchmark::State &state)
     PointingWindow window;
     EditorController &controller = *window.controller;
     auto restart = [&] {
-        Page *second = controller.page(1);
+        Page *second = controller.pageQueries().page(1);
         const CanvasPointer canvas = controller.canvases().selectableCanvasesIn(*second).front();
         controller.pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
         window.settle();

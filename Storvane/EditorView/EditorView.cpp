@@ -8,6 +8,7 @@
 #include "ParagraphBinderLayer.h"
 #include "SpeechSynthesizer.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/Dispatcher.h"
@@ -115,12 +116,12 @@ void EditorView::setup(EditorController &controller, EditorViewValve &valve, Sel
     m_controllerAlive = controller.lifetime();
     m_valve = &valve;
     controller.delegates().add(*this, true);
-    if (controller.bookBased())
+    if (controller.pageQueries().bookBased())
         installBinder();
     if (!dropTouchBar)
         dropTouchBar = [this] { releaseTouchBar(); };
     // The pages laid out before the view joined.
-    for (Page *page = controller.page(0); page; page = page->next())
+    for (Page *page = controller.pageQueries().page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
     m_shouldCommitAddPages = false;
     if (isVisible())
@@ -546,7 +547,7 @@ void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelecti
 {
     if (m_inTransaction == &item || !controllerAlive())
         return;
-    std::vector<PageRect> rects = m_controller->pageRectsFor(item);
+    std::vector<PageRect> rects = m_controller->pageQueries().pageRectsFor(item);
     std::map<const Page *, QRectF> united;
     Page *first = nullptr;
     for (const PageRect &rect : rects) {

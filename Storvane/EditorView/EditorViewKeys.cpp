@@ -15,6 +15,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
@@ -156,7 +157,7 @@ void complete(EditorController &controller, const QString &rest, Charakter *char
 {
     controller.typing().insert(rest);
     controller.deleting().completionDeletionSteps = int(rest.size()) - 1;
-    if (charakter && (!onlyInBooks || controller.bookBased()) && controller.storyBible().canAdd(*charakter))
+    if (charakter && (!onlyInBooks || controller.pageQueries().bookBased()) && controller.storyBible().canAdd(*charakter))
         controller.storyBible().addToItem(*charakter);
 }
 

@@ -10,6 +10,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
@@ -301,7 +302,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
             m_spellingMenu->addEntriesFor(guesses, *menu);
     }
 
-    if (auto *heading = dynamic_cast<IntExt *>(controller.itemFor(point))) {
+    if (auto *heading = dynamic_cast<IntExt *>(controller.pageQueries().itemFor(point))) {
         addPrefixEntries(*menu, *this, *heading, AfterPrefix::caretToHeading);
         menu->addSeparator();
     }
@@ -338,7 +339,7 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_ADD_ALTERNATIVE_TEXT), true,
              [](EditorController &c) { c.insertion().addAlt(); });
 
-    if (controller.bookBased() && controller.selection().exists() && controller.selecting().selectionIsMonoParagraphed()) {
+    if (controller.pageQueries().bookBased() && controller.selection().exists() && controller.selecting().selectionIsMonoParagraphed()) {
         menu->addSeparator();
         const QString source = controller.selecting().selectedText().trimmed().left(nameSourceLength);
         const bool enabled = range && !source.isEmpty();

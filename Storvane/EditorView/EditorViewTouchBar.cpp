@@ -3,6 +3,7 @@
 
 #include "EntityPictures.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
@@ -37,7 +38,7 @@ std::optional<QStringList> EditorView::touchBarContent() const
     if (!start || start->templateItem().isEmpty())
         return content;
     const QString current = start->templateItem();
-    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->templateItems()) {
+    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->pageQueries().templateItems()) {
         if (templateItem && templateItem->transformable() && templateItem->name != current)
             content << templateItem->name;
     }
@@ -65,7 +66,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
         return m_touchbarBuilder;
     const QString current = start->templateItem();
     QPointer<EditorView> self(this);
-    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->templateItems()) {
+    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->pageQueries().templateItems()) {
         if (!templateItem || !templateItem->transformable() || templateItem->name == current)
             continue;
         builder.deprecatedAdd(locDirectlyItemName(templateItem->name), std::nullopt,

@@ -2,6 +2,7 @@
 
 #include "EditorView.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorCaretMovement.h"
@@ -188,7 +189,7 @@ void FormatAssistant::fillFormatAssistantButton()
     formatAssistantPopup->clear();
     m_items.clear();
     if (EditorController *controller = this->controller()) {
-        for (const std::shared_ptr<TemplateItem> &item : controller->templateItems()) {
+        for (const std::shared_ptr<TemplateItem> &item : controller->pageQueries().templateItems()) {
             if (!item || !offered(*item))
                 continue;
             formatAssistantPopup->addItem(locDirectlyItemName(item->name));

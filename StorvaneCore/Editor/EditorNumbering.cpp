@@ -2,6 +2,7 @@
 #include "Editor/EditorNumbering.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 
 #include "Model/BaseItem.h"
@@ -25,7 +26,7 @@ void EditorNumbering::numberScenes(int begin, const SceneNumberingRequest &reque
         SceneNumbering::removeNumbers(&root);
         return;
     }
-    Scene *scene = m_context.controller.currentScene();
+    Scene *scene = m_context.controller.pageQueries().currentScene();
     if (!scene)
         return;
     SceneNumbering::numberScenes(&root, scene, begin,

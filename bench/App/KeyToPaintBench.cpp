@@ -21,6 +21,7 @@
 
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
@@ -134,7 +135,7 @@ private:
             const qsizetype length = item.textString().value_or(QString()).size();
             if (length <= longest)
                 return;
-            const std::vector<PageRect> rects = controller.pageRectsFor(item);
+            const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(item);
             if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() == middle) {
                 chosen = &item;
                 longest = length;

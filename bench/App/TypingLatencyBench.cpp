@@ -13,6 +13,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
@@ -126,7 +127,7 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         controller.rootItem().forSelfAndEachDescendant([&](BaseItem &candidate) {
             if (item || candidate.type() != ItemType::general || candidate.textString().value_or(QString()).isEmpty())
                 return;
-            const std::vector<PageRect> rects = controller.pageRectsFor(candidate);
+            const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(candidate);
             if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() >= 59)
                 item = &candidate;
         });

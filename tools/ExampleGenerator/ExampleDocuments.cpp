@@ -5,6 +5,7 @@
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
 #include "Layout/TraitsApplication.h"
 #include "Model/BaseItem.h"
@@ -322,7 +323,7 @@ Result<void, Failure> writePortrait(DocumentSession &session, const QString &pac
     LoadTimeRepairs::replaceTemplates(context, controller.revision(), controller.rootItem());
     LoadTimeRepairs::repairOlderVersionsOfDocument(context);
     controller.setup();
-    Page *first = controller.page(0);
+    Page *first = controller.pageQueries().page(0);
     if (!first)
         return Failure(QStringLiteral("The example has no first page"));
     PageDrawingSettings settings = controller.pageDrawingSettings();

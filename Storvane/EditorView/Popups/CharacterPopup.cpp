@@ -11,6 +11,7 @@
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
@@ -116,7 +117,7 @@ void CharacterPopup::insertNewline()
         documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("Persona")) : nullptr;
     if (!personaItem)
         return;
-    const Traits traits = Traits::traits(*personaItem, editor->bookBased());
+    const Traits traits = Traits::traits(*personaItem, editor->pageQueries().bookBased());
     bool dialogueInserted = false;
     const QStringList names = items();
     const int row = tableView->currentRow();

@@ -13,6 +13,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
@@ -155,7 +156,7 @@ InsertorOptions InsertorPopup::optionsFor(const BaseItem &item) const
 {
     if (!controllerAlive())
         return {};
-    return Insertor::optionsFor(m_controller->templateItems(), item, m_controller->selecting().position());
+    return Insertor::optionsFor(m_controller->pageQueries().templateItems(), item, m_controller->selecting().position());
 }
 
 qreal InsertorPopup::popOverWidth(const std::vector<InsertorOption> &options)

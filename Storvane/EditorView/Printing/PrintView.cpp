@@ -3,6 +3,7 @@
 #include "EditorView/PageView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Layout/PageGeometry.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
@@ -33,7 +34,7 @@ void PrintView::attach()
         return;
     m_controller->delegates().add(*this, true);
     m_attached = true;
-    for (Page *page = m_controller->page(0); page; page = page->next())
+    for (Page *page = m_controller->pageQueries().page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
 }
 
@@ -51,11 +52,11 @@ const std::vector<Page *> &PrintView::allPages()
             m_allPages.emplace();
         else if (onlyPagesWithCharacters)
             m_allPages = onlyPagesWithTheseCharacters.empty() ? std::vector<Page *>()
-                                                              : m_controller->allPages(onlyPagesWithTheseCharacters);
+                                                              : m_controller->pageQueries().allPages(onlyPagesWithTheseCharacters);
         else if (onlyPagesWithChanges)
-            m_allPages = m_controller->allPagesWithChanges();
+            m_allPages = m_controller->pageQueries().allPagesWithChanges();
         else
-            m_allPages = m_controller->allPages({});
+            m_allPages = m_controller->pageQueries().allPages({});
     }
     return *m_allPages;
 }

@@ -10,6 +10,7 @@
 #include "Kit/ViewExtensions/YUpGeometry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/FatalError.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Model/Scene.h"
@@ -143,7 +144,7 @@ void BoundScenePopover::objectStateToControl()
 {
     Scene *scene = sceneStoredInObject();
     const std::optional<QString> title = scene ? scene->titleWithoutIntExt() : std::nullopt;
-    const bool book = controller && controller->bookBased();
+    const bool book = controller && controller->pageQueries().bookBased();
     label->set(title ? *title
                      : loc(book ? LocalizedString::ABSTRACT_EDITOR_SECTION_POP_NO_SECTION
                                 : LocalizedString::ABSTRACT_EDITOR_SCENE_POP_NO_SCENE),
@@ -191,7 +192,7 @@ QString BoundScenePopoverDelegate::labelValue(Scene *element)
 {
     if (const std::optional<QString> title = element->titleWithoutIntExt())
         return *title;
-    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+    return loc(controller->pageQueries().bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
                                        : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
 }
 

@@ -15,6 +15,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -367,7 +368,7 @@ void StoryBiblePage::addNavigatorSection(QWidget *content, QVBoxLayout *column)
     column->addLayout(navigatorRow);
     // It lists the book's items bound to the entity; a screenplay binds none, and its "Not used in the
     // script yet" would be false for a place in a scene heading or a prop linked to a scene.
-    if (!controller().bookBased()) {
+    if (!controller().pageQueries().bookBased()) {
         navigator->hide();
         navigatorGo->hide();
     }

@@ -34,6 +34,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
@@ -289,7 +290,7 @@ void Writer::willAppear(PaneDescription &description, WindowToolbar &toolbar, Di
 void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Dispatcher &dispatcher)
 {
     EditorController &controller = description.editorController();
-    if (controller.bookBased()) {
+    if (controller.pageQueries().bookBased()) {
         // The search field takes the pop-up's place.
         m_whatToShow->hide();
     }
@@ -448,7 +449,7 @@ void Writer::locateCursor()
         return;
     EditorController &controller = *m_controller;
     initSplitView();
-    const qint64 first = controller.firstPageWithoutTitle();
+    const qint64 first = controller.pageQueries().firstPageWithoutTitle();
     bool found = false;
     for (std::size_t i = 0; i < m_editorViews.size(); ++i) {
         EditorView &view = *m_editorViews[i];

@@ -19,6 +19,7 @@
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
@@ -148,12 +149,12 @@ bool lastRevision(const WriteMenuContext &context)
 
 bool book(const WriteMenuContext &context)
 {
-    return context.controller.bookBased();
+    return context.controller.pageQueries().bookBased();
 }
 
 bool screenplay(const WriteMenuContext &context)
 {
-    return !context.controller.bookBased();
+    return !context.controller.pageQueries().bookBased();
 }
 
 bool hasFindText(const WriteMenuContext &context)

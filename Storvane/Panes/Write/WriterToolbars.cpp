@@ -18,6 +18,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
@@ -217,7 +218,7 @@ void Writer::createEditorToolbar()
     QAction *general = menu.addAction(loc(LocalizedString::WRITE_TOOLBAR_GENERAL_NOTE));
     QAction *script = menu.addAction(loc(LocalizedString::WRITE_TOOLBAR_SCRIPT_NOTE));
     menu.addAction(loc(LocalizedString::WRITE_TOOLBAR_ATTRIBUTE));
-    if (m_controller->bookBased())
+    if (m_controller->pageQueries().bookBased())
         menu.addAction(QStringLiteral("TOC"));
     // The key equivalents "G" and "N" (with Shift, as capitals are) work anywhere in the pane.
     general->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
@@ -264,7 +265,7 @@ QStringList Writer::transformableNames() const
     QStringList names;
     if (!controllerAlive())
         return names;
-    for (const auto &item : m_controller->templateItems()) {
+    for (const auto &item : m_controller->pageQueries().templateItems()) {
         if (item->transformable())
             names << item->name;
     }
@@ -386,7 +387,7 @@ void Writer::insertAction(int position)
         selectNote(controller.insertion().insertAttribute(), SelectionObjectsKind::noteAttribute, 5);
         break;
     case 5:
-        if (controller.bookBased()) {
+        if (controller.pageQueries().bookBased()) {
             controller.insertion().insertTOC();
             break;
         }

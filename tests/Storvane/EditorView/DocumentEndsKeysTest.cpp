@@ -5,6 +5,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -66,7 +67,7 @@ ItemOffset clickInTheMiddle(EditorViewWorld &world)
     if (paragraphs.empty())
         return {};
     BaseItem &item = *paragraphs[paragraphs.size() / 2];
-    const PageRect rect = controller.pageRectsFor(item).front();
+    const PageRect rect = controller.pageQueries().pageRectsFor(item).front();
     world.view->scrollTo(rect);
     world.settle();
     // On the first line, a little in from its left end.

@@ -6,6 +6,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
@@ -139,7 +140,7 @@ private Q_SLOTS:
         world.packages.queue.advance(4000);
 
         std::map<const Page *, QRectF> perPage;
-        for (const PageRect &rect : world.controller->pageRectsFor(*general))
+        for (const PageRect &rect : world.controller->pageQueries().pageRectsFor(*general))
             if (rect.page)
                 perPage[rect.page] |= world.view->toView(rect);
         QVERIFY2(perPage.size() >= 3, qPrintable(QString::number(perPage.size())));
@@ -226,7 +227,7 @@ private Q_SLOTS:
                 last = &item;
         });
         QVERIFY(last);
-        const std::vector<PageRect> rects = controller.pageRectsFor(*last);
+        const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(*last);
         QVERIFY(!rects.empty() && rects.front().page);
         Page *far = rects.front().page;
         QCOMPARE(world.view->viewFor(*far), nullptr);

@@ -5,6 +5,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
@@ -233,7 +234,7 @@ private Q_SLOTS:
         EditorViewWorld world(2, QSize(1000, 700), 5);
         PageView *first = world.orderedPageViews().front();
         const QRect placed = first->geometry();
-        Page *extra = world.controller->page(1);
+        Page *extra = world.controller->pageQueries().page(1);
         QVERIFY(extra);
         // The page leaves and comes back: the first commit places it, the second finds nothing to do.
         PageView *second = world.view->viewFor(*extra);

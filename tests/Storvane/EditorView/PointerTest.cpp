@@ -7,6 +7,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
@@ -328,7 +329,7 @@ private Q_SLOTS:
         std::unique_ptr<EditorViewWorld> world = isBook ? std::make_unique<EditorViewWorld>(book(), QSize(900, 600), 5, true)
                                                         : std::make_unique<EditorViewWorld>(screenplay(), QSize(900, 600), 5, true);
         EditorController &controller = *world->controller;
-        QCOMPARE(controller.bookBased(), isBook);
+        QCOMPARE(controller.pageQueries().bookBased(), isBook);
         BaseItem *item = firstOf(controller, ItemType::general, 40);
         QVERIFY(item);
         BaseItem *next = item->next();
@@ -507,7 +508,7 @@ private Q_SLOTS:
         heading->set(QStringLiteral("Interior"), std::nullopt);
         world.settle();
         // On the first letter of the prefix.
-        const PageRect first = controller.pageRectsFor(*heading).front();
+        const PageRect first = controller.pageQueries().pageRectsFor(*heading).front();
         const PagePoint point{QPointF(first.canonical.left() + 3, first.canonical.center().y()), first.page};
         QVERIFY(controller.pointing().insideIntExtPrefix(point));
         PageView *page = world.view->viewFor(*point.page);

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
@@ -410,8 +411,8 @@ TEST_F(CaretMovementTest, LineMovesCountCharacters)
 TEST_F(CaretMovementTest, PageMoves)
 {
     open(DocumentSpec{u"Screenplay"_s, ScriptOptions{5, 4, 6}});
-    Page *second = controller().page(1);
-    Page *third = controller().page(2);
+    Page *second = controller().pageQueries().page(1);
+    Page *third = controller().pageQueries().page(2);
     ASSERT_TRUE(second && third);
     const CanvasPointer canvas = controller().canvases().selectableCanvasesIn(*second).front();
     controller().pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
@@ -513,7 +514,7 @@ TEST_F(CaretMovementTest, DeletingARangeHidesACaretLeftInAnItemWithoutText)
 TEST_F(CaretMovementTest, TemplateItemsAndSociograms)
 {
     open(sceneSpec({{ItemType::general, u"one"_s}}));
-    EXPECT_FALSE(controller().templateItems().isEmpty());
+    EXPECT_FALSE(controller().pageQueries().templateItems().isEmpty());
     Sociogram *sociogram = newSociogram(context(), &controller().revision(), u"cast"_s);
     Sociogram *other = newSociogram(context(), &controller().revision(), u"other"_s);
     Revision *revision = &controller().revision();
@@ -521,7 +522,7 @@ TEST_F(CaretMovementTest, TemplateItemsAndSociograms)
     SociogramNode *b = newSociogramNode(context(), revision, 1, 0, u"b"_s, nullptr, sociogram, 8, 1);
     SociogramRelation *ab = newSociogramRelation(context(), revision, sociogram, a, b, QString(), 450, 1, 0);
     SociogramNode *kept = newSociogramNode(context(), revision, 0, 0, u"c"_s, nullptr, other, 8, 1);
-    controller().destroy(*sociogram);
+    controller().pageQueries().destroy(*sociogram);
     EXPECT_TRUE(sociogram->removedFromContext());
     // Its nodes and relations go with it; another sociogram's stay.
     EXPECT_TRUE(a->removedFromContext());

@@ -1,5 +1,6 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
@@ -194,7 +195,7 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
     // A press and release on a clickable canvas: shown again, then the general click puts the caret
     // at the start of its item.
     controller().selecting().select(two, 2, true);
-    Page *page = controller().page(0);
+    Page *page = controller().pageQueries().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     const PagePoint onClickable{{10, 10}, page};
     controller().pointing().pointingDeviceDown(onClickable);
@@ -317,8 +318,8 @@ TEST_F(DraggingTest, ItemsByUniqueId)
 {
     open(sceneSpec({{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}}));
     BaseItem &two = item(u"2"_s);
-    EXPECT_EQ(controller().itemFor(two.uniqueId()), &two);
-    EXPECT_EQ(controller().itemFor(u"no such id"_s), nullptr);
+    EXPECT_EQ(controller().pageQueries().itemFor(two.uniqueId()), &two);
+    EXPECT_EQ(controller().pageQueries().itemFor(u"no such id"_s), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "StoryBibleFixture.h"
 
+#include "Editor/EditorPages.h"
 #include "Model/ArcBeat.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -193,7 +194,7 @@ TEST_F(CharactersTest, HighlightingQueuesEveryItemAndRedrawsEveryPage)
     tasks().add(&controller);
     Charakter &anna = *controller.storyBible().allCharacters()[0];
     Charakter &bob = *controller.storyBible().allCharacters()[1];
-    const qsizetype pages = controller.allPages({}).size();
+    const qsizetype pages = controller.pageQueries().allPages({}).size();
 
     controller.storyBible().highlight(anna);
     EXPECT_TRUE(controller.storyBible().highlighted(anna));

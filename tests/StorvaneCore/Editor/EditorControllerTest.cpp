@@ -4,6 +4,7 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -244,14 +245,14 @@ TEST_F(EditorControllerTest, PagesAreReachedAlongTheChain)
     ASSERT_GE(chain.size(), 2u);
     const std::pair<int, Page *> cases[] = {{0, chain[0]}, {-3, chain[0]}, {1, chain[1]}, {int(chain.size()), nullptr}};
     for (const auto &[index, page] : cases)
-        EXPECT_EQ(controller.page(index), page) << "index " << index;
+        EXPECT_EQ(controller.pageQueries().page(index), page) << "index " << index;
 
     for (Page *page : chain)
         page->setManagedNumber(40);
-    controller.fixPageOffsets();
+    controller.pageQueries().fixPageOffsets();
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->managedNumber(), qint64(i));
-    EXPECT_TRUE(controller.allPagesWithChanges().empty()) << "nothing starred in a first revision";
+    EXPECT_TRUE(controller.pageQueries().allPagesWithChanges().empty()) << "nothing starred in a first revision";
 }
 
 // Registering twice, with and without onlyOnce, and removing every copy.
@@ -326,7 +327,7 @@ TEST_F(EditorControllerTest, SendAllPagesReportsEveryPageToOneDelegateAfterTheOt
     RecordingDelegate b(u"B"_s, log);
     controller.delegates().add(a, false);
     controller.delegates().add(b, false);
-    const int pages = int(controller.allPages({}).size());
+    const int pages = int(controller.pageQueries().allPages({}).size());
     QStringList expected;
     for (const QString &name : {u"A"_s, u"B"_s}) {
         for (int i = 0; i < pages; ++i)
@@ -354,7 +355,7 @@ TEST_F(EditorControllerTest, RedisplaysWalkTheDelegatesAndPagesInTheirOrders)
     RecordingDelegate b(u"B"_s, log);
     controller.delegates().add(a, false);
     controller.delegates().add(b, false);
-    const int pages = int(controller.allPages({}).size());
+    const int pages = int(controller.pageQueries().allPages({}).size());
     ASSERT_GE(pages, 2);
     QStringList delegateMajor;
     QStringList pageMajor;
@@ -421,13 +422,13 @@ TEST_F(EditorControllerTest, CharactersAreFoundInTheirScenesAndByTheirCues)
 {
     EditorController &controller = open();
     BaseItem &root = controller.rootItem();
-    const std::vector<Page *> every = controller.allPages({});
+    const std::vector<Page *> every = controller.pageQueries().allPages({});
     ASSERT_GE(every.size(), 2u);
 
     Charakter *nobody = Charakter::create(&controller.revision());
     nobody->setName(u"Nobody"_s);
-    EXPECT_TRUE(controller.allPages({nobody}).empty());
-    EXPECT_FALSE(controller.contains(root, *nobody));
+    EXPECT_TRUE(controller.pageQueries().allPages({nobody}).empty());
+    EXPECT_FALSE(controller.pageQueries().contains(root, *nobody));
 
     // A character named in the last scene, by one of its paragraphs.
     BaseItem *lastScene = nullptr;
@@ -439,9 +440,9 @@ TEST_F(EditorControllerTest, CharactersAreFoundInTheirScenesAndByTheirCues)
     BaseItem *paragraph = lastScene->firstChild()->next();
     ASSERT_NE(paragraph, nullptr);
     paragraph->addToBookCharacters(nobody);
-    EXPECT_TRUE(controller.contains(*lastScene->firstChild(), *nobody)) << "any item of the scene";
-    EXPECT_FALSE(controller.contains(root, *nobody)) << "not the root";
-    const std::vector<Page *> found = controller.allPages({nobody});
+    EXPECT_TRUE(controller.pageQueries().contains(*lastScene->firstChild(), *nobody)) << "any item of the scene";
+    EXPECT_FALSE(controller.pageQueries().contains(root, *nobody)) << "not the root";
+    const std::vector<Page *> found = controller.pageQueries().allPages({nobody});
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.back(), every.back());
 }
@@ -470,7 +471,7 @@ TEST_F(EditorControllerTest, ACueMatchesTheUpperCasedNameOnly)
     for (const auto &[cue, matches] : cases) {
         SCOPED_TRACE(cue.toStdString());
         persona->text()->setAttributedString(AttributedString(cue));
-        EXPECT_EQ(!controller.allPages({anna}).empty(), matches);
+        EXPECT_EQ(!controller.pageQueries().allPages({anna}).empty(), matches);
     }
 }
 

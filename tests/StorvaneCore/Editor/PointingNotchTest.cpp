@@ -3,6 +3,7 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/ProxyContainer.h"
@@ -62,10 +63,10 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
     auto caret = [&] { controller.selecting().select(*first, 4, true); };
     auto range = [&] { controller.selecting().select(*first, 4, *second, 2); };
     const std::vector<Case> cases = {
-        {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
-        {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
+        {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.pageQueries().page(0)}, false, 1); }, NotchKind::click},
+        {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.pageQueries().page(0)}, false, 2); }, NotchKind::click},
         {"a click off every place", [&] { controller.pointing().clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
-        {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
+        {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.pageQueries().page(0)}); }, std::nullopt},
         {"moveLeft", [&] { caret(); controller.caret().moveLeft(); }, NotchKind::arrows},
         {"moveRight", [&] { caret(); controller.caret().moveRight(); }, NotchKind::arrows},
         {"moveWordLeft", [&] { caret(); controller.caret().moveWordLeft(); }, NotchKind::arrows},

@@ -1,6 +1,7 @@
 #include "PointingTestSupport.h"
 
 #include "Editor/EditorCaretMovement.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
@@ -116,7 +117,7 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
 TEST_F(PointingTest, HitTestRoadOnALaidOutPage)
 {
     open(DocumentSpec{u"Screenplay"_s, ScriptOptions{3, 4, 6}});
-    Page *page = controller().page(1);
+    Page *page = controller().pageQueries().page(1);
     ASSERT_NE(page, nullptr);
     const std::vector<CanvasPointer> canvases = controller().canvases().selectableCanvasesIn(*page);
     ASSERT_FALSE(canvases.empty());
@@ -254,7 +255,7 @@ TEST_F(PointingTest, AClickOnAClickableCanvasGoesToItsProxy)
 {
     open(sceneSpec(fourParagraphs));
     BaseItem &two = general(u"two"_s);
-    Page *page = controller().page(0);
+    Page *page = controller().pageQueries().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     controller().selecting().select(two, 2, true);
     controller().caret().originalXPosition = 7;
@@ -322,10 +323,10 @@ TEST_F(PointingTest, SceneHeadingUnderAPoint)
 {
     open(sceneSpec({{ItemType::general, u"action"_s}, {ItemType::persona, u"ANN"_s}, {ItemType::dialog, u"Hi."_s}}));
     BaseItem *heading = firstOf(ItemType::intExt);
-    EXPECT_EQ(controller().itemFor(textCanvases(*heading).front()->pageRect().toPagePoint()), heading);
-    EXPECT_EQ(controller().itemFor(textCanvases(*firstOf(ItemType::dialog)).front()->pageRect().toPagePoint()),
+    EXPECT_EQ(controller().pageQueries().itemFor(textCanvases(*heading).front()->pageRect().toPagePoint()), heading);
+    EXPECT_EQ(controller().pageQueries().itemFor(textCanvases(*firstOf(ItemType::dialog)).front()->pageRect().toPagePoint()),
               nullptr);
-    EXPECT_EQ(controller().itemFor(PagePoint{{1, 1}, controller().page(0)}), nullptr);
+    EXPECT_EQ(controller().pageQueries().itemFor(PagePoint{{1, 1}, controller().pageQueries().page(0)}), nullptr);
 }
 
 TEST_F(PointingTest, PageRectanglesOfAnItemAndItsDescendants)
@@ -339,7 +340,7 @@ TEST_F(PointingTest, PageRectanglesOfAnItemAndItsDescendants)
                 expected.push_back(canvas->pageRect());
         }
     });
-    const std::vector<PageRect> rects = controller().pageRectsFor(*scene);
+    const std::vector<PageRect> rects = controller().pageQueries().pageRectsFor(*scene);
     ASSERT_EQ(rects.size(), expected.size());
     ASSERT_GE(rects.size(), 5u);
     for (std::size_t i = 0; i < rects.size(); ++i)
@@ -355,17 +356,17 @@ TEST_F(PointingTest, FirstPageWithoutTitleAndTheRectangleToZoomTo)
             titlePages = page->managedNumber() + 1;
     }
     EXPECT_GT(titlePages, 0);
-    EXPECT_EQ(controller().firstPageWithoutTitle(), titlePages);
+    EXPECT_EQ(controller().pageQueries().firstPageWithoutTitle(), titlePages);
 
     Page *first = controller().revision().firstPage();
     QRectF united;
     for (const CanvasPointer &canvas : controller().canvases().canvasesForPage(*first))
         united = united.isNull() ? canvas->pageRect().canonical : united.united(canvas->pageRect().canonical);
-    ASSERT_TRUE(controller().rectToZoom());
-    EXPECT_EQ(*controller().rectToZoom(), united);
+    ASSERT_TRUE(controller().pageQueries().rectToZoom());
+    EXPECT_EQ(*controller().pageQueries().rectToZoom(), united);
 
     open(sceneSpec(fourParagraphs));
-    EXPECT_EQ(controller().firstPageWithoutTitle(), 0);
+    EXPECT_EQ(controller().pageQueries().firstPageWithoutTitle(), 0);
 }
 
 TEST_F(PointingTest, OmitHidesAnItemAndShowBringsItBack)
@@ -373,11 +374,11 @@ TEST_F(PointingTest, OmitHidesAnItemAndShowBringsItBack)
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::persona, u"ANN"_s}, {ItemType::dialog, u"Hi."_s},
                     {ItemType::general, u"four"_s}}));
     BaseItem *statement = firstOf(ItemType::statement);
-    controller().omit(*statement);
+    controller().pageQueries().omit(*statement);
     statement->forSelfAndEachDescendant([](BaseItem &item) { EXPECT_TRUE(item.omitted()); });
     EXPECT_EQ(selectionText(), u"<scene>@2..<scene>@3"_s);
     EXPECT_TRUE(textCanvases(*firstOf(ItemType::dialog)).empty());
-    controller().show(*statement);
+    controller().pageQueries().show(*statement);
     statement->forSelfAndEachDescendant([](BaseItem &item) { EXPECT_FALSE(item.omitted()); });
     EXPECT_FALSE(textCanvases(*firstOf(ItemType::dialog)).empty());
 }
@@ -395,7 +396,7 @@ TEST_F(PointingTest, OmitAndShowAreRefusedInAnOldRevision)
     open(spec);
     ASSERT_NE(controller().revision().next(), nullptr);
     BaseItem &item = general(u"two"_s);
-    controller().omit(item);
+    controller().pageQueries().omit(item);
     EXPECT_FALSE(item.omitted());
     EXPECT_EQ(log->filter(u"tried"_s).size(), 1);
 }

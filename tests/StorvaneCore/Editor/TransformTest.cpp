@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
@@ -27,7 +28,7 @@ class TransformTest : public EditingFixture
 protected:
     static TemplateItem &templateItem(EditorController &controller, const QString &name)
     {
-        for (const std::shared_ptr<TemplateItem> &item : controller.templateItems())
+        for (const std::shared_ptr<TemplateItem> &item : controller.pageQueries().templateItems())
             if (item->name == name)
                 return *item;
         throw std::runtime_error("no such template item");

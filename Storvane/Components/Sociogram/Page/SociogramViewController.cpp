@@ -20,6 +20,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -180,7 +181,7 @@ SociogramViewController::SociogramViewController(EditorController &editorControl
     buttons->setContentsMargins(10, 6, 10, 6);
     m_addPersonButton = new QPushButton(loc(LocalizedString::ORGANIZE_SOCIOGRAM_INSERT_CHARACTER), bar);
     m_addPersonButton->setObjectName(QStringLiteral("addPersonButton"));
-    m_addAllCharakter = new QPushButton(loc(editorController.bookBased()
+    m_addAllCharakter = new QPushButton(loc(editorController.pageQueries().bookBased()
                                                 ? LocalizedString::ORGANIZE_SOCIOGRAM_ALL_CHARACTERS_IN_SECTION
                                                 : LocalizedString::ORGANIZE_SOCIOGRAM_INSERT_ALL_CHARACTERS),
                                         bar);
@@ -494,7 +495,7 @@ void SociogramViewController::updateMessage()
     request.bgColor = namedColorPaperColor().current();
     request.hideIf = true;
     if (shown) {
-        request.explanation = loc(m_editorController->bookBased()
+        request.explanation = loc(m_editorController->pageQueries().bookBased()
                                       ? LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT_SECTION
                                       : LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT);
         request.cover = m_labView;

@@ -16,6 +16,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -72,7 +73,7 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     listDelegate->deleteAction = [this](Sociogram *sociogram) {
         if (!sociogram || !m_controller->editable())
             return;
-        UndoStep::run(*m_controller, QStringLiteral("Delete Sociogram"), [&] { m_controller->destroy(*sociogram); });
+        UndoStep::run(*m_controller, QStringLiteral("Delete Sociogram"), [&] { m_controller->pageQueries().destroy(*sociogram); });
     };
     m_list->listViewDelegate = std::move(listDelegate);
     m_list->setFixedWidth(sideWidth);

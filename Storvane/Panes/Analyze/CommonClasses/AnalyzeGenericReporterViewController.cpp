@@ -10,6 +10,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Package/PackageAssets.h"
@@ -495,6 +496,6 @@ std::optional<QString> AnalyzeGenericReporterViewController::withReportDocument(
 {
     if (!controller)
         return report(nullptr);
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
+    const ModelReportController document(&controller->revision(), controller->pageQueries().reportPageLabels());
     return report(&document);
 }

@@ -2,6 +2,7 @@
 
 #include "Panes/Analyze/CommonClasses/AnalyzeTextSizeFilterViewController.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
@@ -146,7 +147,7 @@ std::optional<QString> AnalyzeDiffReporterViewController::generateHTML(const Ele
     std::sort(revisions.begin(), revisions.end(),
               [](const Revision *a, const Revision *b) { return a->version() < b->version(); });
     // Page labels are the window's, so they answer for the revision it edits.
-    const ModelReportController document(revisions[1], controller ? controller->reportPageLabels()
+    const ModelReportController document(revisions[1], controller ? controller->pageQueries().reportPageLabels()
                                                                   : ModelReportController::PageLabels());
     // One reporter for the panel's life: the light and the dark page of a build, and the next build
     // after an edit, share its differ engine and the marks of pairs already compared.

@@ -19,6 +19,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Model/Card.h"
 #include "Model/ContextFactories.h"
@@ -263,7 +264,7 @@ void OrganizeLocationsViewController::refresh()
     m_right->setCurrentWidget(m_formScroll);
     bindForm(shown);
     // Only screenplays are shot.
-    m_shooting->setVisible(!controller().bookBased());
+    m_shooting->setVisible(!controller().pageQueries().bookBased());
     updatePicture();
     auto &scenes = static_cast<LocationsStackDelegate &>(*m_scenes->delegate);
     // Rebuilt only for another location, another set of scenes or other headings (a rename rewrites

@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorTraits.h"
@@ -149,7 +150,7 @@ const QStringList &TextController::headingTypes()
 bool TextController::bookBased() const
 {
     EditorController *editor = controller();
-    return editor && editor->bookBased();
+    return editor && editor->pageQueries().bookBased();
 }
 
 QWidget *TextController::loadView()
@@ -279,7 +280,7 @@ void TextController::traitsToSelf()
     color->setColor(traits.color);
     alignment->deselectAll();
     alignment->setSelected(traits.alignment, true);
-    showCastList->setEnabled(!editor->bookBased());
+    showCastList->setEnabled(!editor->pageQueries().bookBased());
 }
 
 std::optional<Traits> TextController::traitsFromSelf()
@@ -343,7 +344,7 @@ void TextController::viewWillAppear()
     EditorController *editor = controller();
     if (!editor)
         return;
-    const bool book = editor->bookBased();
+    const bool book = editor->pageQueries().bookBased();
     showCastList->setEnabled(!book);
     QPalette headingPalette = m_view->palette();
     if (book)
@@ -370,7 +371,7 @@ void TextController::selectionChanged(BaseItem *item, BaseItem *)
     traitsToSelf();
     if (!item)
         return;
-    const bool book = editor->bookBased();
+    const bool book = editor->pageQueries().bookBased();
 
     // In an auto-indented book the space after a body paragraph followed by another is the editor's.
     const bool spaceAfterIsTheEditors = editor->autoIndenting() && book && isGeneral(item) && isGeneral(item->preNext());

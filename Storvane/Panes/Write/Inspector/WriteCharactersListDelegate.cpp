@@ -18,6 +18,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
@@ -131,7 +132,7 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
     if (!element)
         return {};
     EditorController &editor = *controller;
-    const bool book = editor.bookBased();
+    const bool book = editor.pageQueries().bookBased();
     const bool atHeading = dynamic_cast<IntExt *>(editor.selecting().startItem()) != nullptr;
     const QString name = element->description();
     // A menu may outlive the pane, its controller or the character: each entry checks them first.

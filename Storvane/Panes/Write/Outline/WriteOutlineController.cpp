@@ -14,6 +14,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorSelecting.h"
 #include "Model/Act.h"
@@ -195,7 +196,7 @@ void WriteOutlineController::paint(QPainter &painter, const QRectF &rect, Outlin
     const PackageManager *packageManager = &controller->packageManager();
     OutlineRowContext context;
     context.width = rect.width();
-    context.bookDocument = controller->bookBased();
+    context.bookDocument = controller->pageQueries().bookBased();
     context.outlineImage = int(UserDefaults::standard().integer(QStringLiteral("outlineImage")).value_or(0));
     context.dark = state.dark;
     constexpr CacheVersion version = CacheVersion::smallRoundedGrayBorder;
@@ -297,7 +298,7 @@ QStringList WriteOutlineController::idsInPasteboard(const QMimeData &data)
 
 int WriteOutlineController::weight(const BaseItem &item) const
 {
-    const bool actBased = controller && controller->actBased();
+    const bool actBased = controller && controller->pageQueries().actBased();
     switch (item.type()) {
     case ItemType::scene:
         return 2;
@@ -328,7 +329,7 @@ DragFeasibility WriteOutlineController::canDrag(const QMimeData &data, OutlineRo
     const QStringList ids = idsInPasteboard(data);
     if (ids.isEmpty())
         return refused;
-    BaseItem *dragged = controller->itemFor(ids.front());
+    BaseItem *dragged = controller->pageQueries().itemFor(ids.front());
     if (!dragged)
         return refused;
     refused.draggedItem = dragged;
@@ -382,7 +383,7 @@ bool WriteOutlineController::acceptDrop(const QMimeData &data, OutlineRowObject 
     if (drop.draggedItem->type() != ItemType::titlePage) {
         const int draggedWeight = weight(*drop.draggedItem);
         for (const QString &id : idsInPasteboard(data)) {
-            BaseItem *item = controller->itemFor(id);
+            BaseItem *item = controller->pageQueries().itemFor(id);
             if (item && weight(*item) == draggedWeight)
                 items.push_back(item);
         }
@@ -663,7 +664,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
                 node->makeDirty();
             tree->reloadTextAtCommit(*node);
         };
-        const bool actBased = controller->actBased();
+        const bool actBased = controller->pageQueries().actBased();
         for (ManagedObject *object : info.updated()) {
             if (auto *item = dynamic_cast<BaseItem *>(object)) {
                 refresh(*item);

@@ -13,6 +13,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemCaretPlaces.h"
@@ -200,12 +201,12 @@ std::unique_ptr<QMenu> WriteOutlineView::makeContextMenu()
         return menu;
     const std::weak_ptr<OutlineNode> clicked = m_clickedItem;
     if (scene->omitted()) {
-        menu->addAction(loc(LocalizedString::WRITE_OUTLINE_UNOMIT), this, [this, scene] { controller->show(*scene); });
+        menu->addAction(loc(LocalizedString::WRITE_OUTLINE_UNOMIT), this, [this, scene] { controller->pageQueries().show(*scene); });
     } else if (!scene->numbered()) {
         menu->addAction(loc(LocalizedString::WRITE_OUTLINE_OMIT_NOT_NUMBERED))->setEnabled(false);
     } else {
         menu->addAction(loc(LocalizedString::WRITE_OUTLINE_OMIT), this, [this, scene, clicked] {
-            controller->omit(*scene);
+            controller->pageQueries().omit(*scene);
             if (const std::shared_ptr<OutlineNode> node = clicked.lock())
                 collapseItem(node.get());
         });

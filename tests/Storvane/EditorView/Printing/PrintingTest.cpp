@@ -5,6 +5,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/PageDrawing.h"
@@ -169,10 +170,10 @@ private Q_SLOTS:
                 expected = {chain[1], chain[2]};
             break;
         case Choice::allCharacters:
-            expected = world.controller().allPages(accessory.printingDataSource->all);
+            expected = world.controller().pageQueries().allPages(accessory.printingDataSource->all);
             break;
         case Choice::oneCharacter:
-            expected = world.controller().allPages(firstCharacter(accessory));
+            expected = world.controller().pageQueries().allPages(firstCharacter(accessory));
             QVERIFY2(!expected.empty() && expected.size() < chain.size(), "one character is on some pages only");
             break;
         case Choice::noCharacter:
@@ -346,7 +347,7 @@ private Q_SLOTS:
         PrintPanel *panel = world.openPrintPanel();
         QVERIFY(panel);
         choose(panel->accessory(), Choice::oneCharacter);
-        const std::vector<Page *> expected = world.controller().allPages(firstCharacter(panel->accessory()));
+        const std::vector<Page *> expected = world.controller().pageQueries().allPages(firstCharacter(panel->accessory()));
         QTest::mouseClick(&panel->printButton(), Qt::LeftButton);
         QCOMPARE(offered, int(expected.size()));
         QPdfDocument *pdf = loadPdf(file, this);
@@ -509,7 +510,7 @@ private Q_SLOTS:
         std::vector<Page *> expected{chain[3]};
         if (!onlyChanges) {
             characters = {world.controller().storyBible().allCharacters().front()};
-            expected = world.controller().allPages(characters);
+            expected = world.controller().pageQueries().allPages(characters);
             QVERIFY(!expected.empty() && expected.size() < chain.size());
         }
         QTemporaryDir folder;

@@ -18,6 +18,7 @@
 #include "Text/Font.h"
 #include "Text/TextAttributes.h"
 
+#include "Editor/EditorPages.h"
 #include "support/QtTestRegistry.h"
 
 #include <QFontMetrics>
@@ -102,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(!shownScreenplay.chooser->allowsDeletion);
         }
         ChooserDocument book(QStringLiteral("Novel"));
-        QVERIFY(book.controller->bookBased());
+        QVERIFY(book.controller->pageQueries().bookBased());
         ChooserWindow shownBook(book, [] {});
         QVERIFY(shownBook.chooser->bookBased);
         QVERIFY(shownBook.chooser->allowsDeletion);
@@ -195,11 +196,11 @@ private Q_SLOTS:
             QVERIFY(scenes.size() >= 3);
             Scene *first = list.elementAt(0) == headless ? list.elementAt(1) : list.elementAt(0);
             QCOMPARE(list.delegate().anyLabelValue(first),
-                     *first->titleWithoutIntExt() + QStringLiteral(" (") + document.controller->pageFor(first)
+                     *first->titleWithoutIntExt() + QStringLiteral(" (") + document.controller->pageQueries().pageFor(first)
                          + QStringLiteral(")"));
             QCOMPARE(list.delegate().anyLabelValue(headless),
                      localized(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE) + QStringLiteral(" (")
-                         + document.controller->pageFor(headless) + QStringLiteral(")"));
+                         + document.controller->pageQueries().pageFor(headless) + QStringLiteral(")"));
             QCOMPARE(list.delegate().rowHeight(), 26.0);
             QVERIFY(list.filter != nullptr);
             QVERIFY(list.createButton == nullptr);
@@ -210,7 +211,7 @@ private Q_SLOTS:
         Scene *section = headlessScene(book);
         ScenePopoverDelegate delegate(*book.controller, nullptr, book.packageManager(), nullptr, false, {});
         QCOMPARE(delegate.labelValue(section), localized(LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION)
-                                                   + QStringLiteral(" (") + book.controller->pageFor(section)
+                                                   + QStringLiteral(" (") + book.controller->pageQueries().pageFor(section)
                                                    + QStringLiteral(")"));
     }
 

@@ -34,6 +34,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
@@ -466,7 +467,7 @@ private Q_SLOTS:
         chars.character(u"ANNA"_s);
         chars.open();
         OrganizeCharactersViewController &page = chars.page();
-        QCOMPARE(chars.controller().bookBased(), book);
+        QCOMPARE(chars.controller().pageQueries().bookBased(), book);
         QCOMPARE(page.actorStack->isVisible(), !book);
         QCOMPARE(page.sectionsTitle->isVisible(), book);
         QCOMPARE(page.navigator->isVisible(), book);

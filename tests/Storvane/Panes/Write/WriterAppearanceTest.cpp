@@ -17,6 +17,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTyping.h"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         book.templateName = QStringLiteral("Novel");
         WriteWorld world(book);
         Writer &writer = *world.writer();
-        QVERIFY(world.controller->bookBased());
+        QVERIFY(world.controller->pageQueries().bookBased());
         QVERIFY(writer.whatToShow()->isHidden());
         QCOMPARE(writer.searchField()->width(), screenplayField + 30);
         QVERIFY(!saveScreen(*world.window, QStringLiteral("WriteBook")).isEmpty());
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(world.window->defaultFirstResponder(), &world.editor());
         QVERIFY(writer.listenTo());
 
-        const qint64 first = world.controller->firstPageWithoutTitle();
+        const qint64 first = world.controller->pageQueries().firstPageWithoutTitle();
         QCOMPARE(first == 0, firstIsPageOne);
         const std::vector<PageView *> pages = byTop(world.editor());
         QVERIFY(first < qint64(pages.size()));

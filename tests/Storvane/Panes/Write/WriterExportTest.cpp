@@ -12,6 +12,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QTemporaryDir folder(exportFolder());
         WriteWorld world(kind(templateName));
         Writer &writer = *world.writer();
-        QCOMPARE(Writer::allowedTypes(world.controller->bookBased()), types);
+        QCOMPARE(Writer::allowedTypes(world.controller->pageQueries().bookBased()), types);
         ExportPanel *panel = openPanel(world, folder.path());
         QVERIFY(panel);
         QCOMPARE(panel->nameFilters(), titles);

@@ -19,6 +19,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorLocations.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
@@ -476,7 +477,7 @@ S
   G "Gulls cry."
 )"_s, u"Novel"_s));
         EditorController &controller = *world.controller;
-        QVERIFY(controller.bookBased());
+        QVERIFY(controller.pageQueries().bookBased());
         BaseItem *heading = nth(controller, ItemType::intExt, 0);
         QVERIFY(heading);
         int runs = 0;

@@ -14,6 +14,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
@@ -227,7 +228,7 @@ private Q_SLOTS:
             return item && item->transformable();
         };
         QStringList others;
-        for (const auto &item : controller.templateItems()) {
+        for (const auto &item : controller.pageQueries().templateItems()) {
             if (item->transformable())
                 others << item->name;
         }

@@ -5,6 +5,7 @@
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/Dispatcher.h"
@@ -56,7 +57,7 @@ QString expectedKinds(EditorController &controller, const QString &current, bool
 {
     QStringList parts;
     parts << loc(atEnd ? LocalizedString::TOUCHBAR_INSERT : LocalizedString::TOUCHBAR_UPDATE) + QStringLiteral("/black");
-    for (const std::shared_ptr<TemplateItem> &item : controller.templateItems()) {
+    for (const std::shared_ptr<TemplateItem> &item : controller.pageQueries().templateItems()) {
         if (item->transformable() && item->name != current)
             parts << locDirectlyItemName(item->name) + (atEnd ? QStringLiteral("/green") : QStringLiteral("/blue"));
     }
@@ -153,7 +154,7 @@ private Q_SLOTS:
         BaseItem *cue = firstOf(controller, ItemType::persona);
         QVERIFY(dialogue && cue);
         QString otherKind;
-        for (const std::shared_ptr<TemplateItem> &item : controller.templateItems()) {
+        for (const std::shared_ptr<TemplateItem> &item : controller.pageQueries().templateItems()) {
             if (item && item->transformable() && item->name != dialogue->templateItem())
                 otherKind = item->name;
         }

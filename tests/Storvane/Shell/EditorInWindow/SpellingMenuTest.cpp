@@ -4,6 +4,7 @@
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/BackgroundTaskManager.h"
@@ -62,7 +63,7 @@ std::pair<BaseItem *, BaseItem *> onFirstAndLastPage(EditorController &controlle
     controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
         if (item.type() != ItemType::general || textOf(item).size() < 10)
             return;
-        const std::vector<PageRect> rects = controller.pageRectsFor(item);
+        const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(item);
         if (rects.empty() || !rects.front().page)
             return;
         const qint64 offset = rects.front().page->offset();

@@ -7,6 +7,7 @@
 #include "Panes/Write/Dialogs/SectionNumbersDialog.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
@@ -215,7 +216,7 @@ private Q_SLOTS:
         if (keepExisting)
             found[1]->setNumber(QString());
         controller.selecting().select(*found[1], 0, false);
-        QVERIFY(controller.currentScene());
+        QVERIFY(controller.pageQueries().currentScene());
 
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         if (remove)
@@ -255,7 +256,7 @@ private Q_SLOTS:
     void theBookBranchStoresTheOptionAndRenumbers()
     {
         WriteWorld world(numbersScript(u"Novel"_s, 20));
-        QVERIFY(world.controller->bookBased());
+        QVERIFY(world.controller->pageQueries().bookBased());
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         checkSheet(*sheet.window, *world.window, u"SectionNumbers"_s);
         QVERIFY(sheet.radio1A1->isChecked());

@@ -16,6 +16,7 @@
 #include "Components/Locations/LocationOutlineViewController.h"
 #include "Panes/Write/Inspector/WriteLocationsViewController.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
@@ -267,7 +268,7 @@ private Q_SLOTS:
         const std::vector<Scene *> listed = place->orderedScenesAndSubscenesAsArray();
         QCOMPARE(scenes->actions().size(), qsizetype(listed.size()));
         QCOMPARE(listed.front(), first);
-        const QString page = world.controller->pageFor(first);
+        const QString page = world.controller->pageQueries().pageFor(first);
         QVERIFY2(scenes->actions().at(0)->text().endsWith(QStringLiteral(" (") + page + QStringLiteral(")")),
                  qPrintable(scenes->actions().at(0)->text()));
         scenes->actions().at(0)->trigger();

@@ -5,6 +5,7 @@
 #include "Model/Scene.h"
 #include "Services/Constants.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "EditorView/EditorView.h"
 #include "Kit/Window/SVWindow.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
         WriteWorld world(scriptOf(40, QStringLiteral("Screenplay with Acts")));
         WriteOutline &outline = outlineOf(world);
         WriteOutlineController &controller = outline.outlineController();
-        QVERIFY(world.controller->actBased());
+        QVERIFY(world.controller->pageQueries().actBased());
         BaseItem &root = world.controller->rootItem();
         const std::vector<BaseItem *> acts = childrenOfKind(root, ItemType::act);
         QVERIFY(!acts.empty());
@@ -414,7 +415,7 @@ private Q_SLOTS:
         int spanning = 0;
         for (BaseItem *scene : childrenOfKind(world.controller->rootItem(), ItemType::scene)) {
             std::set<const Page *> pages;
-            for (const PageRect &rect : world.controller->pageRectsFor(*scene))
+            for (const PageRect &rect : world.controller->pageQueries().pageRectsFor(*scene))
                 pages.insert(rect.page);
             if (pages.size() < 2)
                 continue;
@@ -425,7 +426,7 @@ private Q_SLOTS:
             QVERIFY(node);
             outline.outlineController().mouseClicked(*node);
             world.settle();
-            const std::vector<PageRect> headingRects = world.controller->pageRectsFor(*heading);
+            const std::vector<PageRect> headingRects = world.controller->pageQueries().pageRectsFor(*heading);
             QVERIFY(!headingRects.empty());
             const QRectF shown = editor.toView(headingRects.front());
             // Up and down: at this zoom the page is wider than the view as well.
