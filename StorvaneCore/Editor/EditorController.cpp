@@ -1,6 +1,7 @@
 #include "Editor/EditorController.h"
 
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/CoreDataObserver.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentChunkUndo.h"
@@ -63,7 +64,6 @@ namespace {
 
 const QString backgroundColorKey = QStringLiteral("bgColor");
 const QString textColorKey = QStringLiteral("textColor");
-const QString watermarkKey = QStringLiteral("watermark");
 
 // The last revision along the chain with the wanted version; the last revision when none has it; null
 // for a context without revision.
@@ -115,9 +115,9 @@ Result<std::unique_ptr<EditorController>, Failure> EditorController::create(Pack
 
     // Colours stored as text; one that does not parse leaves the colour unset.
     if (const auto stored = controller->metadata(backgroundColorKey); stored && stored->toString())
-        controller->setBackgroundColor(colorFromString(*stored->toString()));
+        controller->m_appearance->setBackgroundColor(colorFromString(*stored->toString()));
     if (const auto stored = controller->metadata(textColorKey); stored && stored->toString())
-        controller->setTextColor(colorFromString(*stored->toString()));
+        controller->m_appearance->setTextColor(colorFromString(*stored->toString()));
     return controller;
 }
 
@@ -176,12 +176,6 @@ std::vector<Page *> EditorController::chain() const
     return pages;
 }
 
-void EditorController::setShowWatermark(bool show)
-{
-    m_showWatermark = show;
-    m_delegates->redisplayAllPagesDelegateMajor();
-}
-
 void EditorController::wire()
 {
     if (!m_proxies || !m_selection || !m_textRenderer || !m_packageManager)
@@ -208,6 +202,7 @@ EditorTopicContext EditorController::topicContext()
 void EditorController::createTopics()
 {
     const EditorTopicContext context = topicContext();
+    m_appearance = std::make_unique<EditorAppearance>(context);
     m_find = std::make_unique<EditorFind>(context);
     m_formatProblems = std::make_unique<EditorFormatProblems>(context);
     m_statistics = std::make_unique<EditorStatistics>(context);
@@ -320,37 +315,6 @@ void EditorController::markForMeasuring(Proxy &proxy)
     proxy.setDirty(true);
 }
 
-// --- Colours and drawing
-
-void EditorController::setTextColor(const std::optional<QColor> &color)
-{
-    m_textColor = color;
-    m_delegates->redisplayAllPagesPageMajor();
-}
-
-void EditorController::setBackgroundColor(const std::optional<QColor> &color)
-{
-    m_backgroundColor = color;
-    m_delegates->redisplayAllPagesPageMajor();
-}
-
-PageDrawingSettings EditorController::pageDrawingSettings() const
-{
-    PageDrawingSettings settings;
-    settings.intent = intent;
-    settings.showWatermark = m_showWatermark;
-    settings.textColor = m_textColor;
-    settings.displayName = displayName;
-    settings.packageClosed = objectContext() == nullptr;
-    if (!settings.packageClosed) {
-        if (const auto stored = metadata(watermarkKey))
-            settings.watermark = stored->toString();
-        if (const auto documentTemplate = packageManager().documentTemplate())
-            settings.book = documentTemplate->isBook;
-    }
-    return settings;
-}
-
 // --- The background tasks
 
 BackgroundTaskManager &EditorController::backgroundTasks() const
@@ -441,25 +405,4 @@ AttributedString EditorController::documentNameAndStateAsAttributedString() cons
 void EditorController::focus()
 {
     m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
-}
-
-// --- The marker of an item with alternative texts ----------------------------------------------------------
-
-void EditorController::drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark)
-{
-    const QRectF scaled(rect.x() * zoomLevel, rect.y() * zoomLevel, rect.width() * zoomLevel, rect.height() * zoomLevel);
-    const QRectF box = QRectF(scaled.toAlignedRect()).translated(0.5, 0.5);
-    painter.save();
-    painter.fillRect(box, Qt::white);
-    painter.setPen(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
-    painter.drawRect(box);
-    painter.restore();
-
-    TextAttributes attributes;
-    attributes.font = Font::systemFont(6);
-    attributes.foregroundColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
-    ParagraphStyle centred;
-    centred.alignment = TextAlignment::Center;
-    attributes.paragraphStyle = centred;
-    textRenderer().simpleDraw(painter, AttributedString(string, attributes), rect, zoomLevel, dark, std::nullopt);
 }

@@ -38,6 +38,7 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorPointing;
+class EditorAppearance;
 class EditorCaretMovement;
 class EditorClipboard;
 class EditorDeleting;
@@ -107,12 +108,12 @@ class Scene;
 // create() is the only way to make a working controller; after it the components are set and wired to
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
-// and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, page queries, revisions, selecting, clipboard, locations, story bible, traits, caret
-// movement, deleting, typing, pointing, insertion), each a class of its own that create() hands the
-// shared components (EditorTopicContext). A caller reaches a topic through its accessor and includes
-// only that topic's header. What is left here is the window as a whole: its components, the edit
-// gate, the undo bracket, the delegates and the shown revision.
+// and the delegates, and it owns the topics (appearance, find, format problems, statistics, font
+// repair, spelling, numbering, page frame, page queries, revisions, selecting, clipboard, locations,
+// story bible, traits, caret movement, deleting, typing, pointing, insertion), each a class of its
+// own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
+// through its accessor and includes only that topic's header. What is left here is the window as a
+// whole: its components, the edit gate, the undo bracket, the delegates and the shown revision.
 //
 // The delegates that follow the window's changes are kept by EditorDelegates (delegates()). Main thread
 // only.
@@ -148,9 +149,6 @@ public:
     // on the speech.
     static void markForMeasuring(Proxy &proxy);
 
-    // Sets the flag, then asks each delegate to draw every page again.
-    void setShowWatermark(bool show);
-    bool showWatermark() const { return m_showWatermark; }
 
     // --- Pass-throughs
 
@@ -211,16 +209,6 @@ public:
     double paperHeightPts() const;
     bool mainController() const { return m_mainController; }
 
-    // --- Colours and drawing
-
-    // Assigning either redraws every page (page by page, each delegate in turn).
-    const std::optional<QColor> &textColor() const { return m_textColor; }
-    void setTextColor(const std::optional<QColor> &color);
-    const std::optional<QColor> &backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const std::optional<QColor> &color);
-    // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
-    PageDrawingSettings pageDrawingSettings() const;
-
     // --- The background tasks
 
     // The package's background spelling and highlighting.
@@ -232,8 +220,6 @@ public:
 
     // Every delegate is asked to show the selection.
     void focus();
-    // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
-    void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
 
     // --- The window's name line
 
@@ -288,6 +274,7 @@ public:
     // --- Topics: each a class of its own over the components above, made by create() and never null
     // afterwards; a caller includes the header of the topic it uses.
 
+    EditorAppearance &appearance() const { return *m_appearance; }
     EditorFind &find() const { return *m_find; }
     EditorFormatProblems &formatProblems() const { return *m_formatProblems; }
     EditorStatistics &statistics() const { return *m_statistics; }
@@ -327,9 +314,6 @@ private:
     // Made first and gone last: the dark-mode subscription and the components' destructors may walk it.
     std::unique_ptr<EditorDelegates> m_delegates = std::make_unique<EditorDelegates>(*this);
     SelectionObjects *m_selectionObjects = nullptr;
-    std::optional<QColor> m_textColor;
-    std::optional<QColor> m_backgroundColor;
-    bool m_showWatermark = false;
 
     // Where the proxies find the package's pictures.
     std::unique_ptr<PackageAssetLocator> m_assetLocator;
@@ -356,6 +340,7 @@ private:
     // The topics, made by create() once the components exist.
     void createTopics();
     EditorTopicContext topicContext();
+    std::unique_ptr<EditorAppearance> m_appearance;
     std::unique_ptr<EditorFind> m_find;
     std::unique_ptr<EditorFormatProblems> m_formatProblems;
     std::unique_ptr<EditorStatistics> m_statistics;
