@@ -7,6 +7,7 @@
 #include "ParagraphBinderLayer.h"
 #include "PageView.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
@@ -66,7 +67,7 @@ void EditorView::blink()
 {
     const QPalette palette = this->palette();
     const bool dark = DarkMode::shared().darkRespectingPreferencesFor(&palette);
-    m_caret->setColor(EditorCaret::colorFor(dark, controllerAlive() ? m_controller->backgroundColor() : std::nullopt));
+    m_caret->setColor(EditorCaret::colorFor(dark, controllerAlive() ? m_controller->appearance().backgroundColor() : std::nullopt));
     m_caret->on = !m_caret->on;
     updateCaret();
 }

@@ -4,6 +4,7 @@
 #include "ImageDrop.h"
 #include "PageViewDelegate.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
@@ -63,7 +64,7 @@ bool PageView::dark() const
 
 QColor PageView::paperColor() const
 {
-    if (const std::optional<QColor> &own = m_controller->backgroundColor())
+    if (const std::optional<QColor> &own = m_controller->appearance().backgroundColor())
         return *own;
     if (dark())
         return namedColorPaperColor().resolved(Appearance::Dark);
@@ -88,7 +89,7 @@ void PageView::paintEvent(QPaintEvent *event)
     painter.fillRect(rect(), paperColor());
     EditorController &controller = *m_controller;
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
-                        controller.pageDrawingSettings());
+                        controller.appearance().pageDrawingSettings());
     painter.save();
     painter.setClipRect(event->rect());
     // The drawing takes the dirty area in the view's own points (page points times the zoom).

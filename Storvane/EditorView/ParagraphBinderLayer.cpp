@@ -5,6 +5,7 @@
 #include "EditorView.h"
 #include "PageView.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/PageRect.h"
@@ -135,7 +136,7 @@ void ParagraphBinderLayer::updateOpacity()
 QString ParagraphBinderLayer::imageName() const
 {
     const EditorController *owner = controller();
-    const bool ownColour = owner && owner->backgroundColor();
+    const bool ownColour = owner && owner->appearance().backgroundColor();
     if (!ownColour && DarkMode::shared().darkRespectingPreferences())
         return QStringLiteral("WriteLinkDark");
     return QStringLiteral("WriteLink");
@@ -144,9 +145,9 @@ QString ParagraphBinderLayer::imageName() const
 QImage ParagraphBinderLayer::image() const
 {
     const EditorController *owner = controller();
-    if (owner && owner->backgroundColor())
+    if (owner && owner->appearance().backgroundColor())
         return ImageAdapter::tinted(EditorImages::named(QStringLiteral("WriteLink"), false),
-                                    inverted(*owner->backgroundColor()));
+                                    inverted(*owner->appearance().backgroundColor()));
     return EditorImages::named(imageName(), DarkMode::shared().dark());
 }
 

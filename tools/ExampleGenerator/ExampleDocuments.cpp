@@ -4,6 +4,7 @@
 #include "Shell/Document/NewDocumentFactory.h"
 
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
@@ -326,7 +327,7 @@ Result<void, Failure> writePortrait(DocumentSession &session, const QString &pac
     Page *first = controller.pageQueries().page(0);
     if (!first)
         return Failure(QStringLiteral("The example has no first page"));
-    PageDrawingSettings settings = controller.pageDrawingSettings();
+    PageDrawingSettings settings = controller.appearance().pageDrawingSettings();
     settings.intent = Intent::print;
     settings.today = [] { return titleDate; };
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(), settings);

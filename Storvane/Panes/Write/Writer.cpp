@@ -30,6 +30,7 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
@@ -628,7 +629,7 @@ void Writer::layout()
 
 void Writer::refreshBcolor()
 {
-    m_backgroundView->specialColor = controllerAlive() ? m_controller->backgroundColor() : std::nullopt;
+    m_backgroundView->specialColor = controllerAlive() ? m_controller->appearance().backgroundColor() : std::nullopt;
     m_backgroundView->updateBackground();
 }
 
@@ -638,7 +639,7 @@ void Writer::packageManagerChanged()
         return;
     const auto stored = m_controller->metadata(QStringLiteral("watermark-enabled"));
     const std::optional<bool> enabled = stored ? stored->toBoolean() : std::nullopt;
-    m_controller->setShowWatermark(enabled.value_or(false));
+    m_controller->appearance().setShowWatermark(enabled.value_or(false));
 }
 
 // Pages, jumps, undo -------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorSelecting.h"
 #include "Foundation/UserDefaults.h"
@@ -156,7 +157,7 @@ private Q_SLOTS:
     {
         EditorViewWorld world(1, QSize(900, 500), 5);
         QVERIFY(focus(world));
-        world.controller->setBackgroundColor(QColor(20, 40, 60));
+        world.controller->appearance().setBackgroundColor(QColor(20, 40, 60));
         world.view->blink();
         QCOMPARE(world.view->caret().color().rgb(), QColor(235, 215, 195).rgb());
     }

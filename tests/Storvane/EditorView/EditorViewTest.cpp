@@ -4,6 +4,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(std::abs(inactive.redF() - active.redF() * 0.512) < 1e-3);
         QVERIFY(std::abs(inactive.blueF() - active.blueF() * 0.512) < 1e-3);
 
-        world.controller->setBackgroundColor(QColor(10, 20, 30));
+        world.controller->appearance().setBackgroundColor(QColor(10, 20, 30));
         QCOMPARE(page->paperColor(), QColor(10, 20, 30));
         QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3).rgb(), QColor(10, 20, 30).rgb());
         QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorOwnPaperColour")).isEmpty());

@@ -3,6 +3,7 @@
 #include "../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorSelecting.h"
@@ -382,7 +383,7 @@ private Q_SLOTS:
             QCOMPARE(binder.image(), EditorImages::named(QStringLiteral("WriteLinkDark"), true));
             // A page of its own colour: the light picture tinted with the inverse colour, also when dark.
             const QColor paper(200, 230, 120);
-            controller.setBackgroundColor(paper);
+            controller.appearance().setBackgroundColor(paper);
             QCOMPARE(binder.imageName(), QStringLiteral("WriteLink"));
             const QImage tinted = binder.image();
             QCOMPARE(tinted, ImageAdapter::tinted(EditorImages::named(QStringLiteral("WriteLink"), false), inverted(paper)));
@@ -398,7 +399,7 @@ private Q_SLOTS:
                 }
             }
             QVERIFY(found);
-            controller.setBackgroundColor(std::nullopt);
+            controller.appearance().setBackgroundColor(std::nullopt);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "StoryBibleFixture.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorPages.h"
 #include "Model/ArcBeat.h"
 #include "Model/IntExt.h"
@@ -416,7 +417,7 @@ TEST_F(CharactersTest, TheAlternativeTextMarkerIsABoxWithItsLabel)
     QImage image(100, 60, QImage::Format_ARGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    controller.drawAltIn(painter, QStringLiteral("ALT"), 2, QRectF(5, 5, 30, 10), false);
+    controller.appearance().drawAltIn(painter, QStringLiteral("ALT"), 2, QRectF(5, 5, 30, 10), false);
     painter.end();
     // The box covers (10, 10) to (70, 30) at zoom 2: white, with a grey border and a grey label.
     int white = 0;

@@ -3,6 +3,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
@@ -145,8 +146,8 @@ TEST_F(EditorControllerTest, CreateReadsTheColoursStoredAsText)
             spec.metadata.insert(u"textColor"_s, *c.stored);
         }
         EditorController &controller = open(spec, false);
-        EXPECT_EQ(controller.backgroundColor(), c.colour);
-        EXPECT_EQ(controller.textColor(), c.colour);
+        EXPECT_EQ(controller.appearance().backgroundColor(), c.colour);
+        EXPECT_EQ(controller.appearance().textColor(), c.colour);
         session.reset();
     }
 }
@@ -347,8 +348,8 @@ TEST_F(EditorControllerTest, SendAllPagesReportsEveryPageToOneDelegateAfterTheOt
 TEST_F(EditorControllerTest, RedisplaysWalkTheDelegatesAndPagesInTheirOrders)
 {
     EditorController &controller = open();
-    controller.setShowWatermark(true);
-    EXPECT_TRUE(controller.showWatermark()) << "no delegates: only the flag";
+    controller.appearance().setShowWatermark(true);
+    EXPECT_TRUE(controller.appearance().showWatermark()) << "no delegates: only the flag";
     EXPECT_TRUE(log->isEmpty());
 
     RecordingDelegate a(u"A"_s, log);
@@ -366,13 +367,13 @@ TEST_F(EditorControllerTest, RedisplaysWalkTheDelegatesAndPagesInTheirOrders)
         for (const QString &name : {u"A"_s, u"B"_s})
             pageMajor << u"%1:redisplay %2"_s.arg(name).arg(i);
 
-    controller.setShowWatermark(false);
+    controller.appearance().setShowWatermark(false);
     EXPECT_EQ(*log, delegateMajor);
     log->clear();
-    controller.setBackgroundColor(QColor(Qt::gray));
+    controller.appearance().setBackgroundColor(QColor(Qt::gray));
     EXPECT_EQ(*log, pageMajor);
     log->clear();
-    controller.setTextColor(std::nullopt);
+    controller.appearance().setTextColor(std::nullopt);
     EXPECT_EQ(*log, pageMajor);
     log->clear();
     NotificationCenter::defaultCenter().post(darkModeRelatedNotification);
@@ -480,9 +481,9 @@ TEST_F(EditorControllerTest, PageDrawingReadsTheWindowsSettings)
     DocumentSpec spec;
     spec.metadata.insert(u"watermark"_s, ArchiveValue(u"DRAFT"_s));
     EditorController &controller = open(spec, false);
-    controller.setShowWatermark(true);
+    controller.appearance().setShowWatermark(true);
     controller.displayName = u"Doc"_s;
-    const PageDrawingSettings settings = controller.pageDrawingSettings();
+    const PageDrawingSettings settings = controller.appearance().pageDrawingSettings();
     EXPECT_TRUE(settings.showWatermark);
     EXPECT_EQ(settings.watermark, u"DRAFT"_s);
     EXPECT_EQ(settings.displayName, u"Doc"_s);

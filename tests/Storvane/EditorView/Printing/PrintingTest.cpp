@@ -4,6 +4,7 @@
 #include "../../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
@@ -417,7 +418,7 @@ private Q_SLOTS:
         // The pages as the page drawing makes them for output, whole and at their own origin.
         EditorController &controller = world.controller();
         PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
-                            controller.pageDrawingSettings());
+                            controller.appearance().pageDrawingSettings());
         QBuffer drawnPages;
         QVERIFY(drawnPages.open(QIODevice::WriteOnly));
         QVERIFY(writePdf(drawnPages, drawing, chain, QString()).ok());
@@ -619,7 +620,7 @@ private Q_SLOTS:
         package.metadata()->printInfo().paperSize = paper;
         package.metadata()->printInfo().orientation.reset();
         const bool hasPages = controller.revision().firstPage() != nullptr;
-        controller.setTextColor(QColor(Qt::red));
+        controller.appearance().setTextColor(QColor(Qt::red));
         controller.selecting().selectAll();
         const QImage image = WriterPrinting::renderFirstPage(controller, nullptr, package);
         QCOMPARE(image.size(), pixels);

@@ -15,6 +15,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorPages.h"
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         QFETCH(bool, shown);
         WriteWorld world;
-        world.controller->setShowWatermark(!shown);
+        world.controller->appearance().setShowWatermark(!shown);
         const QString key = QStringLiteral("watermark-enabled");
         if (value == 0)
             world.controller->packageManager().metadata()->remove(key);
@@ -248,7 +249,7 @@ private Q_SLOTS:
                                           : value == 2 ? ArchiveValue(false)
                                                        : ArchiveValue(QStringLiteral("1")),
                                           key);
-        QCOMPARE(world.controller->showWatermark(), shown);
+        QCOMPARE(world.controller->appearance().showWatermark(), shown);
     }
 
     void aClosedWindowsPaneHearsNothingMore()
@@ -271,7 +272,7 @@ private Q_SLOTS:
         world.controller->selecting().selectFirstEditable();
         world.controller->typing().insertTextConsideringQuotes(QStringLiteral("x"));
         world.settle();
-        QVERIFY(world.controller->showWatermark());
+        QVERIFY(world.controller->appearance().showWatermark());
         QCOMPARE(paneRegistrations(*world.controller, *world.writer()),
                  QStringList({"observer", "editor", "outline", "inspector", "writer"}));
     }
