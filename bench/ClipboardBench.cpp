@@ -8,6 +8,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
 #include "Editor/NotchKind.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
@@ -59,7 +60,7 @@ public:
         : BenchEditorDocument({.script = {11, 120, 12},
                                .addToScript = withProblems ? addFormatProblems : nullptr})
     {
-        controller->add(*controller->coreDataObserver(), true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
         settle();
     }
 
@@ -79,12 +80,12 @@ public:
     // The first paragraph with text laid out on the page with this index.
     BaseItem &paragraphOnPage(int index) const
     {
-        Page *page = controller->page(index);
+        Page *page = controller->pageQueries().page(index);
         BaseItem *found = nullptr;
         controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
             if (found || item.type() != ItemType::general || item.textLength() == 0)
                 return;
-            const std::vector<PageRect> rects = controller->pageRectsFor(item);
+            const std::vector<PageRect> rects = controller->pageQueries().pageRectsFor(item);
             if (!rects.empty() && rects.front().page == page)
                 found = &item;
         });

@@ -62,7 +62,7 @@ static void dispatchOf1000ChangesToEveryDelegate(benchmark::State &state)
                                                 document.session->makeController(false).value()};
     CountingDelegate delegates[4];
     for (int i = 0; i < 4; ++i)
-        controllers[std::size_t(i / 2)]->add(delegates[i], false);
+        controllers[std::size_t(i / 2)]->delegates().add(delegates[i], false);
     std::vector<BaseItem *> items;
     document.revision().root()->forSelfAndEachDescendant([&](BaseItem &item) {
         if (items.size() < 1000)

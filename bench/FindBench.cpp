@@ -35,7 +35,7 @@ class FindWindow : public BenchEditorDocument
 public:
     FindWindow()
     {
-        controller->add(*controller->coreDataObserver(), true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
         queue->advance(10);
     }
 

@@ -1,7 +1,9 @@
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
@@ -48,7 +50,7 @@ struct PointingWindow : BenchEditorDocument
     PointingWindow()
         : BenchEditorDocument({.services = benchStandInEditorServices(), .addToScript = addLongParagraph})
     {
-        controller->selectFirstEditable();
+        controller->selecting().selectFirstEditable();
         queue->advance(10);
     }
 
@@ -70,7 +72,7 @@ struct PointingWindow : BenchEditorDocument
 static void hitTestOnAFullPage(benchmark::State &state)
 {
     PointingWindow window;
-    Page *page = window.controller->page(20);
+    Page *page = window.controller->pageQueries().page(20);
     if (!page) {
         state.SkipWithError("the screenplay has fewer pages");
         return;
@@ -100,20 +102,20 @@ static void moveDownThroughA3000CharacterParagraph(benchmark::State &state)
     EditorController &controller = *window.controller;
     auto restart = [&] {
         controller.caret().originalXPosition.reset();
-        controller.select(*paragraph, 40, true);
+        controller.selecting().select(*paragraph, 40, true);
         window.settle();
     };
     restart();
     qint64 steps = 0;
     qint64 advanced = 0;
     for (auto _ : state) {
-        const qsizetype before = controller.startOffset();
+        const qsizetype before = controller.selecting().startOffset();
         controller.caret().moveDown();
         ++steps;
         state.PauseTiming();
-        if (controller.startItem() == paragraph)
-            advanced += controller.startOffset() - before;
-        if (controller.startItem() != paragraph || steps % 32 == 0)
+        if (controller.selecting().startItem() == paragraph)
+            advanced += controller.selecting().startOffset() - before;
+        if (controller.selecting().startItem() != paragraph || steps % 32 == 0)
             restart();
         state.ResumeTiming();
     }
@@ -128,7 +130,7 @@ static void pageDownThroughTheScreenplay(benchmark::State &state)
     PointingWindow window;
     EditorController &controller = *window.controller;
     auto restart = [&] {
-        Page *second = controller.page(1);
+        Page *second = controller.pageQueries().page(1);
         const CanvasPointer canvas = controller.canvases().selectableCanvasesIn(*second).front();
         controller.pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
         window.settle();

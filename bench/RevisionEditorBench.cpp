@@ -38,7 +38,7 @@ class RevisedScreenplay : public BenchEditorDocument
 public:
     RevisedScreenplay()
     {
-        controller->add(*controller->coreDataObserver(), true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
         settleAll();
     }
 

@@ -1,4 +1,5 @@
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Layout/PageContainer.h"
 #include "Model/Revision.h"
 #include "Reports/ModelReportController.h"
@@ -23,7 +24,7 @@ static void scenesReportOfA120PageScreenplay(benchmark::State &state)
     // passes the bench labels them itself, as that notice would.
     document.queue->advance(100);
     controller.pages().updatePageLabels();
-    const ModelReportController pages(&revision, controller.reportPageLabels());
+    const ModelReportController pages(&revision, controller.pageQueries().reportPageLabels());
     qsizetype length = 0;
     QString last;
     for (auto _ : state) {

@@ -162,7 +162,7 @@ public:
     SpellCheckedDocument()
         : BenchEditorDocument({.services = spellingServices(), .virtualTime = false})
     {
-        controller->add(*controller->coreDataObserver(), true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
         tasks().add(controller);
         while (controller->inExecution() || MainQueue::shared().hasPendingTasks())
             runPasses();

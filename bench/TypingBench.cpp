@@ -8,6 +8,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Layout/PageRect.h"
@@ -55,11 +56,11 @@ public:
     explicit TypingDocument(int pages)
         : BenchEditorDocument({.script = {11, pages, 12}})
     {
-        controller->add(*controller->coreDataObserver(), true);
-        controller->add(view, true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
+        controller->delegates().add(view, true);
         settle();
     }
-    ~TypingDocument() { controller->remove(view); }
+    ~TypingDocument() { controller->delegates().remove(view); }
 
     // Runs the dispatcher's passes until it is idle.
     void settle()
@@ -79,7 +80,7 @@ public:
     // characters after `from`.
     BaseItem *paragraphOnPage(int index, int length = 0, BaseItem *from = nullptr) const
     {
-        Page *page = controller->page(index);
+        Page *page = controller->pageQueries().page(index);
         BaseItem *found = nullptr;
         bool started = from == nullptr;
         controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
@@ -89,7 +90,7 @@ public:
             }
             if (found || !started || item.type() != ItemType::general || item.textLength() < length)
                 return;
-            const std::vector<PageRect> rects = controller->pageRectsFor(item);
+            const std::vector<PageRect> rects = controller->pageQueries().pageRectsFor(item);
             if (!rects.empty() && rects.front().page == page)
                 found = &item;
         });

@@ -55,7 +55,7 @@ class OpenScreenplay : public BenchEditorDocument
 public:
     OpenScreenplay()
     {
-        controller->add(*controller->coreDataObserver(), true);
+        controller->delegates().add(*controller->coreDataObserver(), true);
         pane = std::make_unique<Pane>(*controller);
         chunks().addDelegate(*pane);
         settle();

@@ -3,6 +3,7 @@
 #include "EntityPictures.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -83,7 +84,7 @@ Entry submenu(LocalizedString holder, LocalizedString title, std::vector<Entry> 
 std::vector<Entry> entries(EditorController &controller)
 {
     std::vector<Entry> result;
-    const BaseItem *start = controller.startItem();
+    const BaseItem *start = controller.selecting().startItem();
     const bool section = start && start->type() == ItemType::intExt;
     Revision &revision = controller.revision();
     const QString characterIcon = QStringLiteral("IconSmallCharacter");

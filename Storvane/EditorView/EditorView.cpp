@@ -8,6 +8,8 @@
 #include "ParagraphBinderLayer.h"
 #include "SpeechSynthesizer.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
@@ -98,7 +100,7 @@ EditorView::~EditorView()
     for (const MainQueue::TaskId id : m_waitingOperations)
         MainQueue::shared().cancel(id);
     if (controllerAlive())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     if (m_selectionObjects && !m_selectionObjectsAlive.expired())
         m_selectionObjects->remove(*this);
 }
@@ -113,13 +115,13 @@ void EditorView::setup(EditorController &controller, EditorViewValve &valve, Sel
     m_controller = &controller;
     m_controllerAlive = controller.lifetime();
     m_valve = &valve;
-    controller.add(*this, true);
-    if (controller.bookBased())
+    controller.delegates().add(*this, true);
+    if (controller.pageQueries().bookBased())
         installBinder();
     if (!dropTouchBar)
         dropTouchBar = [this] { releaseTouchBar(); };
     // The pages laid out before the view joined.
-    for (Page *page = controller.page(0); page; page = page->next())
+    for (Page *page = controller.pageQueries().page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
     m_shouldCommitAddPages = false;
     if (isVisible())
@@ -533,7 +535,7 @@ void EditorView::centerCaretIfNotVisible()
 {
     if (!controllerAlive())
         return;
-    const std::optional<PageRect> caret = m_controller->caretRect();
+    const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     if (!caret)
         return;
     if (!QRectF(visibleRect()).contains(toView(*caret)))
@@ -544,7 +546,7 @@ std::optional<QRectF> EditorView::absCaretRect() const
 {
     if (!controllerAlive())
         return std::nullopt;
-    const std::optional<PageRect> caret = m_controller->caretRect();
+    const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     if (!caret || !caret->page || !frameFor(*caret->page))
         return std::nullopt;
     return toView(*caret);
@@ -554,7 +556,7 @@ void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelecti
 {
     if (m_inTransaction == &item || !controllerAlive())
         return;
-    std::vector<PageRect> rects = m_controller->pageRectsFor(item);
+    std::vector<PageRect> rects = m_controller->pageQueries().pageRectsFor(item);
     std::map<const Page *, QRectF> united;
     Page *first = nullptr;
     for (const PageRect &rect : rects) {
@@ -605,7 +607,7 @@ void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelecti
                 target = &candidate;
         });
         if (target)
-            m_controller->select(*target, 0, true);
+            m_controller->selecting().select(*target, 0, true);
     }
 }
 

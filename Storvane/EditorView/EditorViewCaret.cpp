@@ -7,7 +7,9 @@
 #include "ParagraphBinderLayer.h"
 #include "PageView.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Page.h"
 #include "Selection/Selection.h"
@@ -30,7 +32,7 @@ std::optional<QRect> EditorView::caretRectInView() const
 {
     if (!controllerAlive())
         return std::nullopt;
-    const std::optional<PageRect> caret = m_controller->caretRect();
+    const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     const std::optional<QRect> frame = caret && caret->page ? frameFor(*caret->page) : std::nullopt;
     if (!frame)
         return std::nullopt;
@@ -42,7 +44,7 @@ void EditorView::showCaret()
     if (!controllerAlive() || !keyWindowAndFocused(*this))
         return;
     m_caret->setShown(true);
-    const std::optional<PageRect> caret = m_controller->caretRect();
+    const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     if (!caret)
         return;
     if (const std::optional<QRect> bar = caretRectInView()) {
@@ -65,7 +67,7 @@ void EditorView::blink()
 {
     const QPalette palette = this->palette();
     const bool dark = DarkMode::shared().darkRespectingPreferencesFor(&palette);
-    m_caret->setColor(EditorCaret::colorFor(dark, controllerAlive() ? m_controller->backgroundColor() : std::nullopt));
+    m_caret->setColor(EditorCaret::colorFor(dark, controllerAlive() ? m_controller->appearance().backgroundColor() : std::nullopt));
     m_caret->on = !m_caret->on;
     updateCaret();
 }
@@ -80,7 +82,7 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
         m_centerCaretWhenNotified = false;
         centerCaretIfNotVisible();
     }
-    m_caret->enabled = m_controller->collapsed();
+    m_caret->enabled = m_controller->selecting().collapsed();
     if (!m_caret->enabled) {
         m_caret->setShown(false);
     } else {
@@ -92,7 +94,7 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
         m_binderLayer->updatePosition();
     if (m_ruler)
         m_ruler->updateMarkers();
-    const bool atEnd = m_controller->selection().exists() && m_controller->atEnd();
+    const bool atEnd = m_controller->selection().exists() && m_controller->selecting().atEnd();
     const bool inCue = item && item->type() == ItemType::persona;
     if (EditorCaret::dropsTouchBar(oldItem, item, atEnd, m_caret->oldAtEnd, inCue) && dropTouchBar
         && !touchBarStillShows())

@@ -9,6 +9,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorSelecting.h"
 #include "Selection/Selection.h"
 
 #include <QLineEdit>
@@ -28,7 +29,7 @@ void EditorView::openFindPanel()
 
 void EditorView::findSelection()
 {
-    if (!controllerAlive() || m_controller->collapsed())
+    if (!controllerAlive() || m_controller->selecting().collapsed())
         return;
     if (Find *find = this->find(); find && find->searchField)
         find->searchField->setText(m_controller->selection().text());

@@ -15,6 +15,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -55,7 +57,7 @@ public:
         m_numberingUnchanged = onlyLetters || joinedPlainParagraphs(before, after);
     }
     void insert(const QString &text) override { m_controller.typing().insert(text); }
-    bool atEnd() const override { return m_controller.selection().exists() && m_controller.atEnd(); }
+    bool atEnd() const override { return m_controller.selection().exists() && m_controller.selecting().atEnd(); }
     bool insideTOC() const override { return m_controller.insideTOC(); }
     void showInsertor() override { m_view.showInsertor(); }
     bool showPredictorOrNameCompletion() override { return m_view.showPredictorOrNameCompletion(); }
@@ -105,7 +107,7 @@ private:
     }
     Paragraph caretParagraph() const
     {
-        BaseItem *item = m_controller.collapsed() ? m_controller.startItem() : nullptr;
+        BaseItem *item = m_controller.selecting().collapsed() ? m_controller.selecting().startItem() : nullptr;
         if (!item)
             return {};
         BaseItem *previous = item->previous();
@@ -155,7 +157,7 @@ void complete(EditorController &controller, const QString &rest, Charakter *char
 {
     controller.typing().insert(rest);
     controller.deleting().completionDeletionSteps = int(rest.size()) - 1;
-    if (charakter && (!onlyInBooks || controller.bookBased()) && controller.storyBible().canAdd(*charakter))
+    if (charakter && (!onlyInBooks || controller.pageQueries().bookBased()) && controller.storyBible().canAdd(*charakter))
         controller.storyBible().addToItem(*charakter);
 }
 
@@ -262,7 +264,7 @@ bool EditorView::showPredictorOrNameCompletion()
 {
     if (!controllerAlive())
         return false;
-    BaseItem *item = m_controller->selection().exists() ? m_controller->startItem() : nullptr;
+    BaseItem *item = m_controller->selection().exists() ? m_controller->selecting().startItem() : nullptr;
     if (item && item->type() == ItemType::persona) {
         if (m_completionPopups)
             m_completionPopups->showForCue(*item);

@@ -10,7 +10,9 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/UndoStep.h"
@@ -118,10 +120,10 @@ void addPrefixEntries(QMenu &menu, EditorView &view, IntExt &heading, AfterPrefi
             Revision *revision = target->revision();
             target->set(type, revision ? revision->revisionId() : std::nullopt);
             if (after == AfterPrefix::caretToHeading) {
-                controller.select(*target, 0, false);
+                controller.selecting().select(*target, 0, false);
             } else {
-                if (controller.selection().exists() && controller.startItem() == target)
-                    controller.select(*target, 0, false);
+                if (controller.selection().exists() && controller.selecting().startItem() == target)
+                    controller.selecting().select(*target, 0, false);
                 controller.selection().reselect(false);
             }
         });
@@ -263,7 +265,7 @@ void EditorView::rightClick(const PagePoint &point, QMouseEvent &event, PageView
         return;
     // A click inside a selected range keeps it; elsewhere the word under the pointer is selected, so
     // that the editing entries have something to act on.
-    if (m_controller->collapsed() || !m_controller->pointing().isInsideSelection(point))
+    if (m_controller->selecting().collapsed() || !m_controller->pointing().isInsideSelection(point))
         m_controller->pointing().selectWord(point);
     popUp(contextMenuFor(point), event.globalPosition().toPoint());
 }
@@ -279,7 +281,7 @@ void EditorView::contextMenuEvent(QContextMenuEvent *event)
     const std::optional<PagePoint> point = bar ? pagePointFor(QPointF(bar->center())) : std::nullopt;
     if (!point)
         return;
-    if (m_controller->collapsed() || !m_controller->pointing().isInsideSelection(*point))
+    if (m_controller->selecting().collapsed() || !m_controller->pointing().isInsideSelection(*point))
         m_controller->pointing().selectWord(*point);
     popUp(contextMenuFor(*point), mapToGlobal(bar->bottomLeft()));
     event->accept();
@@ -293,19 +295,19 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     EditorController &controller = *m_controller;
 
     if (controller.spelling().insideTypo(point) && m_spellingMenu) {
-        const QStringList guesses = controller.spelling().spellings(controller.selectedText());
+        const QStringList guesses = controller.spelling().spellings(controller.selecting().selectedText());
         if (guesses.isEmpty())
             m_spellingMenu->addEntriesForNone(*menu);
         else
             m_spellingMenu->addEntriesFor(guesses, *menu);
     }
 
-    if (auto *heading = dynamic_cast<IntExt *>(controller.itemFor(point))) {
+    if (auto *heading = dynamic_cast<IntExt *>(controller.pageQueries().itemFor(point))) {
         addPrefixEntries(*menu, *this, *heading, AfterPrefix::caretToHeading);
         menu->addSeparator();
     }
 
-    const bool range = controller.selection().exists() && !controller.collapsed();
+    const bool range = controller.selection().exists() && !controller.selecting().collapsed();
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CUT), range, [](EditorController &c) {
         c.clipboard().doCopy();
         c.deleting().deleteBackward();
@@ -337,9 +339,9 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
     addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_ADD_ALTERNATIVE_TEXT), true,
              [](EditorController &c) { c.insertion().addAlt(); });
 
-    if (controller.bookBased() && controller.selection().exists() && controller.selectionIsMonoParagraphed()) {
+    if (controller.pageQueries().bookBased() && controller.selection().exists() && controller.selecting().selectionIsMonoParagraphed()) {
         menu->addSeparator();
-        const QString source = controller.selectedText().trimmed().left(nameSourceLength);
+        const QString source = controller.selecting().selectedText().trimmed().left(nameSourceLength);
         const bool enabled = range && !source.isEmpty();
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_CHARACTER), enabled,
                  [source](EditorController &c) {

@@ -5,6 +5,7 @@
 #include "SpeechSynthesizer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Menu/MenuManager.h"
 
 void EditorView::setSpeechSynthesizer(std::unique_ptr<SpeechSynthesizer> synthesizer)
@@ -18,7 +19,7 @@ void EditorView::startSpeaking()
         return;
     if (!m_speechSynthesizer)
         m_speechSynthesizer = SpeechSynthesizer::makeSystem();
-    m_speechSynthesizer->startSpeaking(m_controller->selectedText());
+    m_speechSynthesizer->startSpeaking(m_controller->selecting().selectedText());
 }
 
 void EditorView::stopSpeaking()

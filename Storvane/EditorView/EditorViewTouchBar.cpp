@@ -3,6 +3,8 @@
 
 #include "EntityPictures.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
@@ -31,12 +33,12 @@ std::optional<QStringList> EditorView::touchBarContent() const
     BaseItem *start = controllerAlive() ? m_controller->selection().startItem() : nullptr;
     if (start && start->type() == ItemType::persona)
         return std::nullopt;
-    const bool atEnd = start && m_controller->atEnd();
+    const bool atEnd = start && m_controller->selecting().atEnd();
     QStringList content{loc(atEnd ? LocalizedString::TOUCHBAR_INSERT : LocalizedString::TOUCHBAR_UPDATE)};
     if (!start || start->templateItem().isEmpty())
         return content;
     const QString current = start->templateItem();
-    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->templateItems()) {
+    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->pageQueries().templateItems()) {
         if (templateItem && templateItem->transformable() && templateItem->name != current)
             content << templateItem->name;
     }
@@ -56,7 +58,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
     m_touchBarContent = touchBarContent();
     m_touchbarBuilder = std::make_shared<TouchBarBuilder>(barIdentifier, true);
     TouchBarBuilder &builder = *m_touchbarBuilder;
-    const bool atEnd = start && m_controller->atEnd();
+    const bool atEnd = start && m_controller->selecting().atEnd();
     builder.deprecatedAdd(loc(atEnd ? LocalizedString::TOUCHBAR_INSERT : LocalizedString::TOUCHBAR_UPDATE), std::nullopt,
                           QColor(Qt::black), false, [] {});
     // Kinds only for an item styled by a template item: the others are offered what it is not.
@@ -64,7 +66,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::makeTouchBar()
         return m_touchbarBuilder;
     const QString current = start->templateItem();
     QPointer<EditorView> self(this);
-    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->templateItems()) {
+    for (const std::shared_ptr<TemplateItem> &templateItem : m_controller->pageQueries().templateItems()) {
         if (!templateItem || !templateItem->transformable() || templateItem->name == current)
             continue;
         builder.deprecatedAdd(locDirectlyItemName(templateItem->name), std::nullopt,
@@ -101,7 +103,7 @@ std::shared_ptr<TouchBarBuilder> EditorView::charactersTouchBar()
                                    if (!self || !self->controllerAlive() || cue->removedFromContext())
                                        return;
                                    // The whole typed prefix gives way to the full name.
-                                   self->m_controller->select(*cue);
+                                   self->m_controller->selecting().select(*cue);
                                    self->m_controller->typing().insert(name);
                                    self->showInsertor();
                                });

@@ -7,6 +7,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
@@ -111,7 +112,7 @@ void Find::show()
         foundLabel->clear();
     panel->show();
     panel->raise();
-    m_controller->collapse(true);
+    m_controller->selecting().collapse(true);
     find();
 }
 

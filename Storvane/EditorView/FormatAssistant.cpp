@@ -2,6 +2,8 @@
 
 #include "EditorView.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
@@ -143,8 +145,8 @@ void FormatAssistant::openFormatAssistant()
     showToolWindow(*formatAssistantWindow);
     fillFormatAssistantButton();
     EditorController *controller = this->controller();
-    if (controller && controller->startItem())
-        controller->selectWhole(*controller->startItem());
+    if (controller && controller->selecting().startItem())
+        controller->selecting().selectWhole(*controller->selecting().startItem());
 }
 
 void FormatAssistant::fillFormatAssistantButton()
@@ -152,7 +154,7 @@ void FormatAssistant::fillFormatAssistantButton()
     formatAssistantPopup->clear();
     m_items.clear();
     if (EditorController *controller = this->controller()) {
-        for (const std::shared_ptr<TemplateItem> &item : controller->templateItems()) {
+        for (const std::shared_ptr<TemplateItem> &item : controller->pageQueries().templateItems()) {
             if (!item || !offered(*item))
                 continue;
             formatAssistantPopup->addItem(locDirectlyItemName(item->name));

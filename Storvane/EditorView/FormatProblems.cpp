@@ -2,6 +2,7 @@
 
 #include "EditorView.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Alerts/Alerts.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFormatProblems.h"
@@ -91,7 +92,7 @@ void FormatProblems::processFormatProblem(const std::optional<ItemFormatProblem>
         BaseItem &item = *found->item;
         m_item = &item;
         m_problem = found->problem.key;
-        controller->select(item, found->problem.start, item, found->problem.start + found->problem.length);
+        controller->selecting().select(item, found->problem.start, item, found->problem.start + found->problem.length);
         editorView().centerCaretIfNotVisible();
         findFormatProblemLabel->setText(loc(found->problem.key));
         if (found->problem.key == LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER)
@@ -99,7 +100,7 @@ void FormatProblems::processFormatProblem(const std::optional<ItemFormatProblem>
         return;
     }
     findFormatProblemsWindow->hide();
-    controller->collapse(true);
+    controller->selecting().collapse(true);
     QPointer<FormatProblems> self = this;
     m_endAlert = Alerts::show(
         editorView().window(), loc(LocalizedString::WRITE_FORMATING_NO_PROBLEMS),
@@ -116,7 +117,7 @@ void FormatProblems::restart()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    controller->selectFirstEditable();
+    controller->selecting().selectFirstEditable();
     showWindow();
     processFormatProblem(controller->formatProblems().findFormatProblem());
 }

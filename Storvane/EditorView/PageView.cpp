@@ -4,10 +4,12 @@
 #include "ImageDrop.h"
 #include "PageViewDelegate.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/NotchKind.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/UndoStep.h"
@@ -62,7 +64,7 @@ bool PageView::dark() const
 
 QColor PageView::paperColor() const
 {
-    if (const std::optional<QColor> &own = m_controller->backgroundColor())
+    if (const std::optional<QColor> &own = m_controller->appearance().backgroundColor())
         return *own;
     if (dark())
         return namedColorPaperColor().resolved(Appearance::Dark);
@@ -87,7 +89,7 @@ void PageView::paintEvent(QPaintEvent *event)
     painter.fillRect(rect(), paperColor());
     EditorController &controller = *m_controller;
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
-                        controller.pageDrawingSettings());
+                        controller.appearance().pageDrawingSettings());
     painter.save();
     painter.setClipRect(event->rect());
     // The drawing takes the dirty area in the view's own points (page points times the zoom).
@@ -254,7 +256,7 @@ bool PageView::performDrop(const QMimeData &mime, const QPointF &position)
     const Result<QString, Failure> file = ImageDrop::usableFile(mime.urls());
     if (!file.ok())
         return false;
-    const bool before = m_controller->atBeginning();
+    const bool before = m_controller->selecting().atBeginning();
     const UndoStep step(*m_controller, QStringLiteral("Insert Picture"));
     const Result<void, Failure> inserted = m_controller->insertion().destroySelectedItemAndReplaceWith(
         ItemType::figure, QStringLiteral("Figure"), file.value(), before);

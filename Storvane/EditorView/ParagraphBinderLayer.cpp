@@ -5,7 +5,9 @@
 #include "EditorView.h"
 #include "PageView.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -76,7 +78,7 @@ void ParagraphBinderLayer::updatePosition()
     EditorController *owner = controller();
     if (!owner)
         return;
-    const std::optional<PageRect> caret = owner->caretRect();
+    const std::optional<PageRect> caret = owner->selecting().caretRect();
     if (!caret)
         return;
     if (caret->page && m_editorView.frameFor(*caret->page)) {
@@ -114,8 +116,8 @@ void ParagraphBinderLayer::place()
 void ParagraphBinderLayer::updateOpacity()
 {
     EditorController *owner = controller();
-    bool visible = owner && bindable(owner->startItem());
-    if (owner && !owner->caretRect())
+    bool visible = owner && bindable(owner->selecting().startItem());
+    if (owner && !owner->selecting().caretRect())
         visible = false;
     // Only in the editor that has the keyboard, in the active window.
     const QWidget *window = m_editorView.window();
@@ -134,7 +136,7 @@ void ParagraphBinderLayer::updateOpacity()
 QString ParagraphBinderLayer::imageName() const
 {
     const EditorController *owner = controller();
-    const bool ownColour = owner && owner->backgroundColor();
+    const bool ownColour = owner && owner->appearance().backgroundColor();
     if (!ownColour && DarkMode::shared().darkRespectingPreferences())
         return QStringLiteral("WriteLinkDark");
     return QStringLiteral("WriteLink");
@@ -143,9 +145,9 @@ QString ParagraphBinderLayer::imageName() const
 QImage ParagraphBinderLayer::image() const
 {
     const EditorController *owner = controller();
-    if (owner && owner->backgroundColor())
+    if (owner && owner->appearance().backgroundColor())
         return ImageAdapter::tinted(EditorImages::named(QStringLiteral("WriteLink"), false),
-                                    inverted(*owner->backgroundColor()));
+                                    inverted(*owner->appearance().backgroundColor()));
     return EditorImages::named(imageName(), DarkMode::shared().dark());
 }
 

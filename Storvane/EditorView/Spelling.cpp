@@ -4,6 +4,7 @@
 #include "EditorViewValve.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTyping.h"
 #include "Services/Localization.h"
@@ -66,15 +67,15 @@ QList<QAction *> Spelling::addDefaults(QObject *parent)
                                   [this](SVMenuItem *) {
                                       EditorController *pane = controller();
                                       EditorController *active = activeController();
-                                      if (pane && active && pane->startItem())
-                                          active->spelling().ignoreSpelling(pane->startItem(), pane->selectedText());
+                                      if (pane && active && pane->selecting().startItem())
+                                          active->spelling().ignoreSpelling(pane->selecting().startItem(), pane->selecting().selectedText());
                                   }, parent);
     auto *learn = new SVMenuItem(loc(LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING), true, QImage(),
                                  [this](SVMenuItem *) {
                                      EditorController *pane = controller();
                                      EditorController *active = activeController();
-                                     if (pane && active && pane->startItem())
-                                         active->spelling().learnSpelling(pane->startItem(), pane->selectedText());
+                                     if (pane && active && pane->selecting().startItem())
+                                         active->spelling().learnSpelling(pane->selecting().startItem(), pane->selecting().selectedText());
                                  }, parent);
     return {separator, ignore, learn};
 }

@@ -130,7 +130,7 @@ namespace {
 std::vector<std::pair<EditorDelegate *, std::weak_ptr<const void>>> delegateSnapshot(const EditorController &controller)
 {
     std::vector<std::pair<EditorDelegate *, std::weak_ptr<const void>>> delegates;
-    for (EditorDelegate *delegate : controller.allDelegates())
+    for (EditorDelegate *delegate : controller.delegates().allDelegates())
         delegates.emplace_back(delegate, delegate->lifetime());
     return delegates;
 }

@@ -90,7 +90,7 @@ void DocumentSession::closeController(EditorController &controller)
                                  [&](const auto &owned) { return owned.get() == &controller; });
     if (it == m_controllers.end())
         return;
-    controller.kill();
+    controller.delegates().kill();
     m_controllers.erase(it);
 }
 
@@ -105,7 +105,7 @@ PackageStatus DocumentSession::close()
         return {};
     m_open = false;
     while (!m_controllers.empty()) {
-        m_controllers.back()->kill();
+        m_controllers.back()->delegates().kill();
         m_controllers.pop_back();
     }
     dispatcher().setSaveAction({});

@@ -5,6 +5,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorPointingInternal.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/NotchKind.h"
 
 #include "Layout/Canvas.h"
@@ -211,7 +212,7 @@ void moveCaretVertically(EditorCaretMovement &caret, EditorController &controlle
     if (!place)
         return;
     caret.invalidateCaretLayout();
-    controller.select(*place->item, *place->offset, place->leftAffinity);
+    controller.selecting().select(*place->item, *place->offset, place->leftAffinity);
     caret.invalidateCaretLayout();
 }
 
@@ -319,7 +320,7 @@ void EditorCaretMovement::moveToEndOfLine()
     // A wrapped line's end shows on its line without the left affinity; an empty line's end is its start,
     // which shows on its line with it.
     if (line)
-        m_context.controller.select(*m_context.selection.startItem(), line->end(), line->length == 0);
+        m_context.controller.selecting().select(*m_context.selection.startItem(), line->end(), line->length == 0);
 }
 
 void EditorCaretMovement::moveToBeginningOfLineAndModifySelection()
@@ -557,7 +558,7 @@ void EditorCaretMovement::selectNextItem()
     while (candidate && !takesTheStep(*candidate))
         candidate = candidate->poNext();
     if (candidate)
-        m_context.controller.selectWhole(*candidate);
+        m_context.controller.selecting().selectWhole(*candidate);
 }
 
 void EditorCaretMovement::selectPreviousItem()
@@ -569,7 +570,7 @@ void EditorCaretMovement::selectPreviousItem()
     while (candidate && !takesTheStep(*candidate))
         candidate = candidate->poPrevious();
     if (candidate)
-        m_context.controller.selectWhole(*candidate);
+        m_context.controller.selecting().selectWhole(*candidate);
 }
 
 // --- Support

@@ -3,6 +3,7 @@
 #include "Editor/EditorClipboard.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 
 #include "Editor/ClipboardLimits.h"
 #include "Editor/EditorInsertion.h"
@@ -174,7 +175,7 @@ void EditorClipboard::performPaste()
     Selection &current = m_context.selection;
     current.unlockPages();
     if (!current.collapsed()) {
-        StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+        StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisions().revisionMode());
         if (current.exists())
             current.collapse(true);
     }
@@ -197,7 +198,7 @@ void EditorClipboard::pasteArchived(const SerializedItem &tree, const std::optio
         return stored.value();
     };
     RebuiltItems rebuilt = createItem(tree, m_context.controller.revision(), *m_context.controller.objectContext(),
-                                      writeImage, m_context.controller.revisionId());
+                                      writeImage, m_context.controller.revisions().revisionId());
     lastPasteProblems << rebuilt.problems;
     insertPasted(*rebuilt.item, kind);
 }
@@ -211,7 +212,7 @@ void EditorClipboard::pastePlainText(const QString &string)
     const QStringList lines = linesOf(string);
     const QString &first = lines.front();
     if (caretItem.attributedString()) {
-        caretItem.replace(first, std::nullopt, CharacterRange{offset, 0}, m_context.controller.revisionId());
+        caretItem.replace(first, std::nullopt, CharacterRange{offset, 0}, m_context.controller.revisions().revisionId());
         const qsizetype after = offset + TextUnits::characterCount(first);
         current.set(caretItem, after, caretItem, after);
     }
@@ -244,7 +245,7 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
     BaseItem *last = item.lastItemWithCaretPlaces();
     qsizetype endOffset = last ? std::max<qsizetype>(0, last->availableCaretPlaces() - 1) : 0;
 
-    const std::optional<QString> markedWith = m_context.controller.revisionId();
+    const std::optional<QString> markedWith = m_context.controller.revisions().revisionId();
     for (BaseItem *pasted : subtree(item)) {
         LayoutTraits::applyDefaultGeometry(*pasted);
         if (markedWith) {
@@ -311,7 +312,7 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
         if (!heading || !alive(heading) || heading->isEmpty())
             continue;
         if (!heading->isInt() && !heading->isExt() && !heading->isIntExt())
-            heading->set(QStringLiteral("Interior"), m_context.controller.revisionId());
+            heading->set(QStringLiteral("Interior"), m_context.controller.revisions().revisionId());
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
             LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }

@@ -1,6 +1,7 @@
 #include "Editor/EditorController.h"
 
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/CoreDataObserver.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentChunkUndo.h"
@@ -15,8 +16,10 @@
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStatistics.h"
 #include "Editor/EditorStoryBible.h"
@@ -35,6 +38,7 @@
 #include "Layout/TextRenderer.h"
 #include "Layout/TocProxies.h"
 #include "Model/Fetching.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Package/PackageAssetLocator.h"
@@ -60,7 +64,6 @@ namespace {
 
 const QString backgroundColorKey = QStringLiteral("bgColor");
 const QString textColorKey = QStringLiteral("textColor");
-const QString watermarkKey = QStringLiteral("watermark");
 
 // The last revision along the chain with the wanted version; the last revision when none has it; null
 // for a context without revision.
@@ -112,9 +115,9 @@ Result<std::unique_ptr<EditorController>, Failure> EditorController::create(Pack
 
     // Colours stored as text; one that does not parse leaves the colour unset.
     if (const auto stored = controller->metadata(backgroundColorKey); stored && stored->toString())
-        controller->setBackgroundColor(colorFromString(*stored->toString()));
+        controller->m_appearance->setBackgroundColor(colorFromString(*stored->toString()));
     if (const auto stored = controller->metadata(textColorKey); stored && stored->toString())
-        controller->setTextColor(colorFromString(*stored->toString()));
+        controller->m_appearance->setTextColor(colorFromString(*stored->toString()));
     return controller;
 }
 
@@ -132,6 +135,45 @@ EditorController::~EditorController()
         m_dispatcher->remove(*this);
     if (auto *tasks = dynamic_cast<BackgroundTaskManager *>(m_backgroundTaskManager))
         tasks->remove(this);
+}
+
+ObserverRegistration EditorController::subscribeToDarkMode()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    return ObserverRegistration(center, center.addObserver(darkModeRelatedNotification, nullptr, [this](const Notification &) {
+                                    m_delegates->redisplayAllPagesPageMajor();
+                                }));
+}
+
+void EditorController::processCoreDataNotification(const ObjectChanges &changes,
+                                                   const CoreDataNotificationObject::Changes &changedKeys)
+{
+    const CoreDataNotificationObject info(changes, changedKeys);
+    m_delegates->forEachDelegate([&](EditorDelegate &delegate) { delegate.coreDataNotification(info); });
+}
+
+std::vector<PageListener *> EditorController::pageListeners() const
+{
+    std::vector<PageListener *> listeners;
+    for (EditorDelegate *delegate : m_delegates->allDelegates())
+        listeners.push_back(delegate);
+    return listeners;
+}
+
+std::vector<SelectionListener *> EditorController::selectionListeners() const
+{
+    std::vector<SelectionListener *> listeners;
+    for (EditorDelegate *delegate : m_delegates->allDelegates())
+        listeners.push_back(delegate);
+    return listeners;
+}
+
+std::vector<Page *> EditorController::chain() const
+{
+    std::vector<Page *> pages;
+    for (Page *page = m_revision->firstPage(); page; page = page->next())
+        pages.push_back(page);
+    return pages;
 }
 
 void EditorController::wire()
@@ -160,6 +202,7 @@ EditorTopicContext EditorController::topicContext()
 void EditorController::createTopics()
 {
     const EditorTopicContext context = topicContext();
+    m_appearance = std::make_unique<EditorAppearance>(context);
     m_find = std::make_unique<EditorFind>(context);
     m_formatProblems = std::make_unique<EditorFormatProblems>(context);
     m_statistics = std::make_unique<EditorStatistics>(context);
@@ -167,7 +210,9 @@ void EditorController::createTopics()
     m_spelling = std::make_unique<EditorSpelling>(context);
     m_numbering = std::make_unique<EditorNumbering>(context);
     m_pageFrame = std::make_unique<EditorPageFrame>(context);
+    m_pageQueries = std::make_unique<EditorPages>(context);
     m_revisions = std::make_unique<EditorRevisions>(context);
+    m_selecting = std::make_unique<EditorSelecting>(context);
     m_clipboard = std::make_unique<EditorClipboard>(context);
     m_locations = std::make_unique<EditorLocations>(context);
     m_storyBible = std::make_unique<EditorStoryBible>(context);
@@ -257,11 +302,6 @@ QString EditorController::description() const
 
 // --- The shown revision
 
-qint64 EditorController::revisionPageColor() const { return m_revision->color(); }
-QString EditorController::revisionMark() const { return m_revision->mark(); }
-QString EditorController::revisionLabel() const { return m_revision->label(); }
-bool EditorController::showingRevisionPageColor() const { return m_revision->show(); }
-bool EditorController::revisionMode() const { return m_revision->revisionMode(); }
 Root &EditorController::rootItem() const { return *m_revision->root(); }
 double EditorController::paperWidthPts() const { return m_revision->paperWidthPts(); }
 double EditorController::paperHeightPts() const { return m_revision->paperHeightPts(); }
@@ -273,79 +313,6 @@ void EditorController::markForMeasuring(Proxy &proxy)
         if (auto *cue = dynamic_cast<PersonaProxy *>(proxy.previous))
             cue->setDirty(true);
     proxy.setDirty(true);
-}
-
-std::optional<QString> EditorController::revisionId() const
-{
-    return m_revision->revisionId();
-}
-
-bool EditorController::revisionDeleteable() const
-{
-    return !m_revision->next() && m_revision->previous();
-}
-
-Revision &EditorController::lastRevision() const
-{
-    ObjectContext *context = objectContext();
-    if (!context)
-        fatalError(QStringLiteral("The editor controller has no object context"));
-    Revision *last = Revision::last(*context);
-    if (!last)
-        fatalError(QStringLiteral("The document has no last revision"));
-    return *last;
-}
-
-bool EditorController::isLastRevision() const
-{
-    return !m_revision->next();
-}
-
-bool EditorController::isFirstRevision() const
-{
-    return !m_revision->previous();
-}
-
-Revision &EditorController::firstRevision() const
-{
-    ObjectContext *context = m_revision->context();
-    if (!context)
-        fatalError(QStringLiteral("The shown revision belongs to no object context"));
-    Revision *first = Revision::first(*context);
-    if (!first)
-        fatalError(QStringLiteral("The document has no first revision"));
-    return *first;
-}
-
-// --- Colours and drawing
-
-void EditorController::setTextColor(const std::optional<QColor> &color)
-{
-    m_textColor = color;
-    redisplayAllPagesPageMajor();
-}
-
-void EditorController::setBackgroundColor(const std::optional<QColor> &color)
-{
-    m_backgroundColor = color;
-    redisplayAllPagesPageMajor();
-}
-
-PageDrawingSettings EditorController::pageDrawingSettings() const
-{
-    PageDrawingSettings settings;
-    settings.intent = intent;
-    settings.showWatermark = m_showWatermark;
-    settings.textColor = m_textColor;
-    settings.displayName = displayName;
-    settings.packageClosed = objectContext() == nullptr;
-    if (!settings.packageClosed) {
-        if (const auto stored = metadata(watermarkKey))
-            settings.watermark = stored->toString();
-        if (const auto documentTemplate = packageManager().documentTemplate())
-            settings.book = documentTemplate->isBook;
-    }
-    return settings;
 }
 
 // --- The background tasks
@@ -420,14 +387,14 @@ void EditorController::setDisplayName(const QString &name)
     if (name == displayName)
         return;
     displayName = name;
-    redisplayAllPagesDelegateMajor();
+    m_delegates->redisplayAllPagesDelegateMajor();
 }
 
 AttributedString EditorController::documentNameAndStateAsAttributedString() const
 {
     const Font regular = Font::systemFont(13);
     MutableAttributedString line = piece(withoutExtension(displayName), Font::fromQFont(displayNameFont()));
-    line.append(piece(u' ' + QString(revisionLabel()).remove(QStringLiteral("(MM/DD/YY)")), regular));
+    line.append(piece(u' ' + QString(m_revisions->revisionLabel()).remove(QStringLiteral("(MM/DD/YY)")), regular));
     if (isDocumentEdited)
         line.append(piece(QStringLiteral(" \u2014 ") + loc(LocalizedString::MAINDOC_FILE_EDITED), regular));
     return AttributedStringUtilities::styled(line, TextAlignment::Left, LineBreakMode::TruncatingTail);
@@ -437,26 +404,5 @@ AttributedString EditorController::documentNameAndStateAsAttributedString() cons
 
 void EditorController::focus()
 {
-    forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
-}
-
-// --- The marker of an item with alternative texts ----------------------------------------------------------
-
-void EditorController::drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark)
-{
-    const QRectF scaled(rect.x() * zoomLevel, rect.y() * zoomLevel, rect.width() * zoomLevel, rect.height() * zoomLevel);
-    const QRectF box = QRectF(scaled.toAlignedRect()).translated(0.5, 0.5);
-    painter.save();
-    painter.fillRect(box, Qt::white);
-    painter.setPen(QColor::fromRgbF(0.7f, 0.7f, 0.7f));
-    painter.drawRect(box);
-    painter.restore();
-
-    TextAttributes attributes;
-    attributes.font = Font::systemFont(6);
-    attributes.foregroundColor = QColor::fromRgbF(0.7f, 0.7f, 0.7f);
-    ParagraphStyle centred;
-    centred.alignment = TextAlignment::Center;
-    attributes.paragraphStyle = centred;
-    textRenderer().simpleDraw(painter, AttributedString(string, attributes), rect, zoomLevel, dark, std::nullopt);
+    m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.locate(); });
 }

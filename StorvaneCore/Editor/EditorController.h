@@ -3,6 +3,7 @@
 #include "Editor/BackgroundTask.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegates.h"
 #include "Editor/EditorTopicContext.h"
 #include "Editor/InsertionTypes.h"
 #include "Editor/PointingTypes.h"
@@ -37,6 +38,7 @@ class ClickableContainer;
 class Dispatcher;
 class EditorObserver;
 class EditorPointing;
+class EditorAppearance;
 class EditorCaretMovement;
 class EditorClipboard;
 class EditorDeleting;
@@ -47,7 +49,9 @@ class EditorInsertion;
 class EditorLocations;
 class EditorNumbering;
 class EditorPageFrame;
+class EditorPages;
 class EditorRevisions;
+class EditorSelecting;
 class EditorSpelling;
 class EditorStatistics;
 class EditorStoryBible;
@@ -104,16 +108,15 @@ class Scene;
 // create() is the only way to make a working controller; after it the components are set and wired to
 // each other, and the package, its context, dispatcher and chunked undo must outlive the controller.
 // The controller coordinates: it owns the window's components and the edit gate, the undo bracket
-// and the delegates, and it owns the topics (find, format problems, statistics, font repair, spelling,
-// numbering, page frame, revisions, clipboard, locations, story bible, traits, caret movement,
-// deleting, typing, pointing, insertion), each a class of its own that create() hands the shared
-// components (EditorTopicContext). A caller reaches a topic through its accessor and includes only
-// that topic's header. What is left here is the window as a whole: its components, the edit gate,
-// the undo bracket, the delegates, the shown revision and the page and selection queries.
+// and the delegates, and it owns the topics (appearance, find, format problems, statistics, font
+// repair, spelling, numbering, page frame, page queries, revisions, selecting, clipboard, locations,
+// story bible, traits, caret movement, deleting, typing, pointing, insertion), each a class of its
+// own that create() hands the shared components (EditorTopicContext). A caller reaches a topic
+// through its accessor and includes only that topic's header. What is left here is the window as a
+// whole: its components, the edit gate, the undo bracket, the delegates and the shown revision.
 //
-// Delegates are not owned: each leaves with remove(); one destroyed while registered is no longer
-// called. Every walk over the delegates runs over a snapshot of the list in which a delegate removed
-// during the walk is skipped. Main thread only.
+// The delegates that follow the window's changes are kept by EditorDelegates (delegates()). Main thread
+// only.
 class EditorController final : public LayoutHost, public SelectionEditor, public BackgroundTaskDelegate
 {
 public:
@@ -138,45 +141,14 @@ public:
     // "First layout delay: " with the milliseconds the layout took.
     void setup();
 
-    // --- Delegates
+    // --- Pages and queries
 
-    std::vector<EditorDelegate *> allDelegates() const;
-    // An entry with the same editorDelegateId() is registered.
-    bool contains(const EditorDelegate &delegate) const;
-    // Registers the controller with its dispatcher (again, at the end of its list), then appends the
-    // delegate, unless it is registered already and `onlyOnce` is true. Registering it again with
-    // `onlyOnce` false lists it twice and logs "TRIED TO ADD EXISTING: ".
-    void add(EditorDelegate &delegate, bool onlyOnce);
-    // Removes every entry with the delegate's identity; logs "TRIED TO REMOVE NON EXISTING: " when none.
-    void remove(EditorDelegate &delegate);
-    // Takes the controller off its dispatcher's list: no further change notifications. The delegates stay.
-    void kill();
-    // Calls each live delegate in list order, over a snapshot of the list.
-    void forEachDelegate(const std::function<void(EditorDelegate &)> &call) const;
-    // Every page along the chain, for each delegate in turn; or each delegate, for every page in turn.
-    void redisplayAllPagesPageMajor() const;
-    void redisplayAllPagesDelegateMajor() const;
     // The pages of the shown revision along its chain.
     std::vector<Page *> chain() const;
     // The proxy is measured again at the next layout; a speech takes its cue along, whose place depends
     // on the speech.
     static void markForMeasuring(Proxy &proxy);
 
-    // --- Pages and queries
-
-    // The page `index` steps along `next` from the first page (the first for 0 or less); null past the end.
-    Page *page(int index) const;
-    // The scene that encloses the item mentions the character; false for the root or outside any scene.
-    bool contains(const BaseItem &item, const Charakter &element) const;
-    // The pages on which any of the characters occurs, in page order; every page for an empty list.
-    std::vector<Page *> allPages(const std::vector<Charakter *> &containing) const;
-    // The pages, in page order, that hold at least one changed item.
-    std::vector<Page *> allPagesWithChanges() const;
-    // Numbers the pages of the chain 0, 1, 2, ...
-    void fixPageOffsets();
-    // Sets the flag, then asks each delegate to draw every page again.
-    void setShowWatermark(bool show);
-    bool showWatermark() const { return m_showWatermark; }
 
     // --- Pass-throughs
 
@@ -229,114 +201,13 @@ public:
     // The main window's controller records the revision's version as "revision-version".
     void set(Revision &revision);
 
-    // --- The shown revision's place in the chain
-
-    // The shown revision's uniqId while its revision mode is on, else none: the mark that inserted text
-    // carries.
-    std::optional<QString> revisionId() const;
-    // The shown revision is the last one and not the first.
-    bool revisionDeleteable() const;
-    Revision &lastRevision() const;
-    bool isLastRevision() const;
-    bool isFirstRevision() const;
-    Revision &firstRevision() const;
-
-    // --- The template's kind, the current scene and page labels (EditorControllerPages.cpp)
-
-    bool bookBased() const;
-    bool actBased() const;
-    // The scene that holds the caret's start item; null outside scenes and without a selection.
-    Scene *currentScene() const;
-    // The label of the lowest-numbered page on which the item's proxy (or one below it) has canvases;
-    // "-" when there is none or the page has no label; "" for no item or an item without proxy.
-    QString pageFor(const BaseItem *item) const;
-    // pageFor as the reports' page labels (ModelReportController::PageLabels); valid while the
-    // controller lives.
-    std::function<QString(const BaseItem &)> reportPageLabels() const;
-
-    // --- Selection (EditorControllerSelection.cpp)
-    //
-    // Offsets count characters of an item's text (static prefix included), as the selection does.
-
-    // Queries of the selection; those that read an end expect the selection to exist.
-    BaseItem *startItem() const;
-    qsizetype startOffset() const;
-    bool atBeginning() const;
-    bool atEnd() const;
-    CaretPosition position() const;
-    bool affinity() const;
-    bool collapsed() const;
-    bool monoSelection() const;
-    bool selectionIsMonoParagraphed() const;
-    std::optional<PageRect> caretRect() const;
-    // The selected parts of the items run together, no separator; "" for a caret.
-    QString selectedText() const;
-
-    // Setting the selection; none of these announces a notch.
-    void select(BaseItem &item, qsizetype offset, bool leftAffinity);
-    // The whole text of the item, static prefix and suffix included; nothing without a text.
-    void select(BaseItem &item);
-    void select(BaseItem &startItem, qsizetype startOffset, BaseItem &endItem, qsizetype endOffset);
-    void selectAll();
-    void selectFirstEditable();
-    // With `forceCallbacks` false no change is reported; callbacks are on afterwards.
-    void selectFirstEditable(BaseItem &item, bool forceCallbacks);
-    void selectWhole(BaseItem &item);
-    void copy(const Selection &other);
-    void collapse(bool toBegin);
-    void disableCallbacks();
-    void enableCallbacks();
-    // (item, its attributed string, the selected UTF-16 range) for each item of a range; nothing for a
-    // caret.
-    void eachAttributedString(const std::function<void(BaseItem &, const AttributedString &, TextRange)> &visit) const;
-    void eachWholeAttributedString(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
-    void eachWholeAttributedStringOrFigure(const std::function<void(BaseItem &, const AttributedString *)> &visit) const;
-
-    // --- Tree and page queries (EditorControllerPages.cpp)
-
-    // The scene heading whose canvas holds the point; null for anything else.
-    BaseItem *itemFor(const PagePoint &point) const;
-    std::vector<PageRect> pageRectsFor(BaseItem &item) const;
-    // Hides (shows) the item and its descendants and lays every page out again; nothing where edits are
-    // not allowed.
-    void omit(BaseItem &item);
-    void show(BaseItem &item);
-    // One more than the highest page number that holds a title line; 0 without title lines.
-    qint64 firstPageWithoutTitle() const;
-    // The union of the canvases of the revision's first page; none without canvases there.
-    std::optional<QRectF> rectToZoom() const;
-
-    // The item of the shown revision with that unique id; null when none.
-    BaseItem *itemFor(const QString &uniqId) const;
-    // --- The template's items and removing a sociogram (EditorControllerPages.cpp)
-
-    // The items of the document's template.
-    QList<std::shared_ptr<TemplateItem>> templateItems() const;
-    // Deletes the sociogram together with its nodes and relations.
-    void destroy(Sociogram &sociogram);
-
     // --- The shown revision (read only)
 
     Revision &revision() const { return *m_revision; }
-    qint64 revisionPageColor() const;
-    QString revisionMark() const;
-    QString revisionLabel() const;
-    bool showingRevisionPageColor() const;
-    bool revisionMode() const;
     Root &rootItem() const;
     double paperWidthPts() const;
     double paperHeightPts() const;
     bool mainController() const { return m_mainController; }
-
-    // --- Colours and drawing
-
-    // Assigning either redraws every page (page by page, each delegate in turn).
-    const std::optional<QColor> &textColor() const { return m_textColor; }
-    void setTextColor(const std::optional<QColor> &color);
-    const std::optional<QColor> &backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const std::optional<QColor> &color);
-    // What page drawing reads of this window (intent, watermark, text colour, name, template kind).
-    PageDrawingSettings pageDrawingSettings() const;
 
     // --- The background tasks
 
@@ -349,8 +220,6 @@ public:
 
     // Every delegate is asked to show the selection.
     void focus();
-    // The small labelled box of an item with alternative texts, drawn with this window's text renderer.
-    void drawAltIn(QPainter &painter, const QString &string, double zoomLevel, const QRectF &rect, bool dark);
 
     // --- The window's name line
 
@@ -399,9 +268,13 @@ public:
     SelectionObjects *selectionObjects() const override { return m_selectionObjects; }
     void setSelectionObjects(SelectionObjects *selectionObjects) { m_selectionObjects = selectionObjects; }
 
+    // The delegates that follow this window's changes; made with the controller.
+    EditorDelegates &delegates() const { return *m_delegates; }
+
     // --- Topics: each a class of its own over the components above, made by create() and never null
     // afterwards; a caller includes the header of the topic it uses.
 
+    EditorAppearance &appearance() const { return *m_appearance; }
     EditorFind &find() const { return *m_find; }
     EditorFormatProblems &formatProblems() const { return *m_formatProblems; }
     EditorStatistics &statistics() const { return *m_statistics; }
@@ -409,7 +282,9 @@ public:
     EditorSpelling &spelling() const { return *m_spelling; }
     EditorNumbering &sceneNumbering() const { return *m_numbering; }
     EditorPageFrame &pageFrame() const { return *m_pageFrame; }
+    EditorPages &pageQueries() const { return *m_pageQueries; }
     EditorRevisions &revisions() const { return *m_revisions; }
+    EditorSelecting &selecting() const { return *m_selecting; }
     EditorClipboard &clipboard() const { return *m_clipboard; }
     EditorLocations &locations() const { return *m_locations; }
     EditorStoryBible &storyBible() const { return *m_storyBible; }
@@ -433,19 +308,12 @@ public:
     PostActions &postActions() override { return m_postActions; }
 
 private:
-    struct DelegateEntry;
-    // The live entries of the list, taken before a walk; an entry removed meanwhile answers false to
-    // isLive().
-    std::vector<std::shared_ptr<DelegateEntry>> snapshot() const;
-    static bool isLive(const DelegateEntry &entry);
     // Redraws every page on each dark-mode notification, for the controller's lifetime.
     ObserverRegistration subscribeToDarkMode();
 
-    std::vector<std::shared_ptr<DelegateEntry>> m_delegates;
+    // Made first and gone last: the dark-mode subscription and the components' destructors may walk it.
+    std::unique_ptr<EditorDelegates> m_delegates = std::make_unique<EditorDelegates>(*this);
     SelectionObjects *m_selectionObjects = nullptr;
-    std::optional<QColor> m_textColor;
-    std::optional<QColor> m_backgroundColor;
-    bool m_showWatermark = false;
 
     // Where the proxies find the package's pictures.
     std::unique_ptr<PackageAssetLocator> m_assetLocator;
@@ -472,6 +340,7 @@ private:
     // The topics, made by create() once the components exist.
     void createTopics();
     EditorTopicContext topicContext();
+    std::unique_ptr<EditorAppearance> m_appearance;
     std::unique_ptr<EditorFind> m_find;
     std::unique_ptr<EditorFormatProblems> m_formatProblems;
     std::unique_ptr<EditorStatistics> m_statistics;
@@ -479,7 +348,9 @@ private:
     std::unique_ptr<EditorSpelling> m_spelling;
     std::unique_ptr<EditorNumbering> m_numbering;
     std::unique_ptr<EditorPageFrame> m_pageFrame;
+    std::unique_ptr<EditorPages> m_pageQueries;
     std::unique_ptr<EditorRevisions> m_revisions;
+    std::unique_ptr<EditorSelecting> m_selecting;
     std::unique_ptr<EditorClipboard> m_clipboard;
     std::unique_ptr<EditorLocations> m_locations;
     std::unique_ptr<EditorStoryBible> m_storyBible;

@@ -25,7 +25,7 @@ bool EditorController::editable()
         return true;
     if (!notifyDelegatesThatTheyTriedToModifyAnOldRevision) {
         notifyDelegatesThatTheyTriedToModifyAnOldRevision = true;
-        forEachDelegate([](EditorDelegate &delegate) { delegate.triedToModifyLockedRevision(); });
+        m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.triedToModifyLockedRevision(); });
     }
     // Opens the notification again once the dispatcher's pass is over.
     std::weak_ptr<const void> alive = m_lifetime;
@@ -38,7 +38,7 @@ bool EditorController::editable()
 
 void EditorController::sendAllPages(bool commiting)
 {
-    forEachDelegate([&](EditorDelegate &delegate) {
+    m_delegates->forEachDelegate([&](EditorDelegate &delegate) {
         for (Page *page : chain())
             delegate.modified(*page);
         if (commiting)

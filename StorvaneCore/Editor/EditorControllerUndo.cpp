@@ -102,7 +102,7 @@ void EditorController::didUndo()
     std::weak_ptr<const void> alive = m_lifetime;
     MainQueue::shared().post([this, alive] {
         if (!alive.expired())
-            forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+            m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
     });
 }
 
@@ -115,7 +115,7 @@ void EditorController::didRedo()
     std::weak_ptr<const void> alive = m_lifetime;
     MainQueue::shared().post([this, alive] {
         if (!alive.expired())
-            forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+            m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
     });
 }
 
@@ -176,6 +176,6 @@ void EditorController::set(Revision &revision)
     proxies().recreateProxiesAndRebootCanvases();
     proxies().relayout();
     sendAllPages(false);
-    forEachDelegate([](EditorDelegate &delegate) { delegate.commitModifications(); });
-    forEachDelegate([](EditorDelegate &delegate) { delegate.revisionChanged(); });
+    m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.commitModifications(); });
+    m_delegates->forEachDelegate([](EditorDelegate &delegate) { delegate.revisionChanged(); });
 }

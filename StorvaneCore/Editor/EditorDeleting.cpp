@@ -4,6 +4,7 @@
 #include "Editor/EditorDeleting.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 
 #include "Editor/EditorPointingInternal.h"
 #include "Editor/NotchKind.h"
@@ -107,7 +108,7 @@ void EditorDeleting::backwardStep()
             if (left.offset - completionDeletionSteps < 0)
                 completionDeletionSteps = 0;
             current.set(*left.item, left.offset - completionDeletionSteps, item, offset, false, remembered);
-            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisions().revisionMode());
             completionDeletionSteps = 0;
         } else if (item.isEmpty()) {
             // The caret stands at the first place of the document, in an empty paragraph: it goes. The
@@ -159,7 +160,7 @@ void EditorDeleting::forwardStep()
         const CaretPlace right = item.caretPlaceRightOf(offset);
         if (right.item) {
             current.set(item, offset, *right.item, right.offset);
-            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisions().revisionMode());
         }
     } else {
         deleteSelectedRange();
@@ -182,10 +183,10 @@ void EditorDeleting::wordStep(bool forward)
                 current.set(item, offset, *target.item, target.offset);
             else
                 current.set(*target.item, target.offset, item, offset);
-            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+            StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisions().revisionMode());
         }
     } else {
-        StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+        StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisions().revisionMode());
     }
     if (!current.exists())
         return;
@@ -210,7 +211,7 @@ void EditorDeleting::deleteSelectedRange()
     if (!current.exists())
         return;
     redrawSelection(m_context.controller);
-    StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisionMode());
+    StructuralEdits::deleteRange(m_context.controller.rootItem(), current, m_context.controller.revisions().revisionMode());
     // A caret left in an item without text has nowhere to be drawn, unless the item shows its caret
     // beside its picture or table.
     if (!current.exists())

@@ -2,6 +2,7 @@
 #include "Editor/EditorFind.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -160,7 +161,7 @@ bool EditorFind::replace(const QString &with)
         const QString string = text->string().value_or(QString());
         const qsizetype start = TextUnits::characterIndex(string, range.location);
         const qsizetype end = TextUnits::characterIndex(string, range.end());
-        const qsizetype behind = replaceInText(*text, start, end, with, m_context.controller.revisionId());
+        const qsizetype behind = replaceInText(*text, start, end, with, m_context.controller.revisions().revisionId());
         placeFoundCaret(m_context.selection, item, behind);
         replaced = true;
     });
@@ -187,7 +188,7 @@ std::optional<CaretPlace> EditorFind::replaceNext(BaseItem *startFromItem, qsize
     if (!text || !m_context.controller.editable())
         return std::nullopt;
     const qsizetype behind =
-        replaceInText(*text, match->startOffset, match->endOffset, with, m_context.controller.revisionId());
+        replaceInText(*text, match->startOffset, match->endOffset, with, m_context.controller.revisions().revisionId());
     return CaretPlace{match->startItem, behind};
 }
 
@@ -210,7 +211,7 @@ int EditorFind::countAll(const QString &string, FindOptions options)
 void EditorFind::findSelection()
 {
     findNext(m_context.selection.text(), FindOptions{.whole = true, .caseSensitive = false});
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }
 
 void EditorFind::goTo(int page)
@@ -231,5 +232,5 @@ void EditorFind::goTo(int page)
         return;
     const TextSlice &slice = target->textSlice();
     placeFoundCaret(m_context.selection, *item, TextUnits::characterIndex(slice.text.string(), slice.range.location));
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.bigJump(); });
 }

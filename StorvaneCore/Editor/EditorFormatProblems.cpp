@@ -3,6 +3,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorRevisions.h"
 
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
@@ -104,13 +105,13 @@ void EditorFormatProblems::fixFormatProblem(BaseItem &item, LocalizedString prob
             return;
         switch (problem) {
         case LocalizedString::FORMAT_PROBLEM_SPACE_AT_BORDER:
-            trimBlanks(*text, m_context.controller.revisionMode());
+            trimBlanks(*text, m_context.controller.revisions().revisionMode());
             break;
         case LocalizedString::FORMAT_PROBLEM_DOUBLE_SPACE:
-            collapseDoubleBlanks(*text, m_context.controller.revisionMode());
+            collapseDoubleBlanks(*text, m_context.controller.revisions().revisionMode());
             break;
         default:
-            addBlanksAfterDots(*text, m_context.controller.revisionId());
+            addBlanksAfterDots(*text, m_context.controller.revisions().revisionId());
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 
 #include "Editor/ItemPlacement.h"
@@ -176,7 +177,7 @@ void EditorInsertion::insertEmptyAtCaret(ItemType itemType, const std::optional<
         }
     }
     m_context.selection.unlockPages();
-    const ItemPlacement::Place place = ItemPlacement::at(m_context.selection, m_context.controller.revisionId());
+    const ItemPlacement::Place place = ItemPlacement::at(m_context.selection, m_context.controller.revisions().revisionId());
     insertNewItem(*place.reference, place.before, itemType, templateItem, emptyTextFor(itemType));
 }
 
@@ -273,7 +274,7 @@ BaseItem *EditorInsertion::replaceTextItem(BaseItem &old, ItemType type, const Q
     LayoutTraits::applyDefaultGeometry(*item);
     if (auto *heading = dynamic_cast<IntExt *>(item); heading && !heading->isEmpty()) {
         if (!heading->isInt() && !heading->isExt() && !heading->isIntExt())
-            heading->set(QStringLiteral("Interior"), m_context.controller.revisionId());
+            heading->set(QStringLiteral("Interior"), m_context.controller.revisions().revisionId());
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
             LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }

@@ -4,6 +4,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
@@ -84,7 +85,7 @@ void removeCharacter(Text &text, qsizetype utf16Offset, bool revisionMode)
 BaseItem *EditorInsertion::transformItem(BaseItem &item, const TemplateItem &templateItem, ItemType kind,
                                          bool applyToAll)
 {
-    item.removeKindPrefix(m_context.controller.revisionId());
+    item.removeKindPrefix(m_context.controller.revisions().revisionId());
     if (!item.text())
         return nullptr;
     m_context.controller.addNotch(NotchKind::structural);
@@ -92,7 +93,7 @@ BaseItem *EditorInsertion::transformItem(BaseItem &item, const TemplateItem &tem
     BaseItem *replaced = replaceTextItem(item, kind, templateItem.name, true);
     m_context.controller.sceneNumbering().updateSectionNumbers();
     LayoutTraits::apply(preferredTraits(*replaced), *replaced, m_context.controller.currentTraits, true);
-    replaced->addKindPrefix(m_context.controller.revisionId());
+    replaced->addKindPrefix(m_context.controller.revisions().revisionId());
     selectWholeItem(m_context.selection, *replaced);
     m_context.controller.traits().set(preferredTraits(*replaced), true, applyToAll);
     return replaced;
@@ -188,7 +189,7 @@ int EditorInsertion::bulkTransform(const BulkTransformOptions &options)
                     break;
                 // The check reports the character after the one that should follow the mark.
                 text.replace(QStringLiteral(" "), std::nullopt, CharacterRange{*at - 1, 0},
-                             m_context.controller.revisionId());
+                             m_context.controller.revisions().revisionId());
                 ++count;
             }
         });
@@ -205,7 +206,7 @@ int EditorInsertion::bulkTransform(const BulkTransformOptions &options)
             const qsizetype pair = text.string()->indexOf(QLatin1String("  "));
             if (pair < 0)
                 return;
-            removeCharacter(text, pair, m_context.controller.revisionMode());
+            removeCharacter(text, pair, m_context.controller.revisions().revisionMode());
             ++count;
         });
     }
@@ -213,14 +214,14 @@ int EditorInsertion::bulkTransform(const BulkTransformOptions &options)
         eachText([&](BaseItem &, Text &text) {
             const QString string = *text.string();
             if (string.startsWith(u' ') || string.startsWith(u'\t')) {
-                removeCharacter(text, 0, m_context.controller.revisionMode());
+                removeCharacter(text, 0, m_context.controller.revisions().revisionMode());
                 ++count;
             }
         });
         eachText([&](BaseItem &item, Text &text) {
             const QString string = *text.string();
             if (item.type() != ItemType::intExt && string.endsWith(u' ')) {
-                removeCharacter(text, string.size() - 1, m_context.controller.revisionMode());
+                removeCharacter(text, string.size() - 1, m_context.controller.revisions().revisionMode());
                 ++count;
             }
         });

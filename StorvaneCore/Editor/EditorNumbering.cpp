@@ -2,6 +2,8 @@
 #include "Editor/EditorNumbering.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 
 #include "Model/BaseItem.h"
 #include "Model/IntExt.h"
@@ -24,12 +26,12 @@ void EditorNumbering::numberScenes(int begin, const SceneNumberingRequest &reque
         SceneNumbering::removeNumbers(&root);
         return;
     }
-    Scene *scene = m_context.controller.currentScene();
+    Scene *scene = m_context.controller.pageQueries().currentScene();
     if (!scene)
         return;
     SceneNumbering::numberScenes(&root, scene, begin,
                                  {.fromCurrent = request.fromCurrent, .keepExisting = request.keepExisting, .seq1A = request.seq1A});
-    m_context.controller.redisplayAllPagesDelegateMajor();
+    m_context.controller.delegates().redisplayAllPagesDelegateMajor();
 }
 
 void EditorNumbering::number(IntExt &scene, const QString &to)
@@ -39,7 +41,7 @@ void EditorNumbering::number(IntExt &scene, const QString &to)
     const QString trimmed = to.trimmed();
     // An empty text clears the number (a null string is the absent one).
     scene.setNumber(trimmed.isEmpty() ? QString() : trimmed);
-    m_context.controller.redisplayAllPagesDelegateMajor();
+    m_context.controller.delegates().redisplayAllPagesDelegateMajor();
 }
 
 void EditorNumbering::setNumbering(qint64 option)
@@ -83,7 +85,7 @@ void EditorNumbering::cycleIntExt()
         return;
     const QString text = heading->textString().value_or(QString());
     heading->set(text.startsWith(heading->_EXT()) ? QStringLiteral("Interior") : QStringLiteral("Exterior"),
-                 m_context.controller.revisionId());
+                 m_context.controller.revisions().revisionId());
     caret.set(*heading, 0, *heading, 0);
     caret.leftAffinity = false;
     caret.activeBorder = ActiveBorder::notSet;

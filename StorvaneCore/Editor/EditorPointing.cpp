@@ -5,6 +5,7 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPointingInternal.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 
 #include "Layout/Canvas.h"
@@ -263,7 +264,7 @@ void EditorPointing::moved(const PagePoint &point)
         const CanvasPointer &entered = under.front();
         if (entered == remembered)
             return;
-        for (EditorDelegate *delegate : m_context.controller.allDelegates()) {
+        for (EditorDelegate *delegate : m_context.controller.delegates().allDelegates()) {
             if (remembered)
                 delegate->mouseLeft(*remembered);
             delegate->mouseEntered(*entered);
@@ -274,7 +275,7 @@ void EditorPointing::moved(const PagePoint &point)
     lastCanvasNotifiedAboutMovementOverIt.reset();
     if (!remembered)
         return;
-    for (EditorDelegate *delegate : m_context.controller.allDelegates())
+    for (EditorDelegate *delegate : m_context.controller.delegates().allDelegates())
         delegate->mouseLeft(*remembered);
 }
 
@@ -448,7 +449,7 @@ bool EditorPointing::dragged(BaseItem &mainItem, const std::vector<BaseItem *> &
         }
     }
 
-    const std::optional<QString> revisionId = m_context.controller.revisionMode()
+    const std::optional<QString> revisionId = m_context.controller.revisions().revisionMode()
         ? std::optional<QString>(m_context.controller.revision().uniqId())
         : std::nullopt;
     // Between two records of the selection, so that Undo and Redo put the caret back too.

@@ -3,6 +3,7 @@
 #include "Editor/EditorRevisions.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDelegates.h"
 
 #include "Editor/Dispatcher.h"
 #include "Editor/NotchKind.h"
@@ -119,7 +120,7 @@ Result<void, Failure> EditorRevisions::newRevision()
         return Failure(copied.error().message());
     Revision *made = copied.value();
     current.setLabel(filledLabel);
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.beforeRevisionChange(); });
     m_context.controller.set(*made);
     carrySelectionIntoShownRevision(m_context.controller);
     return {};
@@ -127,7 +128,7 @@ Result<void, Failure> EditorRevisions::newRevision()
 
 Result<void, Failure> EditorRevisions::deleteRevision()
 {
-    if (!m_context.controller.revisionDeleteable())
+    if (!revisionDeleteable())
         return Failure(QStringLiteral("Only the last revision of a document, when it is not the only one, can be deleted."));
     Revision &previous = *m_context.controller.revision().previous();
     m_context.controller.pushSelection([&] {
@@ -299,4 +300,54 @@ void EditorRevisions::refreshAll()
     });
     container.relayout();
     m_context.canvases.refreshArea();
+}
+
+// --- The shown revision's display settings and its place in the chain
+
+qint64 EditorRevisions::revisionPageColor() const { return m_context.controller.revision().color(); }
+QString EditorRevisions::revisionMark() const { return m_context.controller.revision().mark(); }
+QString EditorRevisions::revisionLabel() const { return m_context.controller.revision().label(); }
+bool EditorRevisions::showingRevisionPageColor() const { return m_context.controller.revision().show(); }
+bool EditorRevisions::revisionMode() const { return m_context.controller.revision().revisionMode(); }
+
+std::optional<QString> EditorRevisions::revisionId() const
+{
+    return m_context.controller.revision().revisionId();
+}
+
+bool EditorRevisions::revisionDeleteable() const
+{
+    return !m_context.controller.revision().next() && m_context.controller.revision().previous();
+}
+
+Revision &EditorRevisions::lastRevision() const
+{
+    ObjectContext *context = m_context.session.objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    Revision *last = Revision::last(*context);
+    if (!last)
+        fatalError(QStringLiteral("The document has no last revision"));
+    return *last;
+}
+
+bool EditorRevisions::isLastRevision() const
+{
+    return !m_context.controller.revision().next();
+}
+
+bool EditorRevisions::isFirstRevision() const
+{
+    return !m_context.controller.revision().previous();
+}
+
+Revision &EditorRevisions::firstRevision() const
+{
+    ObjectContext *context = m_context.controller.revision().context();
+    if (!context)
+        fatalError(QStringLiteral("The shown revision belongs to no object context"));
+    Revision *first = Revision::first(*context);
+    if (!first)
+        fatalError(QStringLiteral("The document has no first revision"));
+    return *first;
 }

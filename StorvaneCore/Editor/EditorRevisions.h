@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Revision;
 
 // The revisions of one window: making, deleting and stepping through them, the display settings of the
@@ -56,6 +58,23 @@ public:
     void refreshAll();
     void setPageHeader(const QString &text, bool enabled);
     void setPageFooter(const QString &text, bool enabled);
+
+    // --- The shown revision's display settings and its place in the chain
+
+    qint64 revisionPageColor() const;
+    QString revisionMark() const;
+    QString revisionLabel() const;
+    bool showingRevisionPageColor() const;
+    bool revisionMode() const;
+    // The shown revision's uniqId while its revision mode is on, else none: the mark that inserted text
+    // carries.
+    std::optional<QString> revisionId() const;
+    // The shown revision is the last one and not the first.
+    bool revisionDeleteable() const;
+    Revision &lastRevision() const;
+    bool isLastRevision() const;
+    bool isFirstRevision() const;
+    Revision &firstRevision() const;
 
 private:
     Result<void, Failure> stepToRevision(Revision &target);

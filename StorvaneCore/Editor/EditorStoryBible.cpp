@@ -3,6 +3,7 @@
 #include "Editor/EditorStoryBible.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/UndoStep.h"
@@ -181,7 +182,7 @@ std::pair<QString, std::vector<std::pair<QString, Charakter *>>> EditorStoryBibl
         const QString before = text.left(TextUnits::utf16Offset(text, m_context.selection.startOffset()));
         word = before.mid(before.lastIndexOf(QLatin1Char(' ')) + 1).trimmed();
     }
-    return {word, Charakter::smartNameCompletition(m_context.controller.currentScene(),
+    return {word, Charakter::smartNameCompletition(m_context.controller.pageQueries().currentScene(),
                                                    &m_context.controller.revision(), word, 0)};
 }
 
@@ -266,7 +267,7 @@ void EditorStoryBible::highlightAgain()
     BackgroundTaskManager &tasks = m_context.controller.backgroundTasks();
     m_context.controller.rootItem().forSelfAndEachDescendant(
         [&tasks](BaseItem &item) { tasks.add(&item, BackgroundTaskType::highlight); });
-    m_context.controller.redisplayAllPagesPageMajor();
+    m_context.controller.delegates().redisplayAllPagesPageMajor();
 }
 
 bool EditorStoryBible::highlighted(const Charakter &charakter) const
@@ -288,7 +289,7 @@ void EditorStoryBible::removeHighlightStatementsFor(Charakter &charakter)
 
 bool EditorStoryBible::isNonSpeaking(const Charakter &charakter) const
 {
-    Scene *scene = m_context.controller.currentScene();
+    Scene *scene = m_context.controller.pageQueries().currentScene();
     return scene && charakter.nonSpeakingInScene().contains(scene);
 }
 
@@ -296,7 +297,7 @@ void EditorStoryBible::setAsNonSpeaking(Charakter &charakter)
 {
     if (!m_context.controller.editable())
         return;
-    if (Scene *scene = m_context.controller.currentScene())
+    if (Scene *scene = m_context.controller.pageQueries().currentScene())
         scene->addToNonSpeaking(&charakter);
     m_context.proxies.relayout();
     m_context.canvases.refreshArea();
@@ -306,7 +307,7 @@ void EditorStoryBible::removeAsNonSpeaking(Charakter &charakter)
 {
     if (!m_context.controller.editable())
         return;
-    if (Scene *scene = m_context.controller.currentScene())
+    if (Scene *scene = m_context.controller.pageQueries().currentScene())
         scene->removeFromNonSpeaking(&charakter);
     m_context.proxies.relayout();
     m_context.canvases.refreshArea();
@@ -314,7 +315,7 @@ void EditorStoryBible::removeAsNonSpeaking(Charakter &charakter)
 
 bool EditorStoryBible::insideCurrentScene(const Charakter &charakter) const
 {
-    Scene *scene = m_context.controller.currentScene();
+    Scene *scene = m_context.controller.pageQueries().currentScene();
     return scene && scene->contains(charakter);
 }
 

@@ -43,7 +43,7 @@ void EditorTraits::set(const Traits &traits, bool force, bool applyToAll)
     if (!applied && current.exists())
         SelectionTraits::apply(traits, current, m_context.controller.currentTraits, force);
     m_context.controller.currentTraits = traits;
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
 }
 
 void EditorTraits::set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on)
@@ -56,7 +56,7 @@ void EditorTraits::set(const Traits &traits, SelectionTraits::CharacterStyle biu
         SelectionTraits::apply(current, biu, on);
     }
     m_context.controller.currentTraits = traits;
-    m_context.controller.forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
 }
 
 QString description(const TraitsDifference &difference)

@@ -4,6 +4,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorTraits.h"
 
 #include "Editor/NotchKind.h"
@@ -145,7 +146,7 @@ void EditorTyping::insertAtSelection(const QString &text)
     bool rangeDeleted = false;
     if (!current.collapsed()) {
         StructuralEdits::deleteRange(m_context.controller.rootItem(), current,
-                                     m_context.controller.revisionMode());
+                                     m_context.controller.revisions().revisionMode());
         current.collapse(true);
         rangeDeleted = true;
     }

@@ -6,6 +6,7 @@
 
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -88,7 +89,7 @@ void BM_CharactersPaneCaretIntoAnotherScene(benchmark::State &state)
         BaseItem *place = CharactersPaneBench::placeIn(*scene);
         if (!place)
             continue;
-        controller.select(*place, 0, true);
+        controller.selecting().select(*place, 0, true);
         bench.pane.selectionChanged(place, previous);
         bench.pane.listView()->tableView->viewport()->repaint();
         previous = place;

@@ -11,6 +11,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -67,7 +68,7 @@ struct EditorWithLists
     explicit EditorWithLists(BenchEditorDocument &document) : document(document)
     {
         // As the Write pane does: the model's changes reach the layout, which asks the pages to repaint.
-        document.controller->add(*document.controller->coreDataObserver(), true);
+        document.controller->delegates().add(*document.controller->coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 800);
         view = EditorView::makeInScrollArea(window.get());
@@ -103,14 +104,14 @@ struct EditorWithLists
     bool caretInto(ItemType type, const QString &text)
     {
         EditorController &controller = *document.controller;
-        BaseItem *item = controller.startItem();
+        BaseItem *item = controller.selecting().startItem();
         while (item && item->type() != type)
             item = item->preNext();
         if (!item || !item->text())
             return false;
         item->text()->replace(text, std::nullopt, std::nullopt, std::nullopt);
         settle();
-        controller.select(*item, std::max<qsizetype>(0, item->availableCaretPlaces() - 1), false);
+        controller.selecting().select(*item, std::max<qsizetype>(0, item->availableCaretPlaces() - 1), false);
         settle();
         return true;
     }

@@ -70,7 +70,7 @@ struct ReplaceAllEditor
         : document({.virtualTime = virtualTime, .addToScript = addMatches})
     {
         EditorController &controller = *document.controller;
-        controller.add(*controller.coreDataObserver(), true);
+        controller.delegates().add(*controller.coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 800);
         view = EditorView::makeInScrollArea(window.get());

@@ -21,6 +21,8 @@
 
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -133,7 +135,7 @@ private:
             const qsizetype length = item.textString().value_or(QString()).size();
             if (length <= longest)
                 return;
-            const std::vector<PageRect> rects = controller.pageRectsFor(item);
+            const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(item);
             if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() == middle) {
                 chosen = &item;
                 longest = length;
@@ -141,7 +143,7 @@ private:
         });
         if (!chosen)
             return false;
-        controller.select(*chosen, longest, false);
+        controller.selecting().select(*chosen, longest, false);
         return true;
     }
 

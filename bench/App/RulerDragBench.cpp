@@ -34,7 +34,7 @@ struct RulerOverEditor
     explicit RulerOverEditor(BenchEditorDocument &document) : document(document)
     {
         // As the Write pane does: the model's changes reach the layout, which asks the pages to repaint.
-        document.controller->add(*document.controller->coreDataObserver(), true);
+        document.controller->delegates().add(*document.controller->coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 822);
         ruler = new RulerView(window.get());

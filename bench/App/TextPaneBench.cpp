@@ -4,6 +4,7 @@
 #include "BenchEditorDocument.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Panes/Write/Inspector/TextController.h"
@@ -65,7 +66,7 @@ void BM_TextPaneCaretMovedIntoAnotherParagraph(benchmark::State &state)
         state.PauseTiming();
         BaseItem *item = items[index];
         index = (index + 7) % items.size();
-        controller.select(*item, 0, false);
+        controller.selecting().select(*item, 0, false);
         state.ResumeTiming();
         shown.pane->selectionChanged(item, old);
         old = item;
@@ -80,7 +81,7 @@ void BM_TextPaneShown(benchmark::State &state)
     EditorController &controller = *document.controller;
     const std::vector<BaseItem *> items = paragraphs(controller);
     if (!items.empty())
-        controller.select(*items.front(), 0, false);
+        controller.selecting().select(*items.front(), 0, false);
     for (auto _ : state) {
         auto shown = std::make_unique<ShownPane>(controller);
         benchmark::DoNotOptimize(shown->pane->fontFamily->count());

@@ -13,6 +13,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
@@ -42,7 +44,7 @@ struct FocusedEditor
     explicit FocusedEditor(BenchEditorDocument &document) : document(document)
     {
         // As the Write pane does: the model's changes reach the layout, which asks the pages to repaint.
-        document.controller->add(*document.controller->coreDataObserver(), true);
+        document.controller->delegates().add(*document.controller->coreDataObserver(), true);
         window = std::make_unique<QWidget>();
         window->resize(1000, 800);
         view = EditorView::makeInScrollArea(window.get());
@@ -125,7 +127,7 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
         controller.rootItem().forSelfAndEachDescendant([&](BaseItem &candidate) {
             if (item || candidate.type() != ItemType::general || candidate.textString().value_or(QString()).isEmpty())
                 return;
-            const std::vector<PageRect> rects = controller.pageRectsFor(candidate);
+            const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(candidate);
             if (!rects.empty() && rects.front().page && rects.front().page->managedNumber() >= 59)
                 item = &candidate;
         });
@@ -133,7 +135,7 @@ void runStrokes(benchmark::State &state, Qt::Key key, Qt::KeyboardModifiers modi
             state.SkipWithError("no action paragraph from page 60 on");
             return;
         }
-        document.controller->select(*item, item->textString().value_or(QString()).size(), false);
+        document.controller->selecting().select(*item, item->textString().value_or(QString()).size(), false);
         editor.settle();
     }
     const qsizetype charactersBefore = document.controller->statistics().numberOfCharacters();

@@ -23,6 +23,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/ProxyContainer.h"
@@ -241,7 +242,7 @@ bool caretIntoTheCardsScene(InspectorBench &bench)
     }
     if (!paragraph)
         return false;
-    controller.select(*paragraph, 1, false);
+    controller.selecting().select(*paragraph, 1, false);
     bench.settle();
     return true;
 }
@@ -280,11 +281,11 @@ void BM_WriteInspectorCardsKeystroke(benchmark::State &state)
     if (!cards)
         return;
     BenchChangeRecorder recorder;
-    controller.add(recorder, false);
+    controller.delegates().add(recorder, false);
     controller.typing().insert(QStringLiteral("x"));
     controller.objectContext()->processPendingChanges();
     bench.settle();
-    controller.remove(recorder);
+    controller.delegates().remove(recorder);
     if (!recorder.last) {
         state.SkipWithError("no change was handed over");
         return;

@@ -12,6 +12,7 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -42,7 +43,7 @@ struct OutlineBench
             if (OutlineNode *node = outline.tree().nodeFor(*child))
                 outline.outlineView().expandNode(*node);
         }
-        document.controller->add(recorder, false);
+        document.controller->delegates().add(recorder, false);
         outline.view().repaint();
     }
 
@@ -75,7 +76,7 @@ void BM_WriteOutlineTypedCharacter(benchmark::State &state)
     OutlineBench bench;
     EditorController &controller = *bench.document.controller;
     BaseItem *dialogue = firstOfKind(controller, ItemType::dialog);
-    controller.select(*dialogue, 1, false);
+    controller.selecting().select(*dialogue, 1, false);
     controller.typing().insert(QStringLiteral("x"));
     bench.document.context().processPendingChanges();
     bench.document.queue->advance(2);

@@ -17,6 +17,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
@@ -169,12 +170,12 @@ void leaving(benchmark::State &state, ItemType type)
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        controller.select(*items[i], 0, false);
+        controller.selecting().select(*items[i], 0, false);
         window.settle();
         const std::optional<QRect> caretBefore = window.editor().caretRectInView();
         const int paintsBefore = painted.paints;
         state.ResumeTiming();
-        controller.select(*following[i], 0, false);
+        controller.selecting().select(*following[i], 0, false);
         window.settle();
         state.PauseTiming();
         const std::optional<QRect> caretAfter = window.editor().caretRectInView();

@@ -4,7 +4,9 @@
 #include "Shell/Document/NewDocumentFactory.h"
 
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
 #include "Layout/TraitsApplication.h"
 #include "Model/BaseItem.h"
@@ -322,10 +324,10 @@ Result<void, Failure> writePortrait(DocumentSession &session, const QString &pac
     LoadTimeRepairs::replaceTemplates(context, controller.revision(), controller.rootItem());
     LoadTimeRepairs::repairOlderVersionsOfDocument(context);
     controller.setup();
-    Page *first = controller.page(0);
+    Page *first = controller.pageQueries().page(0);
     if (!first)
         return Failure(QStringLiteral("The example has no first page"));
-    PageDrawingSettings settings = controller.pageDrawingSettings();
+    PageDrawingSettings settings = controller.appearance().pageDrawingSettings();
     settings.intent = Intent::print;
     settings.today = [] { return titleDate; };
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(), settings);

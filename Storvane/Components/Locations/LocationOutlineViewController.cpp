@@ -13,6 +13,8 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/ContextFactories.h"
@@ -234,7 +236,7 @@ void LocationOutlineViewController::attach()
     m_selectionObjectsAlive = selectionObjects->lifetime();
     m_controllerAlive = controller->lifetime();
     selectionObjects->add(*this);
-    controller->add(*this, false);
+    controller->delegates().add(*this, false);
     if (paneDescription) {
         std::vector<Location *> expanded;
         const QVariantList ids = paneDescription->dynamicValues.value(serialisationKey()).toList();
@@ -269,7 +271,7 @@ void LocationOutlineViewController::detach()
     if (selectionObjects && !m_selectionObjectsAlive.expired())
         selectionObjects->remove(*this);
     if (controller && !m_controllerAlive.expired())
-        controller->remove(*this);
+        controller->delegates().remove(*this);
 }
 
 bool LocationOutlineViewController::eventFilter(QObject *watched, QEvent *event)
@@ -298,7 +300,7 @@ OutlineRow LocationOutlineViewController::rowFor(Location *location)
 bool LocationOutlineViewController::linkedFirst(const Location &location) const
 {
     // Only books link a section to its locations; a screenplay's heading names its location anyway.
-    return withShowLink && controller && controller->bookBased() && !controller->storyBible().canAdd(location);
+    return withShowLink && controller && controller->pageQueries().bookBased() && !controller->storyBible().canAdd(location);
 }
 
 std::vector<OutlineRow> LocationOutlineViewController::childrenOf(OutlineRowObject *parent)
@@ -367,7 +369,7 @@ void LocationOutlineViewController::paint(QPainter &painter, const QRectF &rect,
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(mark, LocationPictures::sign(location->kind(), int(std::ceil(side * ratio)), ink));
     text.setLeft(mark.right() + 6);
-    if (withShowLink && controller && controller->bookBased() && controller->storyBible().linked(*location)) {
+    if (withShowLink && controller && controller->pageQueries().bookBased() && controller->storyBible().linked(*location)) {
         const QString link = QStringLiteral("\u2197");
         const qreal width = painter.fontMetrics().horizontalAdvance(link);
         painter.setPen(ink);
@@ -574,7 +576,7 @@ bool LocationOutlineViewController::relevant(const CoreDataNotificationObject &i
 {
     if (info.containsAny<Location, IntExt>())
         return true;
-    BaseItem *atCaret = controller ? controller->startItem() : nullptr;
+    BaseItem *atCaret = controller ? controller->selecting().startItem() : nullptr;
     return std::any_of(info.updated().begin(), info.updated().end(), [atCaret](ManagedObject *object) {
         const auto *text = dynamic_cast<Text *>(object);
         if (!text || text->removedFromContext())
@@ -616,7 +618,7 @@ void LocationOutlineViewController::createLocation()
         return;
     }
     // A book's locations are not cut from headings, so their nesting matters less than in a screenplay.
-    if (controller->bookBased()) {
+    if (controller->pageQueries().bookBased()) {
         create(Placement::sibling, selected);
         return;
     }
@@ -704,7 +706,7 @@ void LocationOutlineViewController::jumpTo(Scene &scene)
 {
     if (!controller || scene.removedFromContext())
         return;
-    controller->selectFirstEditable(scene, true);
+    controller->selecting().selectFirstEditable(scene, true);
     if (writer && writer->activeView) {
         EditorView &view = *writer->activeView;
         if (auto *window = dynamic_cast<SVWindow *>(view.window()))
@@ -771,13 +773,13 @@ QMenu *LocationOutlineViewController::gearMenu(Location *location)
             remove->setEnabled(editable);
         }
     }
-    if (location && allowsInsert && controller && !controller->bookBased()) {
+    if (location && allowsInsert && controller && !controller->pageQueries().bookBased()) {
         QAction *insert = menu->addAction(loc(LocalizedString::OUTLINE_LOCATION_INSERT_IN_DOCUMENT), this,
                                           [this, location] { insertIntoScript(*location); });
         insert->setEnabled(editable);
     }
     if (location) {
-        const bool book = controller && controller->bookBased();
+        const bool book = controller && controller->pageQueries().bookBased();
         QMenu *scenes = menu->addMenu(loc(book ? LocalizedString::WRITE_CHARACTER_FIND_SECTIONS
                                                : LocalizedString::WRITE_CHARACTER_FIND_SCENES));
         scenes->setObjectName(QStringLiteral("locationScenesMenu"));
@@ -785,7 +787,7 @@ QMenu *LocationOutlineViewController::gearMenu(Location *location)
         scenes->setEnabled(!all.empty());
         for (Scene *scene : all) {
             const QString title = scene->titleWithoutIntExt().value_or(QString()).trimmed();
-            const QString page = controller ? controller->pageFor(scene) : QString();
+            const QString page = controller ? controller->pageQueries().pageFor(scene) : QString();
             const QString headless = loc(book ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
                                               : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
             scenes->addAction(QStringLiteral("%1 (%2)").arg(title.isEmpty() ? headless : title, page), this,

@@ -11,6 +11,9 @@
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
 #include "Model/Charakter.h"
@@ -114,12 +117,12 @@ void CharacterPopup::insertNewline()
         documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("Persona")) : nullptr;
     if (!personaItem)
         return;
-    const Traits traits = Traits::traits(*personaItem, editor->bookBased());
+    const Traits traits = Traits::traits(*personaItem, editor->pageQueries().bookBased());
     bool dialogueInserted = false;
     const QStringList names = items();
     const int row = tableView->currentRow();
     if (row >= 0 && row < names.size()) {
-        cue->replace(std::nullopt, withTraits(names[row], traits), std::nullopt, editor->revisionId());
+        cue->replace(std::nullopt, withTraits(names[row], traits), std::nullopt, editor->revisions().revisionId());
         if (const std::shared_ptr<TemplateItem> dialogue =
                 documentTemplate->findItemByNameOrExtends(QStringLiteral("Dialogue"))) {
             // The new paragraph follows the cue, wherever the caret stood in it.
@@ -132,7 +135,7 @@ void CharacterPopup::insertNewline()
     }
     close();
     if (dialogueInserted) {
-        editor->select(*cue->next());
+        editor->selecting().select(*cue->next());
     } else {
         selectEnd(*cue);
         editor->traits().updateTraitsFromTemplate(*cue);

@@ -10,6 +10,7 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Services/Bundle.h"
@@ -43,8 +44,8 @@ CompletionPopup::CompletionPopup(ChunkUndoManager &chunkUndoManager, EditorContr
 CompletionPopup::~CompletionPopup()
 {
     if (controller()) {
-        if (m_controller->contains(*this))
-            m_controller->remove(*this);
+        if (m_controller->delegates().contains(*this))
+            m_controller->delegates().remove(*this);
         m_chunkUndoManager->removeWhenUndoDone(m_undoToken);
     }
     if (tableView)
@@ -195,7 +196,7 @@ std::optional<QRect> CompletionPopup::caretAnchor() const
     EditorView *view = m_valve->activeView;
     if (!editor || !view)
         return std::nullopt;
-    const std::optional<PageRect> caret = editor->caretRect();
+    const std::optional<PageRect> caret = editor->selecting().caretRect();
     if (!caret)
         return std::nullopt;
     return view->toView(*caret).toAlignedRect();
@@ -219,5 +220,5 @@ bool CompletionPopup::showPopoverUnderCaret(std::optional<int> width)
 void CompletionPopup::selectEnd(BaseItem &item)
 {
     if (EditorController *editor = controller())
-        editor->select(item, std::max<qsizetype>(0, item.availableCaretPlaces() - 1), false);
+        editor->selecting().select(item, std::max<qsizetype>(0, item.availableCaretPlaces() - 1), false);
 }

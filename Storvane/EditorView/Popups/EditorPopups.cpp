@@ -34,8 +34,8 @@ EditorPopups::EditorPopups(EditorController &controller, ChunkUndoManager &chunk
     m_scenePopup->insertorPopup = m_insertor.get();
     m_characterPopup->tableView->touchbarSource = editorTouchBar(valve);
     m_scenePopup->tableView->touchbarSource = editorTouchBar(valve);
-    controller.add(*m_characterPopup, false);
-    controller.add(*m_scenePopup, false);
+    controller.delegates().add(*m_characterPopup, false);
+    controller.delegates().add(*m_scenePopup, false);
 }
 
 EditorPopups::~EditorPopups() = default;

@@ -13,6 +13,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -98,7 +100,7 @@ Result<QString, Failure> firstPageAsPicture(const QString &path, const QTemporar
 // The popover is offered only on an empty paragraph or inside a table of contents.
 bool offeredAtTheCaret(EditorController &controller)
 {
-    BaseItem *start = controller.selection().exists() ? controller.startItem() : nullptr;
+    BaseItem *start = controller.selection().exists() ? controller.selecting().startItem() : nullptr;
     return !start || start->textLength() == 0 || ItemSplitting::tocContainer(*start);
 }
 
@@ -154,7 +156,7 @@ InsertorOptions InsertorPopup::optionsFor(const BaseItem &item) const
 {
     if (!controllerAlive())
         return {};
-    return Insertor::optionsFor(m_controller->templateItems(), item, m_controller->position());
+    return Insertor::optionsFor(m_controller->pageQueries().templateItems(), item, m_controller->selecting().position());
 }
 
 qreal InsertorPopup::popOverWidth(const std::vector<InsertorOption> &options)
@@ -173,7 +175,7 @@ void InsertorPopup::showInsertor()
         show(true);
         return;
     }
-    const BaseItem *start = m_controller->selection().exists() ? m_controller->startItem() : nullptr;
+    const BaseItem *start = m_controller->selection().exists() ? m_controller->selecting().startItem() : nullptr;
     show(start && start->isEmpty());
 }
 
@@ -182,7 +184,7 @@ void InsertorPopup::show(bool showing)
     if (open() || !controllerAlive())
         return;
     EditorController &controller = *m_controller;
-    BaseItem *start = controller.selection().exists() ? controller.startItem() : nullptr;
+    BaseItem *start = controller.selection().exists() ? controller.selecting().startItem() : nullptr;
     if (!start)
         return;
     UndoStep::mark(controller, QStringLiteral("Insert Element"));
@@ -193,7 +195,7 @@ void InsertorPopup::show(bool showing)
         controller.insertion().insertEmpty(option.type, option.templateName);
         // The paragraph at the caret is of the offered kind only when one was made: a Return that ends a
         // dual dialogue's first column goes to the waiting cue of the second instead.
-        const BaseItem *now = controller.selection().exists() ? controller.startItem() : nullptr;
+        const BaseItem *now = controller.selection().exists() ? controller.selecting().startItem() : nullptr;
         if (now && now->type() == option.type && now->templateItem() == option.templateName)
             m_insertedOnShow = option;
     }

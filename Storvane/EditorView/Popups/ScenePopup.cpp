@@ -7,6 +7,8 @@
 #include "Kit/Lists/ImageCache.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTraits.h"
 #include "Model/IntExt.h"
@@ -51,7 +53,7 @@ int ScenePopup::entryCount() const
 bool ScenePopup::mayShow() const
 {
     EditorController *editor = controller();
-    return editor && !editor->bookBased();
+    return editor && !editor->pageQueries().bookBased();
 }
 
 QImage ScenePopup::pictureFor(IntExt &heading) const
@@ -110,12 +112,12 @@ void ScenePopup::insertNewline()
         documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("IntExt")) : nullptr;
     if (!headingItem)
         return;
-    const Traits traits = Traits::traits(*headingItem, editor->bookBased());
+    const Traits traits = Traits::traits(*headingItem, editor->pageQueries().bookBased());
     const std::vector<std::pair<QString, IntExt *>> found = entries();
     const int row = tableView->currentRow();
     if (row >= 0 && row < int(found.size()))
         heading->replace(std::nullopt, withTraits(found[std::size_t(row)].first, traits), std::nullopt,
-                         editor->revisionId());
+                         editor->revisions().revisionId());
     close();
     selectEnd(*heading);
     editor->traits().updateTraitsFromTemplate(*heading);

@@ -4,6 +4,7 @@
 
 #include "EditorView/PageView.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"
@@ -95,7 +96,7 @@ Result<void, Failure> PrintPages::print(QPrinter &printer, PrintView &view)
     const PrintView::PageRange range = view.knowsPageRange();
     EditorController &controller = view.controller();
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
-                        controller.pageDrawingSettings());
+                        controller.appearance().pageDrawingSettings());
     int first = range.location;
     int last = range.location + range.length - 1;
     // The pages the user asked for in the printer's dialog.

@@ -3,6 +3,7 @@
 #include "EditorView/PageView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Layout/PageGeometry.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
@@ -31,16 +32,16 @@ void PrintView::attach()
 {
     if (m_attached || !controllerAlive())
         return;
-    m_controller->add(*this, true);
+    m_controller->delegates().add(*this, true);
     m_attached = true;
-    for (Page *page = m_controller->page(0); page; page = page->next())
+    for (Page *page = m_controller->pageQueries().page(0); page; page = page->next())
         addIfMissingFromCurrentRevision(*page);
 }
 
 void PrintView::detach()
 {
     if (m_attached && controllerAlive())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     m_attached = false;
 }
 
@@ -51,11 +52,11 @@ const std::vector<Page *> &PrintView::allPages()
             m_allPages.emplace();
         else if (onlyPagesWithCharacters)
             m_allPages = onlyPagesWithTheseCharacters.empty() ? std::vector<Page *>()
-                                                              : m_controller->allPages(onlyPagesWithTheseCharacters);
+                                                              : m_controller->pageQueries().allPages(onlyPagesWithTheseCharacters);
         else if (onlyPagesWithChanges)
-            m_allPages = m_controller->allPagesWithChanges();
+            m_allPages = m_controller->pageQueries().allPagesWithChanges();
         else
-            m_allPages = m_controller->allPages({});
+            m_allPages = m_controller->pageQueries().allPages({});
     }
     return *m_allPages;
 }

@@ -9,6 +9,7 @@
 #include "EditorView/EditorView.h"
 #include "Kit/ViewUtilities.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/PageDrawing.h"
@@ -260,7 +261,7 @@ QImage WriterPrinting::renderFirstPage(EditorController &editorController, Dispa
     image.fill(Qt::white);
     if (Page *first = editorController.revision().firstPage()) {
         PageDrawing drawing(editorController.proxies(), editorController.textRenderer(), editorController.revision(),
-                            editorController.pageDrawingSettings());
+                            editorController.appearance().pageDrawingSettings());
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);

@@ -58,12 +58,12 @@ void addMenuEntries(MenuManager &menus, QWidget &screen, EditorController &contr
                     LocalizedString informativeText)
 {
     menus.add(MenuItemId::menuNewRevision);
-    menus.currentMenuEntry()->checker = [&controller] { return controller.isLastRevision(); };
+    menus.currentMenuEntry()->checker = [&controller] { return controller.revisions().isLastRevision(); };
     menus.currentMenuEntry()->action = [&screen, &controller, informativeText] {
         askForNew(screen, controller, informativeText);
     };
     menus.add(MenuItemId::menuDeleteRevision);
-    menus.currentMenuEntry()->checker = [&controller] { return controller.revisionDeleteable(); };
+    menus.currentMenuEntry()->checker = [&controller] { return controller.revisions().revisionDeleteable(); };
     menus.currentMenuEntry()->action = [&screen, &controller] { askToDelete(screen, controller); };
 }
 

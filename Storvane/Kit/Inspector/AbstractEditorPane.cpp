@@ -12,6 +12,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Services/Constants.h"
@@ -140,7 +141,7 @@ AbstractEditorPane::AbstractEditorPane(EditorController *controller, SelectionOb
 AbstractEditorPane::~AbstractEditorPane()
 {
     if (controller && m_registered)
-        controller->remove(*this);
+        controller->delegates().remove(*this);
     if (selectionObjects)
         selectionObjects->remove(*this);
     // The aggregators go before their controls.
@@ -164,7 +165,7 @@ void AbstractEditorPane::afterAnyChangeEdit(const SelectedObject &)
 void AbstractEditorPane::viewDidLoad()
 {
     if (controller && !m_registered) {
-        controller->add(*this, false);
+        controller->delegates().add(*this, false);
         m_registered = true;
     }
     aggregatorContainer = std::make_unique<AggregatorContainer>(controller);
@@ -177,7 +178,7 @@ void AbstractEditorPane::viewDidLoad()
 
 bool AbstractEditorPane::lastRevision() const
 {
-    return !controller || controller->isLastRevision();
+    return !controller || controller->revisions().isLastRevision();
 }
 
 void AbstractEditorPane::placeholder(const QString &title, const QString &explanation, QWidget *root, QWidget *cover,

@@ -111,7 +111,7 @@ void TableNewElementViewController::viewWillAppear()
     customTF->clear();
     reloadData();
     if (editorController && !m_registered) {
-        editorController->add(*this, false);
+        editorController->delegates().add(*this, false);
         m_registered = true;
     }
     addButton->setEnabled(false);
@@ -121,7 +121,7 @@ void TableNewElementViewController::viewWillAppear()
 void TableNewElementViewController::leaveEditorController()
 {
     if (editorController && m_registered)
-        editorController->remove(*this);
+        editorController->delegates().remove(*this);
     m_registered = false;
 }
 

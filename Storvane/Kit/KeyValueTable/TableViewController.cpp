@@ -220,7 +220,7 @@ void TableViewController::viewWillAppear()
 {
     tableTitle->setText(tableTitleValue.value_or(QStringLiteral("Title not set E3498")));
     if (editorController && !m_registered) {
-        editorController->add(*this, false);
+        editorController->delegates().add(*this, false);
         m_registered = true;
     }
     set(table, {});
@@ -229,7 +229,7 @@ void TableViewController::viewWillAppear()
 void TableViewController::leaveEditorController()
 {
     if (editorController && m_registered)
-        editorController->remove(*this);
+        editorController->delegates().remove(*this);
     m_registered = false;
 }
 

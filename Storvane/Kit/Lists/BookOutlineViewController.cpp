@@ -80,7 +80,7 @@ void BookOutlineViewController::viewDidLoad()
 {
     connect(outline, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
     if (controller) {
-        controller->add(*this, false);
+        controller->delegates().add(*this, false);
         m_registered = true;
     }
     reloadOutline();
@@ -169,5 +169,5 @@ void BookOutlineViewController::leaveEditorController()
         return;
     m_registered = false;
     if (controller)
-        controller->remove(*this);
+        controller->delegates().remove(*this);
 }

@@ -10,6 +10,7 @@
 #include "Kit/ViewExtensions/YUpGeometry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/FatalError.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Model/Scene.h"
@@ -139,7 +140,7 @@ void BoundScenePopover::objectStateToControl()
 {
     Scene *scene = sceneStoredInObject();
     const std::optional<QString> title = scene ? scene->titleWithoutIntExt() : std::nullopt;
-    const bool book = controller && controller->bookBased();
+    const bool book = controller && controller->pageQueries().bookBased();
     label->set(title ? *title
                      : loc(book ? LocalizedString::ABSTRACT_EDITOR_SECTION_POP_NO_SECTION
                                 : LocalizedString::ABSTRACT_EDITOR_SCENE_POP_NO_SCENE),

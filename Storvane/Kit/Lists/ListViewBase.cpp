@@ -240,7 +240,7 @@ ListViewBase::ListViewBase(bool transparent, bool noPredicate, QSizeF size, std:
 
     fetch();
     selectionObjectsToTable();
-    editorController->add(*this, false);
+    editorController->delegates().add(*this, false);
     if (selectionObjects != nullptr)
         selectionObjects->add(*this);
     selectionObjectsToTable();
@@ -252,7 +252,7 @@ ListViewBase::~ListViewBase()
 {
     if (enabled) {
         if (!m_controllerLifetime.expired())
-            editorController->remove(*this);
+            editorController->delegates().remove(*this);
         if (selectionAlive())
             selectionObjects->remove(*this);
     }
@@ -448,7 +448,7 @@ void ListViewBase::enable()
         return;
     enabled = true;
     if (!m_controllerLifetime.expired())
-        editorController->add(*this, false);
+        editorController->delegates().add(*this, false);
     if (selectionAlive())
         selectionObjects->add(*this);
 }
@@ -459,7 +459,7 @@ void ListViewBase::disable()
         return;
     enabled = false;
     if (!m_controllerLifetime.expired())
-        editorController->remove(*this);
+        editorController->delegates().remove(*this);
     if (selectionAlive())
         selectionObjects->remove(*this);
 }

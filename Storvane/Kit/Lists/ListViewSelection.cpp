@@ -6,6 +6,7 @@
 #include "Kit/Controls/SVButton.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 
 #include <algorithm>
 
@@ -182,7 +183,7 @@ void ListViewBase::selectionObjectsDidChange(SelectionObjectsCategory, Selection
                                              bool)
 {
     dropTouchBar();
-    const bool lastRevision = m_controllerLifetime.expired() || editorController->isLastRevision();
+    const bool lastRevision = m_controllerLifetime.expired() || editorController->revisions().isLastRevision();
     if (gear != nullptr) {
         bool withActions = false;
         const SelectedObjects &selected = selectionObjects->selected(selectionObjectsKind);

@@ -4,6 +4,7 @@
 #include "Kit/Lists/SceneListViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/FatalError.h"
 #include "Model/Scene.h"
 #include "Services/Localization.h"
@@ -58,6 +59,6 @@ QString SceneChooserDelegate::titleOf(Scene *element) const
 {
     if (const std::optional<QString> title = element->titleWithoutIntExt())
         return *title;
-    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
-                                       : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
+    return loc(controller->pageQueries().bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+                                                     : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
 }

@@ -49,7 +49,7 @@ void SceneListViewController::viewDidLoad()
     Q_ASSERT_X(controller, "SceneListViewController", "the editor controller is set before the view loads");
     if (!controller || !makeList(true))
         return;
-    controller->add(*this, false);
+    controller->delegates().add(*this, false);
     m_registered = true;
 }
 
@@ -72,7 +72,7 @@ void SceneListViewController::leaveEditorController()
         return;
     m_registered = false;
     if (controller)
-        controller->remove(*this);
+        controller->delegates().remove(*this);
 }
 
 void SceneListViewController::coreDataNotification(const CoreDataNotificationObject &)

@@ -11,6 +11,7 @@
 #include "Kit/ViewExtensions/YUpGeometry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/FatalError.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
@@ -47,7 +48,7 @@ void ScenePopover::inject(PackageManager *newPackageManager, EditorController *c
                           Filter newFilter, std::function<Scene *()> giver, std::function<void()> newWhenDeleted,
                           std::function<void()> newWhenChanged)
 {
-    bookBased = controller && controller->bookBased();
+    bookBased = controller && controller->pageQueries().bookBased();
     allowsDeletion = bool(newWhenDeleted);
     filter = newFilter ? std::move(newFilter) : Filter([](Scene *) { return true; });
     whenChanged = newWhenChanged ? std::move(newWhenChanged) : std::function<void()>([] {});
@@ -248,7 +249,7 @@ void ScenePopoverDelegate::trashAction()
 
 QString ScenePopoverDelegate::labelValue(Scene *element)
 {
-    return titleOf(element) + QStringLiteral(" (") + controller->pageFor(element) + QStringLiteral(")");
+    return titleOf(element) + QStringLiteral(" (") + controller->pageQueries().pageFor(element) + QStringLiteral(")");
 }
 
 bool ScenePopoverDelegate::shouldBeShown(Scene *element, const QString &string)

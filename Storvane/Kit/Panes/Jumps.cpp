@@ -6,6 +6,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/ActInfo.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
@@ -158,7 +159,7 @@ void toWriter(JumpingDocument &document, BaseItem &item)
         BaseItem *target = writerTarget(item);
         if (!target)
             return;
-        write->editorController().select(*target);
+        write->editorController().selecting().select(*target);
         QPointer<Pane> shown = document.shownPane();
         dispatcher.addPostAction(QStringLiteral("jumpin'"), [alive, shown, writer] {
             if (!alive.expired() && shown)

@@ -23,12 +23,12 @@ public:
         , m_controller(controller)
         , m_controllerLifetime(controller.lifetime())
     {
-        controller.add(*this, false);
+        controller.delegates().add(*this, false);
     }
     ~SelectionFollower() override
     {
         if (!m_controllerLifetime.expired())
-            m_controller.remove(*this);
+            m_controller.delegates().remove(*this);
     }
     const void *editorDelegateId() const override { return this; }
     void coreDataNotification(const CoreDataNotificationObject &info) override

@@ -7,6 +7,7 @@
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Services/Constants.h"
 #include "Services/ImageAdapter.h"
 #include "Services/Localization.h"
@@ -79,7 +80,7 @@ AnalyzeViewController::AnalyzeViewController(PaneDescription &description,
     m_toolbar->toolbarBackgroundColor = namedColorSimpleToolbarBG().current();
     m_toolbar->switchAllowed = [this] { return !m_ignoreClick; };
     m_toolbar->setFixedHeight(34);
-    const bool book = description.editorController().bookBased();
+    const bool book = description.editorController().pageQueries().bookBased();
     const std::vector<Tab> &all = tabs();
     for (int position = 0; position < int(all.size()); ++position) {
         const Tab &tab = all[size_t(position)];

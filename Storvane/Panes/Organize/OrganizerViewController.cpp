@@ -273,7 +273,7 @@ int OrganizerViewController::storedTab(const PaneDescription &description)
 void OrganizerViewController::viewWillAppear()
 {
     if (!m_registeredWithController && !m_controllerAlive.expired()) {
-        controller().add(*this, false);
+        controller().delegates().add(*this, false);
         m_registeredWithController = true;
     }
     const int tab = storedTab(m_paneDescription);
@@ -297,7 +297,7 @@ void OrganizerViewController::viewWillDisappear()
 void OrganizerViewController::endRegistrations()
 {
     if (m_registeredWithController && !m_controllerAlive.expired()) {
-        controller().remove(*this);
+        controller().delegates().remove(*this);
         m_registeredWithController = false;
     }
     MenuManager::release(this);
@@ -326,13 +326,13 @@ void OrganizerViewController::implAddToMenuItems()
         if (usable() && !controller->revisions().nextRevision())
             qCWarning(organizerLog) << "the next revision could not be shown";
     };
-    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->isLastRevision(); };
+    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->revisions().isLastRevision(); };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->action = [usable, controller] {
         if (usable() && !controller->revisions().previousRevision())
             qCWarning(organizerLog) << "the previous revision could not be shown";
     };
-    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->isFirstRevision(); };
+    menus.currentMenuEntry()->checker = [usable, controller] { return usable() && !controller->revisions().isFirstRevision(); };
     textCommand(MenuItemId::menuCut, "cut");
     textCommand(MenuItemId::menuPaste, "paste");
 }

@@ -15,6 +15,8 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Media.h"
@@ -107,7 +109,7 @@ void StoryBiblePage::registerDelegates()
 {
     if (m_registered || m_controllerAlive.expired() || m_selectionAlive.expired())
         return;
-    controller().add(*this, false);
+    controller().delegates().add(*this, false);
     selectionObjects().add(*this);
     m_registered = true;
 }
@@ -118,7 +120,7 @@ void StoryBiblePage::unregisterDelegates()
         return;
     m_registered = false;
     if (!m_controllerAlive.expired())
-        controller().remove(*this);
+        controller().delegates().remove(*this);
     if (!m_selectionAlive.expired())
         selectionObjects().remove(*this);
 }
@@ -130,7 +132,7 @@ void StoryBiblePage::revisionChanged()
 
 void StoryBiblePage::applyRevisionState()
 {
-    const bool last = m_controllerAlive.expired() || controller().isLastRevision();
+    const bool last = m_controllerAlive.expired() || controller().revisions().isLastRevision();
     QList<QWidget *> views = findChildren<QWidget *>();
     views.prepend(this);
     for (QWidget *view : std::as_const(views)) {
@@ -366,7 +368,7 @@ void StoryBiblePage::addNavigatorSection(QWidget *content, QVBoxLayout *column)
     column->addLayout(navigatorRow);
     // It lists the book's items bound to the entity; a screenplay binds none, and its "Not used in the
     // script yet" would be false for a place in a scene heading or a prop linked to a scene.
-    if (!controller().bookBased()) {
+    if (!controller().pageQueries().bookBased()) {
         navigator->hide();
         navigatorGo->hide();
     }

@@ -30,10 +30,13 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
 #include "Model/Page.h"
@@ -125,11 +128,11 @@ Writer::~Writer()
         EditorController &controller = *m_controller;
         for (EditorDelegate *delegate : {static_cast<EditorDelegate *>(this), &m_outline->editorDelegate(),
                                          &m_inspector->editorDelegate()}) {
-            if (controller.contains(*delegate))
-                controller.remove(*delegate);
+            if (controller.delegates().contains(*delegate))
+                controller.delegates().remove(*delegate);
         }
-        if (EditorObserver *observer = controller.coreDataObserver(); observer && controller.contains(*observer))
-            controller.remove(*observer);
+        if (EditorObserver *observer = controller.coreDataObserver(); observer && controller.delegates().contains(*observer))
+            controller.delegates().remove(*observer);
         if (m_registeredBackgroundTasks) {
             if (auto *tasks = dynamic_cast<BackgroundTaskManager *>(&controller.backgroundTaskManager()))
                 tasks->remove(&controller);
@@ -288,7 +291,7 @@ void Writer::willAppear(PaneDescription &description, WindowToolbar &toolbar, Di
 void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Dispatcher &dispatcher)
 {
     EditorController &controller = description.editorController();
-    if (controller.bookBased()) {
+    if (controller.pageQueries().bookBased()) {
         // The search field takes the pop-up's place.
         m_whatToShow->hide();
     }
@@ -319,15 +322,15 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
         m_registeredBackgroundTasks = true;
     }
     if (EditorObserver *observer = controller.coreDataObserver())
-        controller.add(*observer, true);
+        controller.delegates().add(*observer, true);
     controller.setSelectionObjects(m_selectionObjects);
     for (EditorView *view : m_editorViews)
         view->setup(controller, m_valve, m_selectionObjects);
     if (m_window)
         installSpeechMenu(*m_editorViewOutlet, *m_window);
     m_markOptionPopUp = installMarkOptionPopUp(*m_editorViewOutlet, *m_selectionObjects);
-    controller.add(m_outline->editorDelegate(), false);
-    controller.add(m_inspector->editorDelegate(), false);
+    controller.delegates().add(m_outline->editorDelegate(), false);
+    controller.delegates().add(m_inspector->editorDelegate(), false);
     installPrinting(*m_paneView, controller, [this] { return m_editorViews; });
 
     WriteInspectorWiring wiring;
@@ -359,7 +362,7 @@ void Writer::firstAppearance(WriterDescription &description, WindowToolbar &, Di
                                                             if (!alive.expired())
                                                                 packageManagerChanged();
                                                         }));
-    controller.add(*this, false);
+    controller.delegates().add(*this, false);
     installEditorReactions();
     followAppearance();
     m_selectionObjects->activate();
@@ -412,7 +415,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
     hideOrShowRulerView();
 
     if (!state.serializedSelection || !state.serializedSelection->restore(controller.selection(), false))
-        controller.selectFirstEditable();
+        controller.selecting().selectFirstEditable();
     m_outline->unserialize(state.openItemsInOutline);
     if (state.traits)
         controller.traits().set(*state.traits, false, false);
@@ -447,7 +450,7 @@ void Writer::locateCursor()
         return;
     EditorController &controller = *m_controller;
     initSplitView();
-    const qint64 first = controller.firstPageWithoutTitle();
+    const qint64 first = controller.pageQueries().firstPageWithoutTitle();
     bool found = false;
     for (std::size_t i = 0; i < m_editorViews.size(); ++i) {
         EditorView &view = *m_editorViews[i];
@@ -570,7 +573,7 @@ void Writer::popRevisionDescription()
             scrollTo(*m_editorViews[i], state.scrollOffset[i]);
     }
     if (!state.serializedSelection || !state.serializedSelection->restore(controller.selection(), false))
-        controller.selectFirstEditable();
+        controller.selecting().selectFirstEditable();
 }
 
 // Ruler, layout, colours ---------------------------------------------------------------------------------------
@@ -626,7 +629,7 @@ void Writer::layout()
 
 void Writer::refreshBcolor()
 {
-    m_backgroundView->specialColor = controllerAlive() ? m_controller->backgroundColor() : std::nullopt;
+    m_backgroundView->specialColor = controllerAlive() ? m_controller->appearance().backgroundColor() : std::nullopt;
     m_backgroundView->updateBackground();
 }
 
@@ -636,7 +639,7 @@ void Writer::packageManagerChanged()
         return;
     const auto stored = m_controller->metadata(QStringLiteral("watermark-enabled"));
     const std::optional<bool> enabled = stored ? stored->toBoolean() : std::nullopt;
-    m_controller->setShowWatermark(enabled.value_or(false));
+    m_controller->appearance().setShowWatermark(enabled.value_or(false));
 }
 
 // Pages, jumps, undo -------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Kit/Alerts/Alerts.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Import/EpubCoverChooser.h"
 #include "Import/ExportSource.h"
 #include "Import/Exporter.h"
@@ -55,7 +56,7 @@ public:
     }
 
     BaseItem *rootItem() const override { return &m_controller.rootItem(); }
-    bool actBased() const override { return m_controller.actBased(); }
+    bool actBased() const override { return m_controller.pageQueries().actBased(); }
     const AssetLocator *assets() const override { return &m_assets; }
     QSizeF paperSize() const override
     {
@@ -119,7 +120,7 @@ void Writer::exportDocument()
     }
     const QString name = controller->displayName.isEmpty() ? QCoreApplication::translate("Writer", "Untitled")
                                                            : controller->displayName;
-    m_exportPanel->prepare(formats(controller->bookBased()), name);
+    m_exportPanel->prepare(formats(controller->pageQueries().bookBased()), name);
     m_exportPanel->open();
 }
 
@@ -128,7 +129,7 @@ void Writer::selectFormat(int index)
     EditorController *controller = editorController();
     if (!controller || !m_exportPanel)
         return;
-    const QStringList types = allowedTypes(controller->bookBased());
+    const QStringList types = allowedTypes(controller->pageQueries().bookBased());
     if (index < 0 || index >= types.size())
         return;
     m_exportPanel->setDefaultSuffix(types[index]);

@@ -19,7 +19,9 @@
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorNumbering.h"
 #include "Editor/EditorPageFrame.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTraits.h"
 #include "Editor/EditorTyping.h"
@@ -142,17 +144,17 @@ Refresh checked(std::function<bool(const WriteMenuContext &)> on)
 
 bool lastRevision(const WriteMenuContext &context)
 {
-    return context.controller.isLastRevision();
+    return context.controller.revisions().isLastRevision();
 }
 
 bool book(const WriteMenuContext &context)
 {
-    return context.controller.bookBased();
+    return context.controller.pageQueries().bookBased();
 }
 
 bool screenplay(const WriteMenuContext &context)
 {
-    return !context.controller.bookBased();
+    return !context.controller.pageQueries().bookBased();
 }
 
 bool hasFindText(const WriteMenuContext &context)
@@ -163,7 +165,7 @@ bool hasFindText(const WriteMenuContext &context)
 
 bool rangeOrTextView(const WriteMenuContext &context)
 {
-    return !context.controller.collapsed() || focusedTextView(context.window);
+    return !context.controller.selecting().collapsed() || focusedTextView(context.window);
 }
 
 Rule zoomIndexIsNot(std::function<int()> index)
@@ -280,7 +282,7 @@ void makeNewRevision(WriteMenuContext &context)
         const BaseItem *caretItem = controller->selection().startItem();
         const bool carried = caretItem && caretItem->revision() == &controller->revision();
         if (!carried)
-            controller->selectFirstEditable();
+            controller->selecting().selectFirstEditable();
         if (const std::optional<WriteMenuContext> now = contextOf(pane); now && now->view) {
             const std::vector<EditorView *> &views = now->writer.editorViews();
             for (std::size_t i = 0; i < views.size() && i < scrollOffsets.size(); ++i) {
@@ -455,7 +457,7 @@ std::vector<MenuRow> lockingRows()
 std::vector<MenuRow> commandRows()
 {
     using Id = MenuItemId;
-    const Rule notFirstRevision = [](const WriteMenuContext &c) { return !c.controller.isFirstRevision(); };
+    const Rule notFirstRevision = [](const WriteMenuContext &c) { return !c.controller.revisions().isFirstRevision(); };
     return {
         {.item = Id::menuPrint, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::print); }},
         {.item = Id::menuSplitview,
@@ -476,7 +478,7 @@ std::vector<MenuRow> commandRows()
          .action = [](WriteMenuContext &c) { c.controller.sceneNumbering().cycleIntExt(); },
          .enabled =
              [](const WriteMenuContext &c) {
-                 const BaseItem *start = c.controller.startItem();
+                 const BaseItem *start = c.controller.selecting().startItem();
                  return start && start->type() == ItemType::intExt && screenplay(c);
              }},
         {.item = Id::menuShowRuler,
@@ -520,7 +522,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuExportPDF, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::exportPDF); }},
         {.item = Id::menuDeleteRevision,
          .action = deleteRevision,
-         .enabled = [](const WriteMenuContext &c) { return c.controller.revisionDeleteable(); }},
+         .enabled = [](const WriteMenuContext &c) { return c.controller.revisions().revisionDeleteable(); }},
         {.item = Id::menuPageSetup, .action = [](WriteMenuContext &c) { print(c, &WriterPrinting::pageSetup); }},
         {.item = Id::menuClearRevised,
          .action = [](WriteMenuContext &c) { c.controller.revisions().clearRevised(); },
@@ -558,7 +560,7 @@ std::vector<MenuRow> commandRows()
          .needsView = true},
         {.item = Id::menuFindSelection,
          .action = [](WriteMenuContext &c) { c.view->findSelection(); },
-         .enabled = [](const WriteMenuContext &c) { return !c.controller.collapsed(); },
+         .enabled = [](const WriteMenuContext &c) { return !c.controller.selecting().collapsed(); },
          .needsView = true},
         {.item = Id::menuFindJumpToSelection,
          .action = [](WriteMenuContext &c) { c.view->centerCaretIfNotVisible(); },
@@ -590,7 +592,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuRevisionMode,
          .action = [](WriteMenuContext &c) { c.controller.revisions().toggleRevision(); },
          .enabled = [notFirstRevision](const WriteMenuContext &c) { return notFirstRevision(c) && lastRevision(c); },
-         .state = checked([](const WriteMenuContext &c) { return c.controller.revisionMode(); })},
+         .state = checked([](const WriteMenuContext &c) { return c.controller.revisions().revisionMode(); })},
         {.item = Id::menuZoomIn,
          .action = [](WriteMenuContext &c) { c.view->zoom(zoomInIndex(c.view->zoomFactor())); },
          .enabled = zoomIndexIsNot([] { return largestZoomIndex; }),
@@ -622,7 +624,7 @@ std::vector<MenuRow> commandRows()
         {.item = Id::menuToggleInOutline,
          .action =
              [](WriteMenuContext &c) {
-                 if (BaseItem *item = c.controller.startItem(); item && c.writer.outlineColumn())
+                 if (BaseItem *item = c.controller.selecting().startItem(); item && c.writer.outlineColumn())
                      c.writer.outlineColumn()->toggleInOutline(*item);
              },
          .enabled = [](const WriteMenuContext &) { return true; }},

@@ -18,6 +18,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Note.h"
@@ -211,7 +213,7 @@ void Writer::createEditorToolbar()
     QAction *general = menu.addAction(loc(LocalizedString::WRITE_TOOLBAR_GENERAL_NOTE));
     QAction *script = menu.addAction(loc(LocalizedString::WRITE_TOOLBAR_SCRIPT_NOTE));
     menu.addAction(loc(LocalizedString::WRITE_TOOLBAR_ATTRIBUTE));
-    if (m_controller->bookBased())
+    if (m_controller->pageQueries().bookBased())
         menu.addAction(QStringLiteral("TOC"));
     // The key equivalents "G" and "N" (with Shift, as capitals are) work anywhere in the pane.
     general->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
@@ -258,7 +260,7 @@ QStringList Writer::transformableNames() const
     QStringList names;
     if (!controllerAlive())
         return names;
-    for (const auto &item : m_controller->templateItems()) {
+    for (const auto &item : m_controller->pageQueries().templateItems()) {
         if (item->transformable())
             names << item->name;
     }
@@ -289,7 +291,7 @@ void Writer::transformTo(int position)
         return;
     EditorController &controller = *m_controller;
     QStringList names;
-    BaseItem *start = controller.startItem();
+    BaseItem *start = controller.selecting().startItem();
     if (start && !start->templateItem().isEmpty()) {
         names << start->templateItem();
         for (const QString &name : transformableNames()) {
@@ -319,7 +321,7 @@ void Writer::updateEditorBottomToolbar()
     EditorController &controller = *m_controller;
     m_transformButton->clear();
     m_transformButton->setEnabled(false);
-    BaseItem *start = controller.startItem();
+    BaseItem *start = controller.selecting().startItem();
     if (start && !start->templateItem().isEmpty()) {
         const QString name = start->templateItem();
         const std::shared_ptr<Template> shape = controller.packageManager().documentTemplate();
@@ -380,7 +382,7 @@ void Writer::insertAction(int position)
         selectNote(controller.insertion().insertAttribute(), SelectionObjectsKind::noteAttribute, 5);
         break;
     case 5:
-        if (controller.bookBased()) {
+        if (controller.pageQueries().bookBased()) {
             controller.insertion().insertTOC();
             break;
         }

@@ -446,7 +446,7 @@ void Document::showWindow()
     if (!made.ok())
         fatalError("The main window's editor controller was not made: " + made.error().message());
     m_mainController = made.value();
-    m_mainController->add(*this, false);
+    m_mainController->delegates().add(*this, false);
     ImportProgressDialog *progress = std::exchange(m_firstLayoutProgress, nullptr);
     if (progress) {
         progress->setStage(importShareOfProgress, 1);
@@ -938,8 +938,8 @@ void Document::closeDocument()
         m_window->setUndoOwner(nullptr);
     DarkMode::shared().remove(this);
     for (const auto &controller : m_session->controllers())
-        if (controller->contains(*this))
-            controller->remove(*this);
+        if (controller->delegates().contains(*this))
+            controller->delegates().remove(*this);
     if (PaneContainer *container = mainPaneContainer(); container && container->pane())
         container->pane()->willDisappear(false);
     packageManager().deleteUnusedImages();

@@ -1,5 +1,6 @@
 #include "Shell/Document/DocumentPortrait.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/PageDrawing.h"
 #include "Layout/TextRenderer.h"
@@ -35,7 +36,7 @@ void writePortrait(EditorController &controller, PackageManager &package)
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.scale(portraitScale, portraitScale);
         TextRenderer renderer;
-        PageDrawing drawing(controller.proxies(), renderer, revision, controller.pageDrawingSettings());
+        PageDrawing drawing(controller.proxies(), renderer, revision, controller.appearance().pageDrawingSettings());
         drawing.drawsSinglePage(painter, *first, QRectF(QPointF(), size));
     }
     (void)package.assets().setPortrait(image);

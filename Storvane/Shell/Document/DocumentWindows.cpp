@@ -57,7 +57,7 @@ void Document::secondaryWindow()
     }
     auto further = std::make_unique<FurtherWindow>();
     further->controller = made.value();
-    further->controller->add(*this, false);
+    further->controller->delegates().add(*this, false);
     further->window = std::make_unique<SVWindow>();
     SVWindow &window = *further->window;
 
@@ -102,8 +102,8 @@ void Document::closeFurtherWindow(SVWindow &window)
     // The panes leave the chunked undo with their container; the description goes before its controller.
     delete further->container;
     further->description.reset();
-    if (further->controller->contains(*this))
-        further->controller->remove(*this);
+    if (further->controller->delegates().contains(*this))
+        further->controller->delegates().remove(*this);
     m_session->closeController(*further->controller);
     if (m_furtherWindows.empty())
         if (WindowToolbar *main = toolbar())

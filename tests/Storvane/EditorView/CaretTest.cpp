@@ -3,7 +3,9 @@
 #include "../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Foundation/UserDefaults.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
@@ -129,14 +131,14 @@ private Q_SLOTS:
         QVERIFY(focus(world));
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 10);
-        controller.select(*item, 5, true);
+        controller.selecting().select(*item, 5, true);
         world.settle();
         world.view->centerCaretIfNotVisible();
         // The colour is taken at a blink; the moved caret shows through it.
         world.view->blink();
         const EditorCaret &caret = world.view->caret();
         QVERIFY(caret.shown());
-        const std::optional<PageRect> rect = controller.caretRect();
+        const std::optional<PageRect> rect = controller.selecting().caretRect();
         QVERIFY(rect && rect->page);
         const QPoint origin = world.view->viewFor(*rect->page)->pos();
         QCOMPARE(world.view->zoomFactor(), factor);
@@ -155,7 +157,7 @@ private Q_SLOTS:
     {
         EditorViewWorld world(1, QSize(900, 500), 5);
         QVERIFY(focus(world));
-        world.controller->setBackgroundColor(QColor(20, 40, 60));
+        world.controller->appearance().setBackgroundColor(QColor(20, 40, 60));
         world.view->blink();
         QCOMPARE(world.view->caret().color().rgb(), QColor(235, 215, 195).rgb());
     }
@@ -167,14 +169,14 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 10);
         const EditorCaret &caret = world.view->caret();
-        controller.select(*item, 2, *item, 6);
+        controller.selecting().select(*item, 2, *item, 6);
         world.settle();
         QVERIFY(!caret.shown());
         QVERIFY(!caret.enabled);
         world.packages.queue.advance(EditorView::tickMs * 3);
         QVERIFY2(!caret.shown(), "a range never blinks a caret");
 
-        controller.select(*item, 4, true);
+        controller.selecting().select(*item, 4, true);
         world.settle();
         QVERIFY(caret.shown());
         QVERIFY(!caret.on);
@@ -191,7 +193,7 @@ private Q_SLOTS:
         EditorViewWorld world(1, QSize(900, 500), 5);
         QVERIFY(focus(world));
         EditorController &controller = *world.controller;
-        controller.select(*firstOf(controller, ItemType::general, 10), 3, true);
+        controller.selecting().select(*firstOf(controller, ItemType::general, 10), 3, true);
         world.settle();
         const EditorCaret &caret = world.view->caret();
         QVERIFY(caret.shown());
@@ -252,12 +254,12 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 10);
         BaseItem *cue = firstOf(controller, ItemType::persona, 3);
-        controller.select(*item, 2, true);
+        controller.selecting().select(*item, 2, true);
         world.settle();
         int drops = 0;
         world.view->dropTouchBar = [&drops] { ++drops; };
         const auto moveTo = [&](BaseItem &to, qsizetype offset) {
-            controller.select(to, offset, true);
+            controller.selecting().select(to, offset, true);
             world.settle();
         };
         moveTo(*item, 4);
@@ -286,16 +288,16 @@ private Q_SLOTS:
                 otherKind = &item;
         });
         QVERIFY(sameKind.size() >= 2 && otherKind);
-        controller.select(*sameKind[0], 2, true);
+        controller.selecting().select(*sameKind[0], 2, true);
         world.settle();
         int drops = 0;
         world.view->dropTouchBar = [&drops] { ++drops; };
         // As the window's strip asks for it.
         QVERIFY(world.view->makeTouchBar());
-        controller.select(*sameKind[1], 3, true);
+        controller.selecting().select(*sameKind[1], 3, true);
         world.settle();
         QCOMPARE(drops, 0);
-        controller.select(*otherKind, 2, true);
+        controller.selecting().select(*otherKind, 2, true);
         world.settle();
         QCOMPARE(drops, 1);
     }

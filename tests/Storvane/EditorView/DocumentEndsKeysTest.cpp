@@ -5,6 +5,8 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
@@ -65,7 +67,7 @@ ItemOffset clickInTheMiddle(EditorViewWorld &world)
     if (paragraphs.empty())
         return {};
     BaseItem &item = *paragraphs[paragraphs.size() / 2];
-    const PageRect rect = controller.pageRectsFor(item).front();
+    const PageRect rect = controller.pageQueries().pageRectsFor(item).front();
     world.view->scrollTo(rect);
     world.settle();
     // On the first line, a little in from its left end.
@@ -75,7 +77,7 @@ ItemOffset clickInTheMiddle(EditorViewWorld &world)
     QTest::mousePress(page, Qt::LeftButton, {}, at);
     QTest::mouseRelease(page, Qt::LeftButton, {}, at);
     world.settle();
-    return {controller.startItem(), controller.selection().startOffset()};
+    return {controller.selecting().startItem(), controller.selection().startOffset()};
 }
 
 bool caretShown(EditorViewWorld &world)
@@ -153,12 +155,12 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 6);
         QVERIFY(focus(world));
         const QString before = textOf(*item);
-        controller.select(*item, 0, true);
+        controller.selecting().select(*item, 0, true);
         world.settle();
         QTest::keyClick(world.view, Qt::Key_Backtab, Qt::ShiftModifier);
         world.settle();
         QCOMPARE(textOf(*item), before);
-        QCOMPARE(controller.startItem(), item);
+        QCOMPARE(controller.selecting().startItem(), item);
         QCOMPARE(controller.selection().startOffset(), qsizetype(0));
         QVERIFY2(world.view->hasFocus(), "Shift+Tab moves no focus");
         // Tab there types the tab.

@@ -2,6 +2,7 @@
 
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditorController.h"
@@ -107,15 +108,15 @@ private Q_SLOTS:
         world.view->setSpeechSynthesizer(std::make_unique<RecordingSpeech>(said));
         BaseItem *action = firstOfFollowed(*world.controller, ItemType::general);
         QVERIFY(action);
-        world.controller->select(*action, 0, true);
+        world.controller->selecting().select(*action, 0, true);
         world.controller->typing().insert(QStringLiteral("ZEBRA "));
         world.settle();
-        world.controller->select(*action, 0, *action, 5);
-        QCOMPARE(world.controller->selectedText(), QStringLiteral("ZEBRA"));
+        world.controller->selecting().select(*action, 0, *action, 5);
+        QCOMPARE(world.controller->selecting().selectedText(), QStringLiteral("ZEBRA"));
         world.view->startSpeaking();
         world.view->stopSpeaking();
         // An empty selection says an empty text.
-        world.controller->select(*action, 2, true);
+        world.controller->selecting().select(*action, 2, true);
         world.view->startSpeaking();
         QCOMPARE(said, (QStringList{QStringLiteral("say: ZEBRA"), QStringLiteral("stop"), QStringLiteral("say: ")}));
     }
@@ -291,7 +292,7 @@ private Q_SLOTS:
         world.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(world.window.get()));
         BaseItem *heading = firstOfFollowed(*world.controller, ItemType::general);
-        world.controller->select(*heading, 0, true);
+        world.controller->selecting().select(*heading, 0, true);
         world.view->setFocus();
         world.settle();
         QVERIFY(world.view->hasFocus());
@@ -301,7 +302,7 @@ private Q_SLOTS:
 
         QScrollBar &bar = *world.view->scrollArea()->verticalScrollBar();
         const auto caretVisible = [&world] {
-            return QRectF(world.view->visibleRect()).contains(world.view->toView(*world.controller->caretRect()));
+            return QRectF(world.view->visibleRect()).contains(world.view->toView(*world.controller->selecting().caretRect()));
         };
         // The selection change of the typing reaches the view with the dispatcher's pass.
         bar.setValue(bar.maximum());
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(!world.view->centerCaretWhenNotified());
         // Once used, the flag is gone: the next change leaves the view where it is.
         bar.setValue(bar.maximum());
-        world.controller->select(*heading, 0, true);
+        world.controller->selecting().select(*heading, 0, true);
         world.settle();
         QVERIFY(!caretVisible());
     }

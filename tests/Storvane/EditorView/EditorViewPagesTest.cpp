@@ -6,7 +6,9 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
@@ -132,7 +134,7 @@ private Q_SLOTS:
         EditorViewWorld world(1, QSize(1000, 700), 7);
         BaseItem *general = firstOfPages(*world.controller, ItemType::general);
         QVERIFY(general);
-        world.controller->select(*general, 0, true);
+        world.controller->selecting().select(*general, 0, true);
         QString longText;
         for (int sentence = 0; sentence < 260; ++sentence)
             longText += QStringLiteral("Anna walks the length of the long hall, counting the doors. ");
@@ -141,7 +143,7 @@ private Q_SLOTS:
         world.packages.queue.advance(4000);
 
         std::map<const Page *, QRectF> perPage;
-        for (const PageRect &rect : world.controller->pageRectsFor(*general))
+        for (const PageRect &rect : world.controller->pageQueries().pageRectsFor(*general))
             if (rect.page)
                 perPage[rect.page] |= world.view->toView(rect);
         QVERIFY2(perPage.size() >= 3, qPrintable(QString::number(perPage.size())));
@@ -228,7 +230,7 @@ private Q_SLOTS:
                 last = &item;
         });
         QVERIFY(last);
-        const std::vector<PageRect> rects = controller.pageRectsFor(*last);
+        const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(*last);
         QVERIFY(!rects.empty() && rects.front().page);
         Page *far = rects.front().page;
         QCOMPARE(world.view->viewFor(*far), nullptr);
@@ -241,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(hit->page, far);
         QCOMPARE(hit->canonical, rects.front().canonical.center());
 
-        controller.select(*last, 0, false);
+        controller.selecting().select(*last, 0, false);
         world.settle();
         const std::optional<QRect> caret = world.view->caretRectInView();
         QVERIFY(caret);
@@ -319,7 +321,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *action = EditorInputTestSupport::firstOf(controller, ItemType::general, 20);
         QVERIFY(action);
-        controller.select(*action, EditorInputTestSupport::textOf(*action).size(), false);
+        controller.selecting().select(*action, EditorInputTestSupport::textOf(*action).size(), false);
         world.view->centerCaretIfNotVisible();
         world.settle();
         const std::optional<QRect> before = world.view->caretRectInView();

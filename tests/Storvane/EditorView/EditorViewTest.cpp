@@ -4,7 +4,10 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
@@ -232,7 +235,7 @@ private Q_SLOTS:
         EditorViewWorld world(2, QSize(1000, 700), 5);
         PageView *first = world.orderedPageViews().front();
         const QRect placed = first->geometry();
-        Page *extra = world.controller->page(1);
+        Page *extra = world.controller->pageQueries().page(1);
         QVERIFY(extra);
         // The page leaves and comes back: the first commit places it, the second finds nothing to do.
         PageView *second = world.view->viewFor(*extra);
@@ -268,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(std::abs(inactive.redF() - active.redF() * 0.512) < 1e-3);
         QVERIFY(std::abs(inactive.blueF() - active.blueF() * 0.512) < 1e-3);
 
-        world.controller->setBackgroundColor(QColor(10, 20, 30));
+        world.controller->appearance().setBackgroundColor(QColor(10, 20, 30));
         QCOMPARE(page->paperColor(), QColor(10, 20, 30));
         QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3).rgb(), QColor(10, 20, 30).rgb());
         QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorOwnPaperColour")).isEmpty());
@@ -283,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(world.view->inTransaction(), heading);
         const EditorOverlay *overlay = world.view->overlay();
         QCOMPARE(overlay->flashes().size(), std::size_t(1));
-        QCOMPARE(world.controller->startItem(), heading);
+        QCOMPARE(world.controller->selecting().startItem(), heading);
         QVERIFY(!saveScreen(*world.window, QStringLiteral("EditorFlash")).isEmpty());
 
         world.view->centerAndHighlightAndPutCaret(*heading, true);
@@ -329,7 +332,7 @@ private Q_SLOTS:
     {
         EditorViewWorld world(1, QSize(800, 600));
         BaseItem *heading = firstItemOf(*world.controller, ItemType::intExt);
-        world.controller->select(*heading, 0, true);
+        world.controller->selecting().select(*heading, 0, true);
         world.controller->typing().insert(QStringLiteral("Q"));
         world.settle();
         world.packages.queue.advance(4000);

@@ -45,7 +45,7 @@ void EditorViewWorld::open(const EditorTestSupport::DocumentSpec &spec, QSize cl
     setClip(clip);
     view->setup(*controller, valve);
     controller->setup();
-    controller->add(*controller->coreDataObserver(), true);
+    controller->delegates().add(*controller->coreDataObserver(), true);
     view->zoom(zoomIndex < 0 ? fitWidthIndex() : zoomIndex);
     settle();
 }

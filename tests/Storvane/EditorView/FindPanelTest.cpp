@@ -3,6 +3,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorCaret.h"
@@ -245,7 +246,7 @@ private Q_SLOTS:
                                   u"hen[0,3]"_s};
         QCOMPARE(forwards, matches + QStringList{matches.front()});
         QCOMPARE(find.foundLabel->text(), u"6 found"_s);
-        QVERIFY(world.controller->affinity());
+        QVERIFY(world.controller->selecting().affinity());
 
         QStringList backwards;
         for (int step = 0; step < 2; ++step) {

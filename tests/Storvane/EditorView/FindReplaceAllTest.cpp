@@ -144,7 +144,7 @@ private Q_SLOTS:
         FindWorld world(henScript, 1);
         QVERIFY(world.controller->revisions().previousRevision().ok());
         world.settle();
-        QVERIFY(!world.controller->isLastRevision());
+        QVERIFY(!world.controller->revisions().isLastRevision());
         const QString before = world.script();
         startReplaceAll(world, u"hen"_s, u"cow"_s);
         world.settle();

@@ -8,6 +8,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -61,7 +62,7 @@ FindWorld::FindWorld(const QString &outline, int furtherRevisions, const QString
         qFatal("The editor's window was not exposed");
     view->setup(*controller, valve);
     controller->setup();
-    controller->add(*controller->coreDataObserver(), true);
+    controller->delegates().add(*controller->coreDataObserver(), true);
     view->zoom(fitWidthIndex());
     installFindTools({view}, &handler);
     settle();
@@ -120,12 +121,12 @@ QString FindWorld::script() const
 
 QString FindWorld::selectionText() const
 {
-    BaseItem *start = controller->startItem();
+    BaseItem *start = controller->selecting().startItem();
     if (!start)
         return QStringLiteral("-");
     const Selection &selection = controller->selection();
     BaseItem *end = selection.endItem();
-    const qsizetype startOffset = controller->startOffset();
+    const qsizetype startOffset = controller->selecting().startOffset();
     const qsizetype endOffset = selection.endOffset();
     if (start == end && startOffset == endOffset)
         return QStringLiteral("%1[%2]").arg(textOf(*start)).arg(startOffset);
@@ -136,7 +137,7 @@ QString FindWorld::selectionText() const
 
 void FindWorld::select(BaseItem &item, qsizetype start, qsizetype end)
 {
-    controller->select(item, start, item, end);
+    controller->selecting().select(item, start, item, end);
 }
 
 QMessageBox *FindWorld::shownAlert() const

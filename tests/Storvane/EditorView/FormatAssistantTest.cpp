@@ -3,6 +3,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
     void assignMovesOnSkipAndBackStep()
     {
         FindWorld world(plainScript);
-        world.controller->select(*world.itemWithText(u"ANNA"_s), 2, true);
+        world.controller->selecting().select(*world.itemWithText(u"ANNA"_s), 2, true);
         world.view->openFormatAssistant();
         FormatAssistant &assistant = *FormatAssistant::existing(*world.view);
         QCOMPARE(world.selectionText(), u"ANNA[0,4]"_s);
@@ -138,7 +139,7 @@ private Q_SLOTS:
                 .contains(item->extends);
         });
         QVERIFY(!kept.items().isEmpty());
-        world.controller->select(*world.itemWithText(u"ANNA"_s), 0, true);
+        world.controller->selecting().select(*world.itemWithText(u"ANNA"_s), 0, true);
         world.view->openFormatAssistant();
         FormatAssistant &assistant = *FormatAssistant::existing(*world.view);
         QCOMPARE(assistant.formatAssistantPopup->count(), 0);

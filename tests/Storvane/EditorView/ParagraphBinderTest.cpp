@@ -3,8 +3,10 @@
 #include "../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Foundation/NotificationCenter.h"
@@ -148,10 +150,10 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *text = firstOf(controller, ItemType::general, 30);
         QVERIFY(text);
-        controller.select(*text, 3, false);
+        controller.selecting().select(*text, 3, false);
         world.settle();
         ParagraphBinderLayer &binder = *world.view->binderLayer();
-        const PageRect caret = *controller.caretRect();
+        const PageRect caret = *controller.selecting().caretRect();
         const double zoom = world.view->zoomFactor();
         QCOMPARE(binder.pageView(), world.view->viewFor(*caret.page));
         const QPoint centre(int(std::trunc(50 * zoom)), int(std::trunc((caret.canonical.top() + caret.canonical.height() / 2) * zoom)));
@@ -188,13 +190,13 @@ private Q_SLOTS:
         ParagraphBinderLayer &binder = *world.view->binderLayer();
         BaseItem *general = firstOf(controller, ItemType::general, 10);
         QVERIFY(general);
-        controller.select(*general, 2, false);
+        controller.selecting().select(*general, 2, false);
         world.settle();
         std::unique_ptr<QWidget> other;
         if (place == QStringLiteral("heading")) {
             BaseItem *heading = firstOf(controller, ItemType::intExt);
             QVERIFY(heading);
-            controller.select(*heading, 0, false);
+            controller.selecting().select(*heading, 0, false);
         } else if (place == QStringLiteral("toc")) {
             controller.insertion().insertTOC();
             world.settle();
@@ -206,7 +208,7 @@ private Q_SLOTS:
                 }
             });
             QVERIFY(inside);
-            controller.select(*inside, 0, false);
+            controller.selecting().select(*inside, 0, false);
         } else if (place == QStringLiteral("focus elsewhere")) {
             field->setFocus();
         } else if (place == QStringLiteral("inactive")) {
@@ -223,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(binder.opacity(), visible ? 1.0 : 0.0);
         QCOMPARE(binder.isVisible(), visible);
         QCOMPARE(binder.hitArea().has_value(), visible);
-        QCOMPARE(ParagraphBinderLayer::bindable(controller.startItem()), place != QStringLiteral("toc"));
+        QCOMPARE(ParagraphBinderLayer::bindable(controller.selecting().startItem()), place != QStringLiteral("toc"));
     }
 
     void theMenuListsUpToNineCharactersDirectly_data()
@@ -251,7 +253,7 @@ private Q_SLOTS:
             location->setName(QStringLiteral("L"));
         BaseItem *item = heading ? firstOf(controller, ItemType::intExt) : firstOf(controller, ItemType::general, 10);
         QVERIFY(item);
-        controller.select(*item, heading ? 0 : 2, false);
+        controller.selecting().select(*item, heading ? 0 : 2, false);
         QString names;
         for (Charakter *charakter : Charakter::find(&controller.revision()))
             names += charakter->fullname() + QStringLiteral("+ ");
@@ -299,7 +301,7 @@ private Q_SLOTS:
         Location *attic = Location::create(controller.revision());
         attic->setName(QStringLiteral("Attic"));
         BaseItem *item = firstOf(controller, ItemType::general, 10);
-        controller.select(*item, 2, false);
+        controller.selecting().select(*item, 2, false);
 
         std::vector<BindMenu::Entry> entries = BindMenu::entries(controller);
         // A prop without a name shows as "_"; locations sorted by name, a missing one as empty.
@@ -346,7 +348,7 @@ private Q_SLOTS:
             existing->setName(QStringLiteral("OLD"));
         addCharacters(controller, 2);
         BaseItem *item = firstOf(controller, ItemType::general, 10);
-        controller.select(*item, 2, false);
+        controller.selecting().select(*item, 2, false);
         world.settle();
         // Typing first: the binding after it is undone without taking the typing back.
         controller.typing().insert(QStringLiteral("xy"));
@@ -381,7 +383,7 @@ private Q_SLOTS:
             QCOMPARE(binder.image(), EditorImages::named(QStringLiteral("WriteLinkDark"), true));
             // A page of its own colour: the light picture tinted with the inverse colour, also when dark.
             const QColor paper(200, 230, 120);
-            controller.setBackgroundColor(paper);
+            controller.appearance().setBackgroundColor(paper);
             QCOMPARE(binder.imageName(), QStringLiteral("WriteLink"));
             const QImage tinted = binder.image();
             QCOMPARE(tinted, ImageAdapter::tinted(EditorImages::named(QStringLiteral("WriteLink"), false), inverted(paper)));
@@ -397,7 +399,7 @@ private Q_SLOTS:
                 }
             }
             QVERIFY(found);
-            controller.setBackgroundColor(std::nullopt);
+            controller.appearance().setBackgroundColor(std::nullopt);
         }
     }
 
@@ -421,7 +423,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         addCharacters(controller, 3);
         BaseItem *item = firstOf(controller, ItemType::general, 10);
-        controller.select(*item, 2, false);
+        controller.selecting().select(*item, 2, false);
         world.settle();
         world.view->centerCaretIfNotVisible();
         world.settle();

@@ -7,7 +7,9 @@
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
@@ -58,8 +60,8 @@ EditorTestSupport::DocumentSpec screenplay()
 // The page point a little right of the caret place: on the character after it.
 PagePoint pointAt(EditorController &controller, BaseItem &item, qsizetype offset)
 {
-    controller.select(item, offset, false);
-    const std::optional<PageRect> caret = controller.caretRect();
+    controller.selecting().select(item, offset, false);
+    const std::optional<PageRect> caret = controller.selecting().caretRect();
     if (!caret)
         qFatal("no caret place");
     return PagePoint{caret->canonical.center() + QPointF(2, 0), caret->page};
@@ -167,7 +169,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 30);
         const PagePoint point = pointAt(controller, *item, 8);
-        controller.select(*firstOf(controller, ItemType::intExt), 0, true);
+        controller.selecting().select(*firstOf(controller, ItemType::intExt), 0, true);
         world.settle();
         PageView *page = world.view->viewFor(*point.page);
         for (int i = 0; i < clicks; ++i) {
@@ -175,10 +177,10 @@ private Q_SLOTS:
             QTest::mouseRelease(page, Qt::LeftButton, {}, inPageView(*world.view, point));
         }
         world.settle();
-        QCOMPARE(controller.startItem(), item);
-        const QString selected = controller.selectedText();
+        QCOMPARE(controller.selecting().startItem(), item);
+        const QString selected = controller.selecting().selectedText();
         if (clicks == 1) {
-            QVERIFY(controller.collapsed());
+            QVERIFY(controller.selecting().collapsed());
         } else if (clicks == 2) {
             QVERIFY(!selected.isEmpty());
             QVERIFY2(!selected.contains(u' ') && textOf(*item).contains(selected), qPrintable(selected));
@@ -192,7 +194,7 @@ private Q_SLOTS:
         EditorViewWorld world(3, QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 10);
-        controller.select(*item, 3, true);
+        controller.selecting().select(*item, 3, true);
         world.settle();
         const std::vector<PageView *> pages = world.orderedPageViews();
         QVERIFY(pages.size() >= 2);
@@ -203,9 +205,9 @@ private Q_SLOTS:
             QTest::mouseClick(world.view, Qt::LeftButton, {}, at);
             QTest::mouseDClick(world.view, Qt::LeftButton, {}, at);
             world.settle();
-            QCOMPARE(controller.startItem(), item);
-            QCOMPARE(controller.startOffset(), qsizetype(3));
-            QVERIFY(controller.collapsed());
+            QCOMPARE(controller.selecting().startItem(), item);
+            QCOMPARE(controller.selecting().startOffset(), qsizetype(3));
+            QVERIFY(controller.selecting().collapsed());
         }
         const std::optional<PagePoint> inside = world.view->pagePointFor(QPointF(pages[1]->pos()) + QPointF(30, 40));
         QVERIFY(inside);
@@ -239,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 1960);
         world.packages.queue.advance(EditorView::autoscrollMs);
         QCOMPARE(bar->value(), 1920);
-        QVERIFY2(!world.controller->collapsed(), "the drag selected from the press upwards");
+        QVERIFY2(!world.controller->selecting().collapsed(), "the drag selected from the press upwards");
 
         QTest::mouseRelease(page, Qt::LeftButton, {}, above);
         QVERIFY(!world.view->autoscrolling());
@@ -255,15 +257,15 @@ private Q_SLOTS:
         world.view->setBinderHitArea(&binder);
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 10);
-        controller.select(*item, 3, true);
+        controller.selecting().select(*item, 3, true);
         world.settle();
         PageView *page = world.orderedPageViews().front();
         QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(15, 105));
         QVERIFY2(binder.dialogs.empty(), "the dialog opens after the mouse-up");
         world.packages.queue.runPending();
         QCOMPARE(binder.dialogs.size(), std::size_t(1));
-        QCOMPARE(controller.startItem(), item);
-        QCOMPARE(controller.startOffset(), qsizetype(3));
+        QCOMPARE(controller.selecting().startItem(), item);
+        QCOMPARE(controller.selecting().startOffset(), qsizetype(3));
         world.view->setBinderHitArea(nullptr);
     }
 
@@ -327,34 +329,34 @@ private Q_SLOTS:
         std::unique_ptr<EditorViewWorld> world = isBook ? std::make_unique<EditorViewWorld>(book(), QSize(900, 600), 5, true)
                                                         : std::make_unique<EditorViewWorld>(screenplay(), QSize(900, 600), 5, true);
         EditorController &controller = *world->controller;
-        QCOMPARE(controller.bookBased(), isBook);
+        QCOMPARE(controller.pageQueries().bookBased(), isBook);
         BaseItem *item = firstOf(controller, ItemType::general, 40);
         QVERIFY(item);
         BaseItem *next = item->next();
         const PagePoint point = pointAt(controller, *item, 12);
         switch (ClickPlace(place)) {
         case ClickPlace::caret:
-            controller.select(*item, 12, true);
+            controller.selecting().select(*item, 12, true);
             break;
         case ClickPlace::rangeAround:
-            controller.select(*item, 5, *item, 30);
+            controller.selecting().select(*item, 5, *item, 30);
             break;
         case ClickPlace::rangeElsewhere:
-            controller.select(*item, 25, *item, 35);
+            controller.selecting().select(*item, 25, *item, 35);
             break;
         case ClickPlace::twoParagraphs:
             QVERIFY(next && !textOf(*next).isEmpty());
-            controller.select(*item, 5, *next, 2);
+            controller.selecting().select(*item, 5, *next, 2);
             break;
         }
-        const QString before = controller.selectedText();
+        const QString before = controller.selecting().selectedText();
         rightClick(*world, point);
         QMenu *menu = world->view->shownMenu();
         QVERIFY(menu);
         QCOMPARE(describeMenu(*menu), entries);
-        QVERIFY2((controller.selectedText() == before) == rangeKept,
-                 qPrintable(before + QStringLiteral(" / ") + controller.selectedText()));
-        QVERIFY(!controller.collapsed());
+        QVERIFY2((controller.selecting().selectedText() == before) == rangeKept,
+                 qPrintable(before + QStringLiteral(" / ") + controller.selecting().selectedText()));
+        QVERIFY(!controller.selecting().collapsed());
         menu->close();
     }
 
@@ -373,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         QCOMPARE(spelling.asked.size(), std::size_t(1));
         const QStringList guesses = spelling.asked.front();
-        QCOMPARE(guesses, controller.spelling().spellings(controller.selectedText()));
+        QCOMPARE(guesses, controller.spelling().spellings(controller.selecting().selectedText()));
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.front()->text(), guesses.isEmpty() ? QStringLiteral("No Guesses") : guesses.front());
         QVERIFY(!saveScreen(*menu, QStringLiteral("EditorBookContextMenu")).isEmpty());
@@ -394,8 +396,8 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 40);
         const QString text = textOf(*item);
-        controller.select(*item, 0, *item, 30);
-        const QString source = controller.selectedText().trimmed().left(20);
+        controller.selecting().select(*item, 0, *item, 30);
+        const QString source = controller.selecting().selectedText().trimmed().left(20);
         QCOMPARE(source.size(), 20);
         // A location of that name in upper case is there already.
         Location *existing = Location::create(controller.revision());
@@ -403,15 +405,15 @@ private Q_SLOTS:
 
         const PagePoint inside = pointAt(controller, *item, 3);
         const auto choose = [&](LocalizedString title) {
-            controller.select(*item, 0, *item, 30);
+            controller.selecting().select(*item, 0, *item, 30);
             std::unique_ptr<QMenu> menu = world.view->contextMenuFor(inside);
             QAction *action = entry(*menu, title);
             QVERIFY(action && action->isEnabled());
             action->trigger();
         };
         choose(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_CHARACTER);
-        QVERIFY(controller.collapsed());
-        QCOMPARE(controller.startOffset(), qsizetype(0));
+        QVERIFY(controller.selecting().collapsed());
+        QCOMPARE(controller.selecting().startOffset(), qsizetype(0));
         QStringList characters;
         for (Charakter *charakter : controller.storyBible().allCharacters())
             characters << charakter->name();
@@ -442,7 +444,7 @@ private Q_SLOTS:
         const qsizetype blank = text.indexOf(u' ');
         QVERIFY(blank > 0);
         const PagePoint point = pointAt(controller, *item, blank);
-        controller.select(*item, blank, *item, blank + 1);
+        controller.selecting().select(*item, blank, *item, blank + 1);
         std::unique_ptr<QMenu> menu = world.view->contextMenuFor(point);
         QVERIFY(entry(*menu, LocalizedString::WRITE_CONTEXTUAL_MENU_CUT)->isEnabled());
         QVERIFY(!entry(*menu, LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_CHARACTER)->isEnabled());
@@ -487,13 +489,13 @@ private Q_SLOTS:
 
         // An entry changes the prefix and puts the caret at the heading's start when it was there.
         const qsizetype end = textOf(*heading).size();
-        controller.select(*heading, end, true);
+        controller.selecting().select(*heading, end, true);
         shown->actions().front()->trigger();
         QVERIFY(!(heading->*(type == QLatin1String("Interior") ? &IntExt::isInt : &IntExt::isExt))());
-        QCOMPARE(controller.startItem(), heading);
-        const qsizetype offset = controller.startOffset();
-        controller.select(*heading, 0, true);
-        QCOMPARE(offset, controller.startOffset());
+        QCOMPARE(controller.selecting().startItem(), heading);
+        const qsizetype offset = controller.selecting().startOffset();
+        controller.selecting().select(*heading, 0, true);
+        QCOMPARE(offset, controller.selecting().startOffset());
         QVERIFY(offset < end);
         shown->close();
     }
@@ -506,7 +508,7 @@ private Q_SLOTS:
         heading->set(QStringLiteral("Interior"), std::nullopt);
         world.settle();
         // On the first letter of the prefix.
-        const PageRect first = controller.pageRectsFor(*heading).front();
+        const PageRect first = controller.pageQueries().pageRectsFor(*heading).front();
         const PagePoint point{QPointF(first.canonical.left() + 3, first.canonical.center().y()), first.page};
         QVERIFY(controller.pointing().insideIntExtPrefix(point));
         PageView *page = world.view->viewFor(*point.page);
@@ -527,12 +529,12 @@ private Q_SLOTS:
         controller.setSelectionObjects(&objects);
         BaseItem *item = firstOf(controller, ItemType::general, 20);
         const QString original = textOf(*item);
-        controller.select(*item, 3, true);
+        controller.selecting().select(*item, 3, true);
         controller.insertion().addAlt();
         Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
         QVERIFY(note);
         note->setTitle(QStringLiteral("Check the rain"));
-        controller.select(*item, 0, true);
+        controller.selecting().select(*item, 0, true);
         QVERIFY(controller.insertion().insertPageBreak());
         world.settle();
 

@@ -6,6 +6,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -83,15 +84,15 @@ private Q_SLOTS:
         QVERIFY(focus(typing.world));
         const QString before = textOf(*item);
         const qsizetype at = atEnd ? before.size() : before.size() / 2;
-        controller.select(*item, at, true);
+        controller.selecting().select(*item, at, true);
         typing.key(Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(controller.startItem(), item);
+        QCOMPARE(controller.selecting().startItem(), item);
         if (atEnd) {
             QCOMPARE(textOf(*item), before + QStringLiteral("\n "));
-            QCOMPARE(controller.startOffset(), at + 1); // before the blank
+            QCOMPARE(controller.selecting().startOffset(), at + 1); // before the blank
         } else {
             QCOMPARE(textOf(*item), before.left(at) + QLatin1Char('\n') + before.mid(at));
-            QCOMPARE(controller.startOffset(), at + 1);
+            QCOMPARE(controller.selecting().startOffset(), at + 1);
         }
         QCOMPARE(typing.insertor.shown, 0);
     }
@@ -109,14 +110,14 @@ private Q_SLOTS:
         BaseItem *action = firstOf(controller, ItemType::general, 10);
         QVERIFY(heading && action);
         heading->setNumber(QStringLiteral("99"));
-        controller.select(*action, 5, false);
+        controller.selecting().select(*action, 5, false);
         const QString text = textOf(*action);
         typing.key(Qt::Key_Backspace);
         world.settle();
         QCOMPARE(textOf(*action), text.left(4) + text.mid(5));
         QCOMPARE(heading->number(), QStringLiteral("99"));
 
-        controller.select(*action, 1, *action, 3);
+        controller.selecting().select(*action, 1, *action, 3);
         typing.key(Qt::Key_Backspace);
         world.settle();
         QCOMPARE(textOf(*action).size(), text.size() - 3);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         heading->setNumber(QStringLiteral("99"));
         const int items = controller.rootItem().numberOfItems();
         const qsizetype at = key == Qt::Key_Backspace ? 0 : textOf(*action).size();
-        controller.select(*action, at, false);
+        controller.selecting().select(*action, at, false);
         typing.key(Qt::Key(key));
         world.settle();
         QCOMPARE(controller.rootItem().numberOfItems(), items - itemsGone);
@@ -178,7 +179,7 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 6);
         QVERIFY(focus(typing.world));
         const QString before = textOf(*item);
-        controller.select(*item, 3, true);
+        controller.selecting().select(*item, 3, true);
         typing.key(Qt::Key_Return);
         QCOMPARE(typing.insertor.shown, 1);
         QCOMPARE(textOf(*item), before);
@@ -189,12 +190,12 @@ private Q_SLOTS:
         Typing typing;
         EditorController &controller = *typing.world.controller;
         QVERIFY(focus(typing.world));
-        controller.select(*firstOf(controller, ItemType::general, 1), 0, true);
+        controller.selecting().select(*firstOf(controller, ItemType::general, 1), 0, true);
         controller.insertion().insertTOC();
         typing.world.settle();
         BaseItem *line = firstOf(controller, ItemType::toc);
         QVERIFY2(line, "the table of contents has a line");
-        controller.select(*line, 0, true);
+        controller.selecting().select(*line, 0, true);
         QVERIFY(controller.insideTOC());
         const QString before = textOf(*line);
         for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier})
@@ -210,12 +211,12 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 6);
         QVERIFY(focus(typing.world));
         const QString before = textOf(*item);
-        controller.select(*item, 0, true);
+        controller.selecting().select(*item, 0, true);
         typing.key(Qt::Key_Tab);
         QCOMPARE(textOf(*item), QLatin1Char('\t') + before);
         QVERIFY2(typing.world.view->hasFocus(), "Tab moves no focus");
         // In the middle of the text a tab is not typed.
-        controller.select(*item, 4, true);
+        controller.selecting().select(*item, 4, true);
         typing.key(Qt::Key_Tab);
         QCOMPARE(textOf(*item), QLatin1Char('\t') + before);
     }
@@ -225,7 +226,7 @@ private Q_SLOTS:
         Typing typing;
         EditorController &controller = *typing.world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 6);
-        controller.select(*item, 0, true);
+        controller.selecting().select(*item, 0, true);
         const QString before = textOf(*item);
         typing.commit(QStringLiteral("x"));
         QCOMPARE(textOf(*item), before);
@@ -240,7 +241,7 @@ private Q_SLOTS:
         EditorController &controller = *typing.world.controller;
         BaseItem *item = firstOf(controller, ItemType::general, 6);
         QVERIFY(focus(typing.world));
-        controller.select(*item, textOf(*item).size(), true);
+        controller.selecting().select(*item, textOf(*item).size(), true);
         typing.commit(QStringLiteral(" "));
         // The shortest beginning of a character's name that only that name completes.
         QString typed;
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(cue);
         QVERIFY(focus(typing.world));
         const QString before = textOf(*cue);
-        controller.select(*cue, before.size(), true);
+        controller.selecting().select(*cue, before.size(), true);
         typing.key(Qt::Key_Escape);
         QCOMPARE(typing.popups.calls, QStringList{QStringLiteral("cue ") + cue->editableText()});
         typing.key(Qt::Key_Backspace);
@@ -307,7 +308,7 @@ private Q_SLOTS:
         if (maximised)
             typing.world.window->showMaximized();
         QVERIFY(focus(typing.world));
-        controller.select(*cue, textOf(*cue).size(), true);
+        controller.selecting().select(*cue, textOf(*cue).size(), true);
         typing.key(Qt::Key_Escape);
         if (letterBetween)
             typing.commit(QStringLiteral("A"));
@@ -330,7 +331,7 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 6);
         QVERIFY(focus(typing.world));
         const QString before = textOf(*item);
-        controller.select(*item, before.size(), true);
+        controller.selecting().select(*item, before.size(), true);
         typing.world.settle();
 
         QInputMethodEvent composing(QStringLiteral("にほ"), {});

@@ -2,7 +2,9 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -43,14 +45,14 @@ protected:
     }
     void caret(BaseItem &at, qsizetype offset, bool leftAffinity = true)
     {
-        controller().select(at, offset, leftAffinity);
+        controller().selecting().select(at, offset, leftAffinity);
     }
     void range(BaseItem &from, qsizetype fromOffset, BaseItem &to, qsizetype toOffset)
     {
-        controller().select(from, fromOffset, to, toOffset);
+        controller().selecting().select(from, fromOffset, to, toOffset);
     }
-    double caretX() const { return controller().caretRect()->canonical.left(); }
-    double caretTop() const { return controller().caretRect()->canonical.top(); }
+    double caretX() const { return controller().selecting().caretRect()->canonical.left(); }
+    double caretTop() const { return controller().selecting().caretRect()->canonical.top(); }
 };
 
 // Character moves step over whole characters: an emoji with a skin tone, a letter with a combining
@@ -65,15 +67,15 @@ TEST_F(CaretMovementTest, CharacterMovesStepOverWholeCharacters)
     for (qsizetype expected = 1; expected <= 5; ++expected) {
         controller().caret().moveRight();
         EXPECT_EQ(selectionText(), u"%1@%2..%1@%2"_s.arg(text).arg(expected));
-        EXPECT_TRUE(controller().caretRect()) << expected;
+        EXPECT_TRUE(controller().selecting().caretRect()) << expected;
     }
     controller().caret().moveRight();
     EXPECT_EQ(selectionText(), u"next@0..next@0"_s);
     controller().caret().moveLeft();
-    EXPECT_EQ(controller().startOffset(), 5);
+    EXPECT_EQ(controller().selecting().startOffset(), 5);
     for (qsizetype expected = 4; expected >= 0; --expected) {
         controller().caret().moveLeft();
-        EXPECT_EQ(controller().startOffset(), expected);
+        EXPECT_EQ(controller().selecting().startOffset(), expected);
     }
 }
 
@@ -158,9 +160,9 @@ TEST_F(CaretMovementTest, WordMoves)
     for (const Case &c : cases) {
         caret(words, c.from);
         (controller().caret().*c.move)();
-        EXPECT_EQ(controller().startOffset(), c.to) << c.from;
+        EXPECT_EQ(controller().selecting().startOffset(), c.to) << c.from;
         // The affinity the proxy gives shows the caret, also at the text's start and end.
-        EXPECT_TRUE(controller().caretRect()) << c.from;
+        EXPECT_TRUE(controller().selecting().caretRect()) << c.from;
     }
     // From a range: the word start found from the range's start.
     range(words, 5, item(u"ghi"_s), 2);
@@ -204,14 +206,14 @@ TEST_F(CaretMovementTest, VerticalMovesKeepTheColumnAcrossShortLines)
     EXPECT_EQ(selectionText(), u"bb@2..bb@2"_s);
     controller().caret().moveDown();
     EXPECT_EQ(selectionText(), u"@0..@0"_s);
-    EXPECT_TRUE(controller().affinity());
+    EXPECT_TRUE(controller().selecting().affinity());
     controller().caret().moveDown();
-    EXPECT_EQ(controller().startItem(), &last);
+    EXPECT_EQ(controller().selecting().startItem(), &last);
     EXPECT_DOUBLE_EQ(caretX(), column);
     controller().caret().moveUp();
     controller().caret().moveUp();
     controller().caret().moveUp();
-    EXPECT_EQ(controller().startItem(), &first);
+    EXPECT_EQ(controller().selecting().startItem(), &first);
     EXPECT_DOUBLE_EQ(caretX(), column);
     ASSERT_TRUE(controller().caret().originalXPosition);
     EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, column);
@@ -221,7 +223,7 @@ TEST_F(CaretMovementTest, VerticalMovesKeepTheColumnAcrossShortLines)
     caret(last, 5);
     controller().caret().moveUp();
     EXPECT_EQ(selectionText(), u"@0..@0"_s);
-    EXPECT_TRUE(controller().affinity());
+    EXPECT_TRUE(controller().selecting().affinity());
 
     // From a range the move starts at its end.
     controller().caret().originalXPosition.reset();
@@ -236,8 +238,8 @@ TEST_F(CaretMovementTest, VerticalMovesAtTheEndsOfTheDocument)
     BaseItem &heading = *firstOf(ItemType::intExt);
     caret(heading, 6);
     controller().caret().moveUp();
-    EXPECT_EQ(controller().startItem(), &heading);
-    EXPECT_EQ(controller().startOffset(), TextUnits::characterCount(heading.staticPrefix()));
+    EXPECT_EQ(controller().selecting().startItem(), &heading);
+    EXPECT_EQ(controller().selecting().startOffset(), TextUnits::characterCount(heading.staticPrefix()));
     caret(item(u"last one"_s), 2);
     controller().caret().moveDown();
     EXPECT_EQ(selectionText(), u"last one@8..last one@8"_s);
@@ -250,7 +252,7 @@ TEST_F(CaretMovementTest, ExtendingVerticallyMovesTheActiveEndByLine)
     BaseItem &second = item(u"Z"_s + forty);
     caret(second, 10);
     controller().caret().moveUpAndModifySelection();
-    EXPECT_EQ(controller().startItem(), &first);
+    EXPECT_EQ(controller().selecting().startItem(), &first);
     EXPECT_EQ(controller().selection().endItem(), &second);
     EXPECT_EQ(controller().selection().endOffset(), 10);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::begin);
@@ -258,7 +260,7 @@ TEST_F(CaretMovementTest, ExtendingVerticallyMovesTheActiveEndByLine)
     controller().caret().moveDownAndModifySelection();
     controller().caret().originalXPosition.reset();
     controller().caret().moveDownAndModifySelection();
-    EXPECT_EQ(controller().startItem(), &second);
+    EXPECT_EQ(controller().selecting().startItem(), &second);
     EXPECT_EQ(controller().selection().activeBorder, ActiveBorder::end);
 }
 
@@ -271,28 +273,28 @@ TEST_F(CaretMovementTest, LineMovesOnAWrappedParagraph)
     caret(paragraph, 100);
     const double top = caretTop();
     controller().caret().moveToBeginningOfLine();
-    const qsizetype begin = controller().startOffset();
+    const qsizetype begin = controller().selecting().startOffset();
     EXPECT_GT(begin, 0);
     EXPECT_LT(begin, 100);
     EXPECT_DOUBLE_EQ(caretTop(), top);
-    EXPECT_TRUE(controller().affinity()) << "the line's start, with left affinity, is shown on this line";
+    EXPECT_TRUE(controller().selecting().affinity()) << "the line's start, with left affinity, is shown on this line";
     controller().caret().moveToBeginningOfLine();
-    EXPECT_EQ(controller().startOffset(), begin) << "a second time stays";
+    EXPECT_EQ(controller().selecting().startOffset(), begin) << "a second time stays";
     caret(paragraph, 100);
     controller().caret().moveToEndOfLine();
-    const qsizetype end = controller().startOffset();
+    const qsizetype end = controller().selecting().startOffset();
     EXPECT_GT(end, 100);
-    EXPECT_FALSE(controller().affinity()) << "the wrapped line's end, without left affinity, is shown on this line";
+    EXPECT_FALSE(controller().selecting().affinity()) << "the wrapped line's end, without left affinity, is shown on this line";
     EXPECT_DOUBLE_EQ(caretTop(), top);
     controller().caret().moveToEndOfLine();
-    EXPECT_EQ(controller().startOffset(), end) << "a second time stays";
+    EXPECT_EQ(controller().selecting().startOffset(), end) << "a second time stays";
     caret(paragraph, end - 1);
     EXPECT_DOUBLE_EQ(caretTop(), top);
     // The last line's end is the text's end.
     caret(paragraph, wrapped.size() - 3);
     controller().caret().moveToEndOfLine();
-    EXPECT_EQ(controller().startOffset(), wrapped.size());
-    EXPECT_FALSE(controller().affinity());
+    EXPECT_EQ(controller().selecting().startOffset(), wrapped.size());
+    EXPECT_FALSE(controller().selecting().affinity());
 
     // The end of the start's line, also when the end lies further on.
     range(paragraph, 100, paragraph, end + 10);
@@ -333,10 +335,10 @@ TEST_F(CaretMovementTest, LineEndsStopBeforeALineBreak)
         caret(paragraph, test.from);
         const double top = caretTop();
         controller().caret().moveToEndOfLine();
-        EXPECT_EQ(controller().startOffset(), test.end);
+        EXPECT_EQ(controller().selecting().startOffset(), test.end);
         EXPECT_DOUBLE_EQ(caretTop(), top) << "the caret stays on its line";
         controller().caret().moveToEndOfLine();
-        EXPECT_EQ(controller().startOffset(), test.end) << "a second time stays";
+        EXPECT_EQ(controller().selecting().startOffset(), test.end) << "a second time stays";
         range(paragraph, test.from, paragraph, test.from);
         controller().caret().moveToEndOfLineAndModifySelection();
         EXPECT_EQ(selectionText(), u"%1@%2..%1@%3"_s.arg(test.text).arg(test.from).arg(test.end));
@@ -353,33 +355,33 @@ TEST_F(CaretMovementTest, VerticalMovesOnAWrappedParagraphReachBothEndsOfALine)
     caret(paragraph, 100);
     const double top = caretTop();
     controller().caret().moveToBeginningOfLine();
-    const qsizetype begin = controller().startOffset();
+    const qsizetype begin = controller().selecting().startOffset();
     const double left = caretX();
     controller().caret().originalXPosition.reset();
     controller().caret().moveUp();
-    EXPECT_LT(controller().startOffset(), begin);
+    EXPECT_LT(controller().selecting().startOffset(), begin);
     EXPECT_DOUBLE_EQ(caretX(), left);
     EXPECT_DOUBLE_EQ(caretTop(), top - 12);
     controller().caret().moveDown();
-    EXPECT_EQ(controller().startOffset(), begin);
+    EXPECT_EQ(controller().selecting().startOffset(), begin);
     EXPECT_DOUBLE_EQ(caretX(), left);
     EXPECT_DOUBLE_EQ(caretTop(), top);
 
     controller().caret().originalXPosition.reset();
     caret(paragraph, 100);
     controller().caret().moveToEndOfLine();
-    const qsizetype end = controller().startOffset();
+    const qsizetype end = controller().selecting().startOffset();
     const double right = caretX();
     controller().caret().moveDown();
     EXPECT_DOUBLE_EQ(caretTop(), top + 12);
-    EXPECT_TRUE(controller().affinity());
-    const qsizetype nextLast = controller().startOffset();
+    EXPECT_TRUE(controller().selecting().affinity());
+    const qsizetype nextLast = controller().selecting().startOffset();
     controller().caret().moveToEndOfLine();
-    EXPECT_EQ(controller().startOffset(), nextLast + 1) << "the line below ends one character on";
+    EXPECT_EQ(controller().selecting().startOffset(), nextLast + 1) << "the line below ends one character on";
     controller().caret().originalXPosition = right;
     controller().caret().moveUp();
-    EXPECT_EQ(controller().startOffset(), end - 1);
-    EXPECT_TRUE(controller().affinity());
+    EXPECT_EQ(controller().selecting().startOffset(), end - 1);
+    EXPECT_TRUE(controller().selecting().affinity());
     EXPECT_DOUBLE_EQ(caretTop(), top);
 }
 
@@ -393,24 +395,24 @@ TEST_F(CaretMovementTest, LineMovesCountCharacters)
     BaseItem &paragraph = item(text);
     caret(paragraph, 2);
     controller().caret().moveToEndOfLine();
-    EXPECT_EQ(controller().startOffset(), characters);
+    EXPECT_EQ(controller().selecting().startOffset(), characters);
     controller().caret().moveToBeginningOfLine();
-    EXPECT_EQ(controller().startOffset(), 0);
+    EXPECT_EQ(controller().selecting().startOffset(), 0);
     range(paragraph, 1, paragraph, 2);
     controller().caret().moveToEndOfLineAndModifySelection();
     EXPECT_EQ(selectionText(), u"%1@1..%1@%2"_s.arg(text).arg(characters));
     // A click on every caret place lands on that place, never inside a character.
     for (qsizetype offset = 0; offset <= characters; ++offset) {
         controller().pointing().clicked(pointAt(paragraph, offset), false, 1);
-        EXPECT_EQ(controller().startOffset(), offset);
+        EXPECT_EQ(controller().selecting().startOffset(), offset);
     }
 }
 
 TEST_F(CaretMovementTest, PageMoves)
 {
     open(DocumentSpec{u"Screenplay"_s, ScriptOptions{5, 4, 6}});
-    Page *second = controller().page(1);
-    Page *third = controller().page(2);
+    Page *second = controller().pageQueries().page(1);
+    Page *third = controller().pageQueries().page(2);
     ASSERT_TRUE(second && third);
     const CanvasPointer canvas = controller().canvases().selectableCanvasesIn(*second).front();
     controller().pointing().clicked(canvas->pageRect().toPagePoint(), false, 1);
@@ -499,20 +501,20 @@ TEST_F(CaretMovementTest, DeletingARangeHidesACaretLeftInAnItemWithoutText)
         const qint64 before = controller().selection().current();
         controller().deleting().deleteSelectedRange();
         ASSERT_EQ(controller().selection().exists(), c.shown);
-        EXPECT_EQ(controller().caretRect().has_value(), c.shown);
+        EXPECT_EQ(controller().selecting().caretRect().has_value(), c.shown);
         if (!c.shown) {
             EXPECT_GT(controller().selection().current(), before);
             continue;
         }
-        EXPECT_EQ(controller().startItem(), c.item);
-        EXPECT_EQ(controller().startOffset(), c.offset);
+        EXPECT_EQ(controller().selecting().startItem(), c.item);
+        EXPECT_EQ(controller().selecting().startOffset(), c.offset);
     }
 }
 
 TEST_F(CaretMovementTest, TemplateItemsAndSociograms)
 {
     open(sceneSpec({{ItemType::general, u"one"_s}}));
-    EXPECT_FALSE(controller().templateItems().isEmpty());
+    EXPECT_FALSE(controller().pageQueries().templateItems().isEmpty());
     Sociogram *sociogram = newSociogram(context(), &controller().revision(), u"cast"_s);
     Sociogram *other = newSociogram(context(), &controller().revision(), u"other"_s);
     Revision *revision = &controller().revision();
@@ -520,7 +522,7 @@ TEST_F(CaretMovementTest, TemplateItemsAndSociograms)
     SociogramNode *b = newSociogramNode(context(), revision, 1, 0, u"b"_s, nullptr, sociogram, 8, 1);
     SociogramRelation *ab = newSociogramRelation(context(), revision, sociogram, a, b, QString(), 450, 1, 0);
     SociogramNode *kept = newSociogramNode(context(), revision, 0, 0, u"c"_s, nullptr, other, 8, 1);
-    controller().destroy(*sociogram);
+    controller().pageQueries().destroy(*sociogram);
     EXPECT_TRUE(sociogram->removedFromContext());
     // Its nodes and relations go with it; another sociogram's stay.
     EXPECT_TRUE(a->removedFromContext());

@@ -329,7 +329,7 @@ TEST_F(ClipboardTest, copiedItemsThatCannotBeReadPasteNothing)
 TEST_F(ClipboardTest, nothingIsPastedInAnOldRevision)
 {
     EditorController &controller = openScript(generals({"Alpha"}), QStringLiteral("Screenplay"), {}, 1);
-    controller.set(controller.firstRevision());
+    controller.set(controller.revisions().firstRevision());
     settle();
     put(std::nullopt, QStringLiteral("xyz"));
     caretAt(controller, nth(controller, ItemType::general), 2);
@@ -388,7 +388,7 @@ TEST_F(ClipboardTest, revisionMarksOfAnotherDocumentAreDroppedOrRetagged)
         if (revisionMode) {
             ASSERT_FALSE(marks.isEmpty());
             for (const QString &mark : marks)
-                EXPECT_EQ(mark, *target.revisionId());
+                EXPECT_EQ(mark, *target.revisions().revisionId());
         } else {
             EXPECT_TRUE(marks.isEmpty()) << marks.join(u',').toStdString();
         }

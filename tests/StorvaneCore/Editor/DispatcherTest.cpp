@@ -31,7 +31,7 @@ protected:
         session = packages.open(packages.makePackage(u"Doc.storvane"_s, {}));
         ASSERT_TRUE(session);
         controller = session->makeController(true).value();
-        controller->add(delegate, false);
+        controller->delegates().add(delegate, false);
         packages.advance(10);
         ASSERT_FALSE(dispatcher().inExecution());
         log->clear();
@@ -281,7 +281,7 @@ TEST_F(DispatcherTest, ControllersAreListedOnceAndLeaveWhenKilledOrDestroyed)
 {
     EditorController *second = session->makeController(false).value();
     RecordingDelegate other(u"B"_s, log);
-    second->add(other, false);
+    second->delegates().add(other, false);
     dispatcher().add(*controller);
     EXPECT_EQ(dispatcher().editorControllers(), (std::vector<EditorController *>{second, controller}));
 
@@ -291,7 +291,7 @@ TEST_F(DispatcherTest, ControllersAreListedOnceAndLeaveWhenKilledOrDestroyed)
     EXPECT_EQ(*log, (QStringList{u"B:change 0/1/0"_s, u"A:change 0/1/0"_s}));
 
     log->clear();
-    controller->kill();
+    controller->delegates().kill();
     session->closeController(*second);
     EXPECT_TRUE(dispatcher().editorControllers().empty());
     revision().setLabel(u"two"_s);

@@ -115,8 +115,8 @@ TEST(DocumentSessionTest, TwoControllersOnOnePackageFollowTheSameChanges)
     auto log = std::make_shared<QStringList>();
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    main->add(a, false);
-    second->add(b, false);
+    main->delegates().add(a, false);
+    second->delegates().add(b, false);
     BaseItem *item = main->rootItem().firstChild();
     while (item && !item->text())
         item = item->firstChild();

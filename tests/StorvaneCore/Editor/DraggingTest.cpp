@@ -1,6 +1,9 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Clickable.h"
 #include "Layout/ProxyContainer.h"
@@ -83,7 +86,7 @@ TEST_F(DraggingTest, ReleaseThresholds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        controller().select(text, 0, true);
+        controller().selecting().select(text, 0, true);
         controller().pointing().pointingDeviceDown(press);
         if (c.dragged) {
             // The first drag event anchors the selection.
@@ -178,21 +181,21 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
     open(sceneSpec({{ItemType::general, line}, {ItemType::general, u"two"_s}}));
     BaseItem &text = item(line);
     BaseItem &two = item(u"two"_s);
-    controller().select(text, 3, true);
+    controller().selecting().select(text, 3, true);
     const PagePoint atSix = pointAt(text, 6);
     const qint64 before = controller().selection().current();
     controller().pointing().pointingDeviceDown(atSix);
     EXPECT_EQ(selectionText(), u"-"_s);
     EXPECT_EQ(controller().selection().current(), before + 1);
-    EXPECT_FALSE(controller().caretRect());
-    EXPECT_FALSE(controller().monoSelection());
+    EXPECT_FALSE(controller().selecting().caretRect());
+    EXPECT_FALSE(controller().selecting().monoSelection());
     controller().pointing().pointingDeviceUp(atSix, false, 1, false, false);
     EXPECT_EQ(selectionText(), u"%1@6..%1@6"_s.arg(line));
 
     // A press and release on a clickable canvas: shown again, then the general click puts the caret
     // at the start of its item.
-    controller().select(two, 2, true);
-    Page *page = controller().page(0);
+    controller().selecting().select(two, 2, true);
+    Page *page = controller().pageQueries().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
     const PagePoint onClickable{{10, 10}, page};
     controller().pointing().pointingDeviceDown(onClickable);
@@ -287,7 +290,7 @@ TEST_F(DraggingTest, InRevisionModeEveryMovedParagraphShowsAsChanged)
         revisions.front()->setRevisionMode(true);
     };
     open(spec);
-    ASSERT_TRUE(controller().revisionMode());
+    ASSERT_TRUE(controller().revisions().revisionMode());
     EXPECT_TRUE(controller().pointing().dragged(item(u"3"_s), {&item(u"2"_s), &item(u"3"_s)}, item(u"1"_s), DraggingPosition::before));
     EXPECT_EQ(tree(), u"[2 3 1]"_s);
     EXPECT_TRUE(item(u"2"_s).hasDeletions());
@@ -315,8 +318,8 @@ TEST_F(DraggingTest, ItemsByUniqueId)
 {
     open(sceneSpec({{ItemType::general, u"1"_s}, {ItemType::general, u"2"_s}}));
     BaseItem &two = item(u"2"_s);
-    EXPECT_EQ(controller().itemFor(two.uniqueId()), &two);
-    EXPECT_EQ(controller().itemFor(u"no such id"_s), nullptr);
+    EXPECT_EQ(controller().pageQueries().itemFor(two.uniqueId()), &two);
+    EXPECT_EQ(controller().pageQueries().itemFor(u"no such id"_s), nullptr);
 }
 
 } // namespace

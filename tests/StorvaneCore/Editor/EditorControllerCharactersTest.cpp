@@ -1,5 +1,7 @@
 #include "StoryBibleFixture.h"
 
+#include "Editor/EditorAppearance.h"
+#include "Editor/EditorPages.h"
 #include "Model/ArcBeat.h"
 #include "Model/IntExt.h"
 #include "Model/Location.h"
@@ -193,7 +195,7 @@ TEST_F(CharactersTest, HighlightingQueuesEveryItemAndRedrawsEveryPage)
     tasks().add(&controller);
     Charakter &anna = *controller.storyBible().allCharacters()[0];
     Charakter &bob = *controller.storyBible().allCharacters()[1];
-    const qsizetype pages = controller.allPages({}).size();
+    const qsizetype pages = controller.pageQueries().allPages({}).size();
 
     controller.storyBible().highlight(anna);
     EXPECT_TRUE(controller.storyBible().highlighted(anna));
@@ -404,7 +406,7 @@ TEST_F(CharactersTest, FocusAsksEveryDelegateToShowTheSelection)
         void locate() override { record(QStringLiteral("locate")); }
     } locating{QStringLiteral("pane"), log};
     EditorController &controller = open([](const ScriptBuilder &script) { script.scene(QStringLiteral("INT. HOUSE - DAY")); });
-    controller.add(locating, true);
+    controller.delegates().add(locating, true);
     controller.focus();
     EXPECT_EQ(log->count(QStringLiteral("pane:locate")), 1);
 }
@@ -415,7 +417,7 @@ TEST_F(CharactersTest, TheAlternativeTextMarkerIsABoxWithItsLabel)
     QImage image(100, 60, QImage::Format_ARGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    controller.drawAltIn(painter, QStringLiteral("ALT"), 2, QRectF(5, 5, 30, 10), false);
+    controller.appearance().drawAltIn(painter, QStringLiteral("ALT"), 2, QRectF(5, 5, 30, 10), false);
     painter.end();
     // The box covers (10, 10) to (70, 30) at zoom 2: white, with a grey border and a grey label.
     int white = 0;

@@ -53,7 +53,7 @@ TEST_F(SpellingTest, SwitchingOffInOneWindowRemovesTheUnderlinesInEvery)
     testing::internal::CaptureStdout();
     other.setup();
     testing::internal::GetCapturedStdout();
-    other.add(otherView, false);
+    other.delegates().add(otherView, false);
     tasks().add(&first);
     tasks().add(&other);
     first.spelling().setSpellChecking(true);
@@ -124,7 +124,7 @@ TEST_F(SpellingTest, TheWindowsObserverQueuesChangedTextsAndTheRendererReadsTheR
 {
     EditorController &controller = open(buildScript);
     ASSERT_NE(controller.coreDataObserver(), nullptr);
-    controller.add(*controller.coreDataObserver(), true);
+    controller.delegates().add(*controller.coreDataObserver(), true);
     BaseItem &paragraph = item(controller, QStringLiteral("the cat"));
     paragraph.text()->setAttributedString(AttributedString(QStringLiteral("the cta")));
     settle();

@@ -3,7 +3,9 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/DocumentSession.h"
 #include "Editor/EditingEnvironment.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -144,8 +146,8 @@ TEST_F(EditorControllerTest, CreateReadsTheColoursStoredAsText)
             spec.metadata.insert(u"textColor"_s, *c.stored);
         }
         EditorController &controller = open(spec, false);
-        EXPECT_EQ(controller.backgroundColor(), c.colour);
-        EXPECT_EQ(controller.textColor(), c.colour);
+        EXPECT_EQ(controller.appearance().backgroundColor(), c.colour);
+        EXPECT_EQ(controller.appearance().textColor(), c.colour);
         session.reset();
     }
 }
@@ -244,14 +246,14 @@ TEST_F(EditorControllerTest, PagesAreReachedAlongTheChain)
     ASSERT_GE(chain.size(), 2u);
     const std::pair<int, Page *> cases[] = {{0, chain[0]}, {-3, chain[0]}, {1, chain[1]}, {int(chain.size()), nullptr}};
     for (const auto &[index, page] : cases)
-        EXPECT_EQ(controller.page(index), page) << "index " << index;
+        EXPECT_EQ(controller.pageQueries().page(index), page) << "index " << index;
 
     for (Page *page : chain)
         page->setManagedNumber(40);
-    controller.fixPageOffsets();
+    controller.pageQueries().fixPageOffsets();
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->managedNumber(), qint64(i));
-    EXPECT_TRUE(controller.allPagesWithChanges().empty()) << "nothing starred in a first revision";
+    EXPECT_TRUE(controller.pageQueries().allPagesWithChanges().empty()) << "nothing starred in a first revision";
 }
 
 // Registering twice, with and without onlyOnce, and removing every copy.
@@ -267,20 +269,20 @@ TEST_F(EditorControllerTest, DelegatesAreListedAsOftenAsTheyAreAdded)
         std::vector<EditorDelegate *> listed;
     };
     const Step steps[] = {
-        {"add A", [&] { controller.add(a, false); }, {&a}},
-        {"add A again", [&] { controller.add(a, false); }, {&a, &a}},
-        {"add B only once", [&] { controller.add(b, true); }, {&a, &a, &b}},
-        {"add B only once again", [&] { controller.add(b, true); }, {&a, &a, &b}},
-        {"remove A: both copies", [&] { controller.remove(a); }, {&b}},
-        {"remove A, not there", [&] { controller.remove(a); }, {&b}},
+        {"add A", [&] { controller.delegates().add(a, false); }, {&a}},
+        {"add A again", [&] { controller.delegates().add(a, false); }, {&a, &a}},
+        {"add B only once", [&] { controller.delegates().add(b, true); }, {&a, &a, &b}},
+        {"add B only once again", [&] { controller.delegates().add(b, true); }, {&a, &a, &b}},
+        {"remove A: both copies", [&] { controller.delegates().remove(a); }, {&b}},
+        {"remove A, not there", [&] { controller.delegates().remove(a); }, {&b}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        EXPECT_EQ(controller.allDelegates(), step.listed);
+        EXPECT_EQ(controller.delegates().allDelegates(), step.listed);
     }
-    EXPECT_TRUE(controller.contains(b));
-    EXPECT_FALSE(controller.contains(a));
+    EXPECT_TRUE(controller.delegates().contains(b));
+    EXPECT_FALSE(controller.delegates().contains(a));
     EXPECT_EQ(session->dispatcher().editorControllers(), std::vector<EditorController *>{&controller});
 }
 
@@ -290,11 +292,11 @@ TEST_F(EditorControllerTest, ADelegateThatDiesOrIsRemovedDuringAWalkIsNotCalled)
     RecordingDelegate a(u"A"_s, log);
     auto b = std::make_unique<RecordingDelegate>(u"B"_s, log);
     RecordingDelegate c(u"C"_s, log);
-    controller.add(a, false);
-    controller.add(*b, false);
-    controller.add(c, false);
+    controller.delegates().add(a, false);
+    controller.delegates().add(*b, false);
+    controller.delegates().add(c, false);
     b.reset();
-    EXPECT_EQ(controller.allDelegates(), (std::vector<EditorDelegate *>{&a, &c}));
+    EXPECT_EQ(controller.delegates().allDelegates(), (std::vector<EditorDelegate *>{&a, &c}));
 
     // A removes C while the pages are sent to it.
     struct Remover : RecordingDelegate
@@ -303,17 +305,17 @@ TEST_F(EditorControllerTest, ADelegateThatDiesOrIsRemovedDuringAWalkIsNotCalled)
         void commitModifications() override
         {
             RecordingDelegate::commitModifications();
-            controller->remove(*victim);
+            controller->delegates().remove(*victim);
         }
         EditorController *controller = nullptr;
         EditorDelegate *victim = nullptr;
     } remover(u"R"_s, log);
     remover.controller = &controller;
     remover.victim = &c;
-    controller.remove(a);
-    controller.remove(c);
-    controller.add(remover, false);
-    controller.add(c, false);
+    controller.delegates().remove(a);
+    controller.delegates().remove(c);
+    controller.delegates().add(remover, false);
+    controller.delegates().add(c, false);
     controller.sendAllPages(true);
     EXPECT_FALSE(log->join(u'|').contains(u"C:"_s)) << log->join(u'|').toStdString();
     EXPECT_TRUE(log->contains(u"R:commit"_s));
@@ -324,9 +326,9 @@ TEST_F(EditorControllerTest, SendAllPagesReportsEveryPageToOneDelegateAfterTheOt
     EditorController &controller = open();
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    controller.add(a, false);
-    controller.add(b, false);
-    const int pages = int(controller.allPages({}).size());
+    controller.delegates().add(a, false);
+    controller.delegates().add(b, false);
+    const int pages = int(controller.pageQueries().allPages({}).size());
     QStringList expected;
     for (const QString &name : {u"A"_s, u"B"_s}) {
         for (int i = 0; i < pages; ++i)
@@ -346,15 +348,15 @@ TEST_F(EditorControllerTest, SendAllPagesReportsEveryPageToOneDelegateAfterTheOt
 TEST_F(EditorControllerTest, RedisplaysWalkTheDelegatesAndPagesInTheirOrders)
 {
     EditorController &controller = open();
-    controller.setShowWatermark(true);
-    EXPECT_TRUE(controller.showWatermark()) << "no delegates: only the flag";
+    controller.appearance().setShowWatermark(true);
+    EXPECT_TRUE(controller.appearance().showWatermark()) << "no delegates: only the flag";
     EXPECT_TRUE(log->isEmpty());
 
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    controller.add(a, false);
-    controller.add(b, false);
-    const int pages = int(controller.allPages({}).size());
+    controller.delegates().add(a, false);
+    controller.delegates().add(b, false);
+    const int pages = int(controller.pageQueries().allPages({}).size());
     ASSERT_GE(pages, 2);
     QStringList delegateMajor;
     QStringList pageMajor;
@@ -365,13 +367,13 @@ TEST_F(EditorControllerTest, RedisplaysWalkTheDelegatesAndPagesInTheirOrders)
         for (const QString &name : {u"A"_s, u"B"_s})
             pageMajor << u"%1:redisplay %2"_s.arg(name).arg(i);
 
-    controller.setShowWatermark(false);
+    controller.appearance().setShowWatermark(false);
     EXPECT_EQ(*log, delegateMajor);
     log->clear();
-    controller.setBackgroundColor(QColor(Qt::gray));
+    controller.appearance().setBackgroundColor(QColor(Qt::gray));
     EXPECT_EQ(*log, pageMajor);
     log->clear();
-    controller.setTextColor(std::nullopt);
+    controller.appearance().setTextColor(std::nullopt);
     EXPECT_EQ(*log, pageMajor);
     log->clear();
     NotificationCenter::defaultCenter().post(darkModeRelatedNotification);
@@ -393,8 +395,8 @@ TEST_F(EditorControllerTest, TheEditGateTellsEachDelegateOncePerPass)
     ASSERT_NE(controller.revision().next(), nullptr) << "an old revision";
     RecordingDelegate a(u"A"_s, log);
     RecordingDelegate b(u"B"_s, log);
-    controller.add(a, false);
-    controller.add(b, false);
+    controller.delegates().add(a, false);
+    controller.delegates().add(b, false);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(controller.editable());
     EXPECT_EQ(*log, (QStringList{u"A:tried"_s, u"B:tried"_s}));
@@ -411,7 +413,7 @@ TEST_F(EditorControllerTest, TheLastRevisionIsEditableWithoutAWord)
     spec.metadata.insert(PackageMetadata::revisionVersionKey, ArchiveValue(qint64(2)));
     EditorController &controller = open(spec);
     RecordingDelegate a(u"A"_s, log);
-    controller.add(a, false);
+    controller.delegates().add(a, false);
     EXPECT_TRUE(controller.editable());
     EXPECT_TRUE(log->isEmpty());
     EXPECT_TRUE(session->dispatcher().postActionNames().empty());
@@ -421,13 +423,13 @@ TEST_F(EditorControllerTest, CharactersAreFoundInTheirScenesAndByTheirCues)
 {
     EditorController &controller = open();
     BaseItem &root = controller.rootItem();
-    const std::vector<Page *> every = controller.allPages({});
+    const std::vector<Page *> every = controller.pageQueries().allPages({});
     ASSERT_GE(every.size(), 2u);
 
     Charakter *nobody = Charakter::create(&controller.revision());
     nobody->setName(u"Nobody"_s);
-    EXPECT_TRUE(controller.allPages({nobody}).empty());
-    EXPECT_FALSE(controller.contains(root, *nobody));
+    EXPECT_TRUE(controller.pageQueries().allPages({nobody}).empty());
+    EXPECT_FALSE(controller.pageQueries().contains(root, *nobody));
 
     // A character named in the last scene, by one of its paragraphs.
     BaseItem *lastScene = nullptr;
@@ -439,9 +441,9 @@ TEST_F(EditorControllerTest, CharactersAreFoundInTheirScenesAndByTheirCues)
     BaseItem *paragraph = lastScene->firstChild()->next();
     ASSERT_NE(paragraph, nullptr);
     paragraph->addToBookCharacters(nobody);
-    EXPECT_TRUE(controller.contains(*lastScene->firstChild(), *nobody)) << "any item of the scene";
-    EXPECT_FALSE(controller.contains(root, *nobody)) << "not the root";
-    const std::vector<Page *> found = controller.allPages({nobody});
+    EXPECT_TRUE(controller.pageQueries().contains(*lastScene->firstChild(), *nobody)) << "any item of the scene";
+    EXPECT_FALSE(controller.pageQueries().contains(root, *nobody)) << "not the root";
+    const std::vector<Page *> found = controller.pageQueries().allPages({nobody});
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.back(), every.back());
 }
@@ -470,7 +472,7 @@ TEST_F(EditorControllerTest, ACueMatchesTheUpperCasedNameOnly)
     for (const auto &[cue, matches] : cases) {
         SCOPED_TRACE(cue.toStdString());
         persona->text()->setAttributedString(AttributedString(cue));
-        EXPECT_EQ(!controller.allPages({anna}).empty(), matches);
+        EXPECT_EQ(!controller.pageQueries().allPages({anna}).empty(), matches);
     }
 }
 
@@ -479,9 +481,9 @@ TEST_F(EditorControllerTest, PageDrawingReadsTheWindowsSettings)
     DocumentSpec spec;
     spec.metadata.insert(u"watermark"_s, ArchiveValue(u"DRAFT"_s));
     EditorController &controller = open(spec, false);
-    controller.setShowWatermark(true);
+    controller.appearance().setShowWatermark(true);
     controller.displayName = u"Doc"_s;
-    const PageDrawingSettings settings = controller.pageDrawingSettings();
+    const PageDrawingSettings settings = controller.appearance().pageDrawingSettings();
     EXPECT_TRUE(settings.showWatermark);
     EXPECT_EQ(settings.watermark, u"DRAFT"_s);
     EXPECT_EQ(settings.displayName, u"Doc"_s);

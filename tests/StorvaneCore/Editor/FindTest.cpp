@@ -2,6 +2,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStatistics.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -360,7 +361,7 @@ TEST_F(GoToTest, PutsTheCaretAtTheFirstSelectableTextOfThePage)
         const Selection &selection = controller->selection();
         ASSERT_TRUE(selection.collapsed());
         BaseItem *item = selection.startItem();
-        const Page *onPage = controller->page(page - 1);
+        const Page *onPage = controller->pageQueries().page(page - 1);
         ASSERT_NE(onPage, nullptr);
         EXPECT_EQ(onPage->managedNumber(), page - 1);
         EXPECT_TRUE(log->contains(u"w1:bigJump"_s));

@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Image.h"
@@ -115,7 +116,7 @@ TEST_F(InsertionTest, insertEmptyIsOneUndoStepThatRestoresTheCaret)
 TEST_F(InsertionTest, nothingIsInsertedInAnOldRevision)
 {
     EditorController &controller = openScript(kitchenScene(), QStringLiteral("Screenplay"), {}, 1);
-    controller.set(controller.firstRevision());
+    controller.set(controller.revisions().firstRevision());
     settle();
     const QString before = script(controller);
     caretAt(controller, nth(controller, ItemType::general, 0), 0);

@@ -2,6 +2,8 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
@@ -90,7 +92,7 @@ TEST_F(NumberingCommandsTest, aCaretOutsideEveryScenePreventsNumbering)
     BaseItem *title = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::title; });
     ASSERT_TRUE(title);
     caretIn(controller, *title);
-    ASSERT_EQ(controller.currentScene(), nullptr);
+    ASSERT_EQ(controller.pageQueries().currentScene(), nullptr);
     for (const bool fromCurrent : {false, true}) {
         controller.sceneNumbering().numberScenes(1, Request{.fromCurrent = fromCurrent});
         EXPECT_EQ(headingNumbers(controller).filter(QStringLiteral("-")).size(), headingNumbers(controller).size());
@@ -101,7 +103,7 @@ TEST_F(NumberingCommandsTest, withoutASelectionNothingIsNumbered)
 {
     EditorController &controller = openScript();
     ASSERT_FALSE(controller.selection().exists());
-    EXPECT_EQ(controller.currentScene(), nullptr);
+    EXPECT_EQ(controller.pageQueries().currentScene(), nullptr);
     controller.sceneNumbering().numberScenes(1, {});
     EXPECT_EQ(headingNumbers(controller).filter(QStringLiteral("-")).size(), headingNumbers(controller).size());
 }
@@ -116,7 +118,7 @@ TEST_F(NumberingCommandsTest, numberingFromTheCurrentSceneLeavesTheHeadingsBefor
     EXPECT_EQ(headingNumbers(controller).mid(0, 4), QStringList({"1", "2", "3", "4"}));
 
     caretIn(controller, *headings[2]);
-    EXPECT_EQ(controller.currentScene(), headings[2]->parent());
+    EXPECT_EQ(controller.pageQueries().currentScene(), headings[2]->parent());
     log->clear();
     controller.sceneNumbering().numberScenes(10, Request{.fromCurrent = true});
     EXPECT_EQ(headingNumbers(controller).mid(0, 4), QStringList({"1", "2", "10", "11"}));
@@ -191,7 +193,7 @@ TEST_F(NumberingCommandsTest, aHeadingsNumberIsTrimmedAndBlanksRemoveIt)
 TEST_F(NumberingCommandsTest, anOlderRevisionIsNotRenumbered)
 {
     EditorController &controller = openScript(QStringLiteral("Screenplay with Acts"), 1);
-    ASSERT_FALSE(controller.isLastRevision());
+    ASSERT_FALSE(controller.revisions().isLastRevision());
     IntExt &heading = *all<IntExt>(controller).front();
     caretIn(controller, heading);
     const QString text = heading.textString().value_or(QString());
@@ -208,8 +210,8 @@ TEST_F(NumberingCommandsTest, anOlderRevisionIsNotRenumbered)
 TEST_F(NumberingCommandsTest, sectionNumbersFollowTheStoredOption)
 {
     EditorController &controller = openScript(QStringLiteral("Screenplay with Acts"));
-    EXPECT_TRUE(controller.actBased());
-    EXPECT_FALSE(controller.bookBased());
+    EXPECT_TRUE(controller.pageQueries().actBased());
+    EXPECT_FALSE(controller.pageQueries().bookBased());
     const std::vector<ActInfo *> acts = all<ActInfo>(controller);
     ASSERT_GE(acts.size(), 1u);
     // The second heading after the first act line.
@@ -247,7 +249,7 @@ TEST_F(NumberingCommandsTest, theNumberingOptionReadsZeroWhenAbsentOrNoInteger)
     ArchiveMap metadata;
     metadata.insert(PackageMetadata::autoNumberingKey, ArchiveValue(QStringLiteral("21")));
     EditorController &controller = openScript(QStringLiteral("Screenplay"), 0, metadata);
-    EXPECT_FALSE(controller.actBased());
+    EXPECT_FALSE(controller.pageQueries().actBased());
     EXPECT_EQ(controller.sceneNumbering().numbering(), 0);
     EXPECT_EQ(controller.sceneNumbering().sectionNumbering(), 0);
     session->packageManager().metadata()->remove(PackageMetadata::autoNumberingKey);
@@ -285,17 +287,17 @@ TEST_F(NumberingCommandsTest, anItemsPageIsTheLowestPageItLiesOn)
     const Page *lowest = *std::min_element(pages.begin(), pages.end(), [](const Page *a, const Page *b) {
         return a->managedNumber() < b->managedNumber();
     });
-    EXPECT_EQ(controller.pageFor(split), lowest->label());
+    EXPECT_EQ(controller.pageQueries().pageFor(split), lowest->label());
     EXPECT_FALSE(lowest->label().isEmpty());
 
-    EXPECT_EQ(controller.pageFor(nullptr), QString());
+    EXPECT_EQ(controller.pageQueries().pageFor(nullptr), QString());
     ItemCreation creation;
     creation.text = QStringLiteral("Not in the tree.");
     BaseItem *unplaced = requiredDocumentServices(context()).createItem(context(), &controller.revision(),
                                                                         ItemType::general, creation);
-    EXPECT_EQ(controller.pageFor(unplaced), QString()) << "no proxy";
+    EXPECT_EQ(controller.pageQueries().pageFor(unplaced), QString()) << "no proxy";
     BaseItem *title = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::title; });
-    EXPECT_EQ(controller.pageFor(title), QStringLiteral("-")) << "the title page has no label";
+    EXPECT_EQ(controller.pageQueries().pageFor(title), QStringLiteral("-")) << "the title page has no label";
 }
 
 TEST_F(NumberingCommandsTest, reportsShowThePageLabelsOfTheController)
@@ -305,10 +307,10 @@ TEST_F(NumberingCommandsTest, reportsShowThePageLabelsOfTheController)
     IntExt *last = headings.back();
     Scene *scene = last->enclosingScene();
     ASSERT_TRUE(scene);
-    const ModelReportController reports(&controller.revision(), controller.reportPageLabels());
+    const ModelReportController reports(&controller.revision(), controller.pageQueries().reportPageLabels());
     const QString label = reports.pageFor(ModelReportController::item(scene));
-    EXPECT_EQ(label, controller.pageFor(scene));
-    EXPECT_EQ(label, controller.pageFor(last)) << "a scene by its heading";
+    EXPECT_EQ(label, controller.pageQueries().pageFor(scene));
+    EXPECT_EQ(label, controller.pageQueries().pageFor(last)) << "a scene by its heading";
     EXPECT_NE(label, QStringLiteral("1")) << "the last scene lies on a later page";
     EXPECT_FALSE(label.isEmpty());
 }

@@ -45,10 +45,10 @@ EditorController &ObserverFixture::openWindow(bool main)
     testing::internal::CaptureStdout(); // the first layout's timing line
     made.setup();
     (void)testing::internal::GetCapturedStdout();
-    made.add(*made.coreDataObserver(), true);
+    made.delegates().add(*made.coreDataObserver(), true);
     delegates.push_back(std::make_unique<WindowDelegate>(
         QStringLiteral("w%1").arg(session->controllers().size()), log));
-    made.add(*delegates.back(), true);
+    made.delegates().add(*delegates.back(), true);
     panes.push_back(std::make_unique<PaneForwarder>(made));
     chunks().addDelegate(*panes.back());
     settle(); // the session's "undoreset" and the selection's first callbacks

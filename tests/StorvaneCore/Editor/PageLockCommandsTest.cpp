@@ -4,6 +4,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -182,7 +183,7 @@ TEST_F(PageLockCommandsTest, lockingALockedPageStillSetsTheBoundary)
 TEST_F(PageLockCommandsTest, anOlderRevisionRefusesLockCommandsWithoutABoundary)
 {
     EditorController &controller = openScript(3, 1);
-    ASSERT_FALSE(controller.isLastRevision());
+    ASSERT_FALSE(controller.revisions().isLastRevision());
     controller.addNotch(NotchKind::click);
     log->clear();
     for (const auto &command : std::vector<std::function<void()>>{
@@ -201,7 +202,7 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
     EditorController &newer = openWindow();
     ASSERT_TRUE(newer.revisions().nextRevision().ok());
     settle();
-    ASSERT_TRUE(newer.isLastRevision());
+    ASSERT_TRUE(newer.revisions().isLastRevision());
     for (Page *page : chain(older))
         page->setManagedLocked(true);
     newer.pageFrame().lockPages();
@@ -605,7 +606,7 @@ TEST_F(PageLockCommandsTest, aMarginChangeIsAnUndoStepOfItsOwn)
     BaseItem *text = findItem(controller, [](BaseItem &item) { return item.type() == ItemType::general; });
     ASSERT_TRUE(text);
     const QString before = text->textString().value_or(QString());
-    controller.select(*text, 0, false);
+    controller.selecting().select(*text, 0, false);
     settle();
     controller.pushSelection([&] {
         controller.addNotch(NotchKind::insert);

@@ -3,7 +3,9 @@
 
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -58,13 +60,13 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
         std::function<void()> command;
         std::optional<NotchKind> kind; // none: nothing is announced
     };
-    auto caret = [&] { controller.select(*first, 4, true); };
-    auto range = [&] { controller.select(*first, 4, *second, 2); };
+    auto caret = [&] { controller.selecting().select(*first, 4, true); };
+    auto range = [&] { controller.selecting().select(*first, 4, *second, 2); };
     const std::vector<Case> cases = {
-        {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 1); }, NotchKind::click},
-        {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.page(0)}, false, 2); }, NotchKind::click},
+        {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.pageQueries().page(0)}, false, 1); }, NotchKind::click},
+        {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.pageQueries().page(0)}, false, 2); }, NotchKind::click},
         {"a click off every place", [&] { controller.pointing().clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
-        {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.page(0)}); }, std::nullopt},
+        {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.pageQueries().page(0)}); }, std::nullopt},
         {"moveLeft", [&] { caret(); controller.caret().moveLeft(); }, NotchKind::arrows},
         {"moveRight", [&] { caret(); controller.caret().moveRight(); }, NotchKind::arrows},
         {"moveWordLeft", [&] { caret(); controller.caret().moveWordLeft(); }, NotchKind::arrows},
@@ -103,7 +105,7 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
          NotchKind::arrows},
         {"selectNextItem", [&] { caret(); controller.caret().selectNextItem(); }, std::nullopt},
         {"selectPreviousItem", [&] { caret(); controller.caret().selectPreviousItem(); }, std::nullopt},
-        {"selectWhole", [&] { controller.selectWhole(*second); }, std::nullopt},
+        {"selectWhole", [&] { controller.selecting().selectWhole(*second); }, std::nullopt},
         {"dragging items", [&] { controller.pointing().dragged(*third, {third}, *second, DraggingPosition::before); },
          NotchKind::structural},
     };
@@ -119,7 +121,7 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
 TEST_F(PointingNotchTest, DraggingItemsIsOneUndoableStep)
 {
     EditorController &controller = openScene();
-    controller.select(*first, 2, true);
+    controller.selecting().select(*first, 2, true);
     settle();
     const QString a = state(controller);
     EXPECT_TRUE(controller.pointing().dragged(*third, {first, third}, *second, DraggingPosition::before));

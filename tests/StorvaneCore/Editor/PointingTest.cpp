@@ -1,7 +1,9 @@
 #include "PointingTestSupport.h"
 
 #include "Editor/EditorCaretMovement.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -102,12 +104,12 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
     EXPECT_EQ(describePlace(controller().pointing().selectionInfo(*toc, at, HitSide::after)), u"<scene>@1"_s);
     // Between two image canvases there is no offset at either end: nothing is selected, and the
     // selection is left hidden by the reset.
-    controller().select(general(u"one"_s), 1, true);
+    controller().selecting().select(general(u"one"_s), 1, true);
     const qint64 before = controller().selection().current();
     EXPECT_FALSE(controller().pointing().select(PagePoint{{150, 110}, &page}, PagePoint{{150, 210}, &page}));
     EXPECT_EQ(selectionText(), u"-"_s);
-    EXPECT_FALSE(controller().caretRect());
-    EXPECT_FALSE(controller().collapsed());
+    EXPECT_FALSE(controller().selecting().caretRect());
+    EXPECT_FALSE(controller().selecting().collapsed());
     EXPECT_EQ(controller().selection().current(), before + 1);
 }
 
@@ -115,7 +117,7 @@ TEST_F(PointingTest, ImageAndTableCanvasesGiveTheirItemOrTheirParentsPlaces)
 TEST_F(PointingTest, HitTestRoadOnALaidOutPage)
 {
     open(DocumentSpec{u"Screenplay"_s, ScriptOptions{3, 4, 6}});
-    Page *page = controller().page(1);
+    Page *page = controller().pageQueries().page(1);
     ASSERT_NE(page, nullptr);
     const std::vector<CanvasPointer> canvases = controller().canvases().selectableCanvasesIn(*page);
     ASSERT_FALSE(canvases.empty());
@@ -207,7 +209,7 @@ TEST_F(PointingTest, ClickCountsAndShiftClicks)
         EXPECT_EQ(selectionText(), QString::fromUtf8(c.expected));
     }
     controller().pointing().clicked(pointAt(item, 9), false, 3);
-    EXPECT_EQ(controller().selectedText(), u"Hello, brave new world."_s);
+    EXPECT_EQ(controller().selecting().selectedText(), u"Hello, brave new world."_s);
 
     // Shift extends the selection to the place clicked, at the front or at the back.
     controller().pointing().clicked(pointAt(item, 9), false, 1);
@@ -228,7 +230,7 @@ TEST_F(PointingTest, ASingleClickKeepsTheCaretsColumnOthersClearIt)
     controller().caret().originalXPosition = 1;
     controller().pointing().clicked(pointAt(item, 2), false, 1);
     ASSERT_TRUE(controller().caret().originalXPosition);
-    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, controller().caretRect()->canonical.left());
+    EXPECT_DOUBLE_EQ(*controller().caret().originalXPosition, controller().selecting().caretRect()->canonical.left());
     controller().pointing().clicked(pointAt(item, 2), false, 2);
     EXPECT_FALSE(controller().caret().originalXPosition);
     controller().caret().originalXPosition = 1;
@@ -253,9 +255,9 @@ TEST_F(PointingTest, AClickOnAClickableCanvasGoesToItsProxy)
 {
     open(sceneSpec(fourParagraphs));
     BaseItem &two = general(u"two"_s);
-    Page *page = controller().page(0);
+    Page *page = controller().pageQueries().page(0);
     addCanvas(*page, two, QRectF(2, 2, 20, 20), {CanvasAttribute::clickable, CanvasAttribute::ellipsis});
-    controller().select(two, 2, true);
+    controller().selecting().select(two, 2, true);
     controller().caret().originalXPosition = 7;
     log->clear();
     controller().pointing().clicked(PagePoint{{10, 10}, page}, false, 1);
@@ -272,7 +274,7 @@ TEST_F(PointingTest, SelectBetweenTwoPointsReportsSwappedEnds)
     const PagePoint inThree = pointAt(general(u"three"_s), 2);
     EXPECT_FALSE(controller().pointing().select(inOne, inThree));
     EXPECT_EQ(selectionText(), u"one@1..three@2"_s);
-    EXPECT_EQ(controller().selectedText(), u"netwoth"_s);
+    EXPECT_EQ(controller().selecting().selectedText(), u"netwoth"_s);
     EXPECT_TRUE(controller().pointing().select(inThree, inOne));
     EXPECT_EQ(selectionText(), u"one@1..three@2"_s);
     // From below the text to above it: swapped.
@@ -283,7 +285,7 @@ TEST_F(PointingTest, HoverTellsEveryDelegateAboutEnteringAndLeaving)
 {
     open(sceneSpec(fourParagraphs));
     HoverDelegate second(u"e"_s, log);
-    controller().add(second, true);
+    controller().delegates().add(second, true);
     Page &page = extraPage();
     const auto a = addCanvas(page, general(u"one"_s), QRectF(100, 100, 200, 20), {});
     const auto b = addCanvas(page, general(u"two"_s), QRectF(100, 200, 200, 20), {CanvasAttribute::clickable});
@@ -300,7 +302,7 @@ TEST_F(PointingTest, HoverTellsEveryDelegateAboutEnteringAndLeaving)
     controller().pointing().pointingDeviceMoved(PagePoint{{50, 50}, &page});
     controller().pointing().moved(PagePoint{{40, 50}, &page});
     EXPECT_EQ(log->join(u", "_s), u"d:left B, e:left B"_s);
-    controller().remove(second);
+    controller().delegates().remove(second);
 }
 
 TEST_F(PointingTest, AHoveredCanvasThatTheLayoutReplacedIsForgotten)
@@ -321,10 +323,10 @@ TEST_F(PointingTest, SceneHeadingUnderAPoint)
 {
     open(sceneSpec({{ItemType::general, u"action"_s}, {ItemType::persona, u"ANN"_s}, {ItemType::dialog, u"Hi."_s}}));
     BaseItem *heading = firstOf(ItemType::intExt);
-    EXPECT_EQ(controller().itemFor(textCanvases(*heading).front()->pageRect().toPagePoint()), heading);
-    EXPECT_EQ(controller().itemFor(textCanvases(*firstOf(ItemType::dialog)).front()->pageRect().toPagePoint()),
+    EXPECT_EQ(controller().pageQueries().itemFor(textCanvases(*heading).front()->pageRect().toPagePoint()), heading);
+    EXPECT_EQ(controller().pageQueries().itemFor(textCanvases(*firstOf(ItemType::dialog)).front()->pageRect().toPagePoint()),
               nullptr);
-    EXPECT_EQ(controller().itemFor(PagePoint{{1, 1}, controller().page(0)}), nullptr);
+    EXPECT_EQ(controller().pageQueries().itemFor(PagePoint{{1, 1}, controller().pageQueries().page(0)}), nullptr);
 }
 
 TEST_F(PointingTest, PageRectanglesOfAnItemAndItsDescendants)
@@ -338,7 +340,7 @@ TEST_F(PointingTest, PageRectanglesOfAnItemAndItsDescendants)
                 expected.push_back(canvas->pageRect());
         }
     });
-    const std::vector<PageRect> rects = controller().pageRectsFor(*scene);
+    const std::vector<PageRect> rects = controller().pageQueries().pageRectsFor(*scene);
     ASSERT_EQ(rects.size(), expected.size());
     ASSERT_GE(rects.size(), 5u);
     for (std::size_t i = 0; i < rects.size(); ++i)
@@ -354,17 +356,17 @@ TEST_F(PointingTest, FirstPageWithoutTitleAndTheRectangleToZoomTo)
             titlePages = page->managedNumber() + 1;
     }
     EXPECT_GT(titlePages, 0);
-    EXPECT_EQ(controller().firstPageWithoutTitle(), titlePages);
+    EXPECT_EQ(controller().pageQueries().firstPageWithoutTitle(), titlePages);
 
     Page *first = controller().revision().firstPage();
     QRectF united;
     for (const CanvasPointer &canvas : controller().canvases().canvasesForPage(*first))
         united = united.isNull() ? canvas->pageRect().canonical : united.united(canvas->pageRect().canonical);
-    ASSERT_TRUE(controller().rectToZoom());
-    EXPECT_EQ(*controller().rectToZoom(), united);
+    ASSERT_TRUE(controller().pageQueries().rectToZoom());
+    EXPECT_EQ(*controller().pageQueries().rectToZoom(), united);
 
     open(sceneSpec(fourParagraphs));
-    EXPECT_EQ(controller().firstPageWithoutTitle(), 0);
+    EXPECT_EQ(controller().pageQueries().firstPageWithoutTitle(), 0);
 }
 
 TEST_F(PointingTest, OmitHidesAnItemAndShowBringsItBack)
@@ -372,11 +374,11 @@ TEST_F(PointingTest, OmitHidesAnItemAndShowBringsItBack)
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::persona, u"ANN"_s}, {ItemType::dialog, u"Hi."_s},
                     {ItemType::general, u"four"_s}}));
     BaseItem *statement = firstOf(ItemType::statement);
-    controller().omit(*statement);
+    controller().pageQueries().omit(*statement);
     statement->forSelfAndEachDescendant([](BaseItem &item) { EXPECT_TRUE(item.omitted()); });
     EXPECT_EQ(selectionText(), u"<scene>@2..<scene>@3"_s);
     EXPECT_TRUE(textCanvases(*firstOf(ItemType::dialog)).empty());
-    controller().show(*statement);
+    controller().pageQueries().show(*statement);
     statement->forSelfAndEachDescendant([](BaseItem &item) { EXPECT_FALSE(item.omitted()); });
     EXPECT_FALSE(textCanvases(*firstOf(ItemType::dialog)).empty());
 }
@@ -394,7 +396,7 @@ TEST_F(PointingTest, OmitAndShowAreRefusedInAnOldRevision)
     open(spec);
     ASSERT_NE(controller().revision().next(), nullptr);
     BaseItem &item = general(u"two"_s);
-    controller().omit(item);
+    controller().pageQueries().omit(item);
     EXPECT_FALSE(item.omitted());
     EXPECT_EQ(log->filter(u"tried"_s).size(), 1);
 }
@@ -404,26 +406,26 @@ TEST_F(PointingTest, SelectionQueriesAndSetters)
     open(sceneSpec({{ItemType::general, u"one"_s}, {ItemType::persona, u"ANN"_s}, {ItemType::parenthetical, u"(softly)"_s},
                     {ItemType::dialog, u"Hi."_s}}));
     BaseItem *parenthetical = firstOf(ItemType::parenthetical);
-    controller().select(*parenthetical, 1, true);
-    EXPECT_TRUE(controller().atBeginning());
-    EXPECT_EQ(controller().position(), CaretPosition::before);
-    EXPECT_TRUE(controller().collapsed());
-    EXPECT_TRUE(controller().monoSelection());
-    EXPECT_EQ(controller().selectedText(), QString());
-    controller().select(*parenthetical, 7, true);
-    EXPECT_TRUE(controller().atEnd());
-    EXPECT_EQ(controller().position(), CaretPosition::after);
-    controller().select(*parenthetical);
-    EXPECT_EQ(controller().selectedText(), u"(softly)"_s);
-    controller().selectWhole(*firstOf(ItemType::statement));
+    controller().selecting().select(*parenthetical, 1, true);
+    EXPECT_TRUE(controller().selecting().atBeginning());
+    EXPECT_EQ(controller().selecting().position(), CaretPosition::before);
+    EXPECT_TRUE(controller().selecting().collapsed());
+    EXPECT_TRUE(controller().selecting().monoSelection());
+    EXPECT_EQ(controller().selecting().selectedText(), QString());
+    controller().selecting().select(*parenthetical, 7, true);
+    EXPECT_TRUE(controller().selecting().atEnd());
+    EXPECT_EQ(controller().selecting().position(), CaretPosition::after);
+    controller().selecting().select(*parenthetical);
+    EXPECT_EQ(controller().selecting().selectedText(), u"(softly)"_s);
+    controller().selecting().selectWhole(*firstOf(ItemType::statement));
     EXPECT_EQ(selectionText(), u"ANN@0..Hi.@3"_s);
-    EXPECT_FALSE(controller().monoSelection());
-    EXPECT_EQ(controller().selectedText(), u"ANN(softly)Hi."_s);
+    EXPECT_FALSE(controller().selecting().monoSelection());
+    EXPECT_EQ(controller().selecting().selectedText(), u"ANN(softly)Hi."_s);
 
     packages.advance(10);
     log->clear();
-    controller().disableCallbacks();
-    controller().selectFirstEditable(*firstOf(ItemType::dialog), false);
+    controller().selecting().disableCallbacks();
+    controller().selecting().selectFirstEditable(*firstOf(ItemType::dialog), false);
     EXPECT_TRUE(controller().selection().callbacksEnabled);
     packages.advance(10);
     EXPECT_TRUE(log->filter(u"selection"_s).isEmpty());

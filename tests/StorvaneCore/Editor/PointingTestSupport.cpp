@@ -1,5 +1,6 @@
 #include "PointingTestSupport.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
@@ -101,8 +102,8 @@ EditorController &PointingFixture::open(const DocumentSpec &spec)
     m_controller->setup();
     testing::internal::GetCapturedStdout();
     delegate = std::make_unique<HoverDelegate>(QStringLiteral("d"), log);
-    m_controller->add(*delegate, true);
-    m_controller->selectFirstEditable();
+    m_controller->delegates().add(*delegate, true);
+    m_controller->selecting().selectFirstEditable();
     packages.advance(10);
     log->clear();
     return *m_controller;

@@ -113,11 +113,11 @@ protected:
 TEST_F(RevisionCommandsTest, aDocumentWithOneRevisionCannotStepOrDelete)
 {
     EditorController &controller = openScript();
-    EXPECT_TRUE(controller.isFirstRevision());
-    EXPECT_TRUE(controller.isLastRevision());
-    EXPECT_FALSE(controller.revisionDeleteable());
-    EXPECT_EQ(&controller.firstRevision(), &controller.revision());
-    EXPECT_EQ(&controller.lastRevision(), &controller.revision());
+    EXPECT_TRUE(controller.revisions().isFirstRevision());
+    EXPECT_TRUE(controller.revisions().isLastRevision());
+    EXPECT_FALSE(controller.revisions().revisionDeleteable());
+    EXPECT_EQ(&controller.revisions().firstRevision(), &controller.revision());
+    EXPECT_EQ(&controller.revisions().lastRevision(), &controller.revision());
 
     controller.addNotch(NotchKind::insert);
     const NotchKind before = chunks().lastKind();
@@ -134,17 +134,17 @@ TEST_F(RevisionCommandsTest, aDocumentWithOneRevisionCannotStepOrDelete)
 TEST_F(RevisionCommandsTest, anOlderRevisionIsNotDeleteableAndStepsWithAClickNotch)
 {
     EditorController &controller = openScript(1); // shows version 1 of 2
-    EXPECT_TRUE(controller.isFirstRevision());
-    EXPECT_FALSE(controller.isLastRevision());
-    EXPECT_FALSE(controller.revisionDeleteable());
+    EXPECT_TRUE(controller.revisions().isFirstRevision());
+    EXPECT_FALSE(controller.revisions().isLastRevision());
+    EXPECT_FALSE(controller.revisions().revisionDeleteable());
     EXPECT_FALSE(controller.revisions().deleteRevision().ok());
     EXPECT_EQ(revisionCount(), 2);
 
     ASSERT_TRUE(controller.revisions().nextRevision().ok());
     EXPECT_EQ(controller.revision().version(), 2);
     EXPECT_EQ(chunks().lastKind(), NotchKind::click);
-    EXPECT_TRUE(controller.revisionDeleteable()) << "the last one, with one before it";
-    EXPECT_FALSE(controller.isFirstRevision());
+    EXPECT_TRUE(controller.revisions().revisionDeleteable()) << "the last one, with one before it";
+    EXPECT_FALSE(controller.revisions().isFirstRevision());
     ASSERT_TRUE(controller.revisions().previousRevision().ok());
     EXPECT_EQ(controller.revision().version(), 1);
 }
@@ -169,12 +169,12 @@ TEST_F(RevisionCommandsTest, theRevisionIdIsTheUniqIdOnlyInRevisionMode)
 {
     EditorController &controller = openScript();
     controller.revisions().toggleRevisionMode(false);
-    EXPECT_EQ(controller.revisionId(), std::nullopt);
+    EXPECT_EQ(controller.revisions().revisionId(), std::nullopt);
     controller.revisions().toggleRevisionMode(true);
-    EXPECT_EQ(controller.revisionId(), controller.revision().uniqId());
+    EXPECT_EQ(controller.revisions().revisionId(), controller.revision().uniqId());
     controller.revisions().toggleRevision();
-    EXPECT_FALSE(controller.revisionMode());
-    EXPECT_EQ(controller.revisionId(), std::nullopt);
+    EXPECT_FALSE(controller.revisions().revisionMode());
+    EXPECT_EQ(controller.revisions().revisionId(), std::nullopt);
 }
 
 TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInOrder)
@@ -187,7 +187,7 @@ TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInO
     const QString filled = old.revisionLabel();
     ASSERT_NE(filled, old.label());
     RevisionDelegate other(QStringLiteral("other"), log);
-    controller.add(other, true);
+    controller.delegates().add(other, true);
     log->clear();
 
     ASSERT_TRUE(controller.revisions().newRevision().ok());
@@ -201,7 +201,7 @@ TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInO
         if (line.startsWith(QStringLiteral("other:")) && !line.contains(u' '))
             order << line;
     EXPECT_EQ(order, QStringList({"other:beforeRevisionChange", "other:commit", "other:revisionChanged"}));
-    controller.remove(other);
+    controller.delegates().remove(other);
 }
 
 TEST_F(RevisionCommandsTest, aFailedCopyChangesNothingAndIsAnsweredAsAnError)
@@ -296,14 +296,14 @@ TEST_F(RevisionCommandsTest, theSettingsNotchExceptTheLabelAndBothEntryPointsAgr
         bool notches;
     };
     const std::vector<Case> cases = {
-        {"page colour", [&] { controller.revisions().togglePageColor(5); }, [&] { return controller.revisionPageColor() == 5; }, true},
-        {"mark", [&] { controller.revisions().toggleRevisionMark(QStringLiteral("#")); }, [&] { return controller.revisionMark() == "#"; }, true},
-        {"label", [&] { controller.revisions().toggleRevisionLabel(QStringLiteral("Blue")); }, [&] { return controller.revisionLabel() == "Blue"; }, false},
-        {"show", [&] { controller.revisions().toggleShowRevisionPageColor(true); }, [&] { return controller.showingRevisionPageColor(); }, true},
-        {"show, published", [&] { controller.revisions().toggleWithShowRevisionPageColor(false); }, [&] { return !controller.showingRevisionPageColor(); }, true},
-        {"mode", [&] { controller.revisions().toggleRevisionMode(true); }, [&] { return controller.revisionMode(); }, true},
-        {"mode, published", [&] { controller.revisions().toggleWithRevisionMode(false); }, [&] { return !controller.revisionMode(); }, true},
-        {"mode, flipped", [&] { controller.revisions().toggleRevision(); }, [&] { return controller.revisionMode(); }, true},
+        {"page colour", [&] { controller.revisions().togglePageColor(5); }, [&] { return controller.revisions().revisionPageColor() == 5; }, true},
+        {"mark", [&] { controller.revisions().toggleRevisionMark(QStringLiteral("#")); }, [&] { return controller.revisions().revisionMark() == "#"; }, true},
+        {"label", [&] { controller.revisions().toggleRevisionLabel(QStringLiteral("Blue")); }, [&] { return controller.revisions().revisionLabel() == "Blue"; }, false},
+        {"show", [&] { controller.revisions().toggleShowRevisionPageColor(true); }, [&] { return controller.revisions().showingRevisionPageColor(); }, true},
+        {"show, published", [&] { controller.revisions().toggleWithShowRevisionPageColor(false); }, [&] { return !controller.revisions().showingRevisionPageColor(); }, true},
+        {"mode", [&] { controller.revisions().toggleRevisionMode(true); }, [&] { return controller.revisions().revisionMode(); }, true},
+        {"mode, published", [&] { controller.revisions().toggleWithRevisionMode(false); }, [&] { return !controller.revisions().revisionMode(); }, true},
+        {"mode, flipped", [&] { controller.revisions().toggleRevision(); }, [&] { return controller.revisions().revisionMode(); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

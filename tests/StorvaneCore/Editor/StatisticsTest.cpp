@@ -173,7 +173,7 @@ TEST_F(StatisticsTest, ANewNameRedrawsEveryPageForEachDelegate)
     controller = &open(spec);
     openWindow(); // a second window of the document: its delegate is not this controller's
     auto second = std::make_unique<ObserverTestSupport::WindowDelegate>(u"extra"_s, log);
-    controller->add(*second, true);
+    controller->delegates().add(*second, true);
     const qsizetype pages = controller->statistics().numberOfPages();
     ASSERT_GE(pages, 2);
     log->clear();
@@ -184,7 +184,7 @@ TEST_F(StatisticsTest, ANewNameRedrawsEveryPageForEachDelegate)
         for (qsizetype page = 0; page < pages; ++page)
             expected << u"%1:redisplay %2"_s.arg(name).arg(page);
     EXPECT_EQ(*log, expected);
-    controller->remove(*second);
+    controller->delegates().remove(*second);
 }
 
 // The document gives its name again after every keystroke: that redrew every page of a long script.

@@ -124,7 +124,7 @@ protected:
         testing::internal::CaptureStdout();
         controller.value()->setup();
         testing::internal::GetCapturedStdout();
-        controller.value()->add(delegate, false);
+        controller.value()->delegates().add(delegate, false);
         packages.advance(10);
         log->clear();
         return *controller.value();

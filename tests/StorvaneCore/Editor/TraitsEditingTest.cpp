@@ -27,14 +27,14 @@ protected:
     {
         EditorController &controller = openScript();
         traitsDelegate = std::make_unique<TraitsDelegate>(QStringLiteral("t"), log);
-        controller.add(*traitsDelegate, true);
+        controller.delegates().add(*traitsDelegate, true);
         return controller;
     }
     ~TraitsEditingTest() override
     {
         if (traitsDelegate && session)
             for (const auto &controller : session->controllers())
-                controller->remove(*traitsDelegate);
+                controller->delegates().remove(*traitsDelegate);
     }
 
     // The alignment of every general paragraph, in order.

@@ -2,6 +2,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
@@ -27,7 +28,7 @@ class TransformTest : public EditingFixture
 protected:
     static TemplateItem &templateItem(EditorController &controller, const QString &name)
     {
-        for (const std::shared_ptr<TemplateItem> &item : controller.templateItems())
+        for (const std::shared_ptr<TemplateItem> &item : controller.pageQueries().templateItems())
             if (item->name == name)
                 return *item;
         throw std::runtime_error("no such template item");
@@ -236,7 +237,7 @@ TEST_F(TransformTest, theDotRepairStopsAtAHundredBlanksPerParagraph)
 TEST_F(TransformTest, aBulkRunInAnOldRevisionChangesAndCountsNothing)
 {
     EditorController &controller = openScript(generals({"a  b", "", "ANNA", "c.d"}), QStringLiteral("Screenplay"), {}, 1);
-    controller.set(controller.firstRevision());
+    controller.set(controller.revisions().firstRevision());
     settle();
     const std::string before = lines(controller);
     caretAt(controller, nth(controller, ItemType::general), 0);
@@ -257,7 +258,7 @@ TEST_F(TransformTest, bulkChangesInRevisionModeAreMarked)
     caretAt(controller, paragraph, 0);
     EXPECT_EQ(controller.insertion().bulkTransform(only(&BulkTransformOptions::fixDot)), 1);
     EXPECT_EQ(textOf(paragraph), QStringLiteral("End. Next"));
-    EXPECT_EQ(paragraph.starIn(TextRange{4, 1}), QStringList{*controller.revisionId()});
+    EXPECT_EQ(paragraph.starIn(TextRange{4, 1}), QStringList{*controller.revisions().revisionId()});
 }
 
 } // namespace

@@ -301,7 +301,7 @@ TEST_F(UndoScenarioTest, setRevisionCommitsEveryDelegateBeforeAnyHearsOfTheNewRe
     spec.furtherRevisions = 1;
     EditorController &main = open(spec);
     WindowDelegate other(QStringLiteral("other"), log);
-    main.add(other, true);
+    main.delegates().add(other, true);
     log->clear();
     main.set(*main.revision().next());
     QStringList order;
@@ -309,7 +309,7 @@ TEST_F(UndoScenarioTest, setRevisionCommitsEveryDelegateBeforeAnyHearsOfTheNewRe
         if (line.endsWith(QStringLiteral(":commit")) || line.endsWith(QStringLiteral(":revisionChanged")))
             order << line;
     EXPECT_EQ(order, QStringList({"w1:commit", "other:commit", "w1:revisionChanged", "other:revisionChanged"}));
-    main.remove(other);
+    main.delegates().remove(other);
 }
 
 TEST_F(UndoScenarioTest, onlyTheMainWindowRecordsTheShownVersion)

@@ -12,6 +12,7 @@
 #include "Kit/ViewExtensions/ViewExtensions.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/MainQueue.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -345,7 +346,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
     container.add(self(QStringLiteral("grid")), grid, SociogramFields::flag(QStringLiteral("grid")),
                   SociogramFields::flagWriter(QStringLiteral("grid")), plain, unchanged);
 
-    const bool book = controller && controller->bookBased();
+    const bool book = controller && controller->pageQueries().bookBased();
     return {
         Rows::title(loc(LocalizedString::EDITOR_LABEL_ATTRIBUTES)),
         Rows::text(loc(LocalizedString::EDITOR_LABEL_LABEL), sociogramName),

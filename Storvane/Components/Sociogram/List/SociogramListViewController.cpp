@@ -5,6 +5,7 @@
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/ContextFactories.h"
@@ -152,7 +153,7 @@ void OrganizeSociogramListDelegate::destroy(ListView<Sociogram> &listView, Socio
                            ? std::optional<SelectedObject>(static_cast<ManagedObject *>(rows[size_t(next)]))
                            : std::nullopt,
                        true);
-    UndoStep::run(*controller, QStringLiteral("Delete Sociogram"), [&] { controller->destroy(*element); });
+    UndoStep::run(*controller, QStringLiteral("Delete Sociogram"), [&] { controller->pageQueries().destroy(*element); });
 }
 
 SociogramListViewController::SociogramListViewController(QWidget *parent)

@@ -10,6 +10,7 @@
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Model/Sociogram.h"
 #include "Model/SociogramNode.h"
 #include "Services/Localization.h"
@@ -145,7 +146,7 @@ QString OrganizerSociogramAddAllDelegate::labelValue(Scene *element)
         return QString();
     if (const std::optional<QString> title = element->titleWithoutIntExt(); title && !title->trimmed().isEmpty())
         return *title;
-    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+    return loc(controller->pageQueries().bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
                                        : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
 }
 

@@ -20,6 +20,8 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
@@ -175,7 +177,7 @@ SociogramViewController::SociogramViewController(EditorController &editorControl
     buttons->setContentsMargins(10, 6, 10, 6);
     m_addPersonButton = new QPushButton(loc(LocalizedString::ORGANIZE_SOCIOGRAM_INSERT_CHARACTER), bar);
     m_addPersonButton->setObjectName(QStringLiteral("addPersonButton"));
-    m_addAllCharakter = new QPushButton(loc(editorController.bookBased()
+    m_addAllCharakter = new QPushButton(loc(editorController.pageQueries().bookBased()
                                                 ? LocalizedString::ORGANIZE_SOCIOGRAM_ALL_CHARACTERS_IN_SECTION
                                                 : LocalizedString::ORGANIZE_SOCIOGRAM_INSERT_ALL_CHARACTERS),
                                         bar);
@@ -233,7 +235,7 @@ SociogramViewController::~SociogramViewController()
         MainQueue::shared().cancel(*m_timer);
     if (shown()) {
         m_selectionObjects->remove(*this);
-        m_editorController->remove(*this);
+        m_editorController->delegates().remove(*this);
         removeMenus();
     }
     // The model tells the canvas of every layer it drops: it goes while the canvas is still there.
@@ -296,7 +298,7 @@ void SociogramViewController::viewWillAppear()
 
 void SociogramViewController::viewDidAppear()
 {
-    m_editorController->add(*this, false);
+    m_editorController->delegates().add(*this, false);
     m_labView->updateArrows();
     m_labView->hearScrollChanges();
     addMenus();
@@ -309,7 +311,7 @@ void SociogramViewController::viewWillDisappear()
         MainQueue::shared().cancel(*m_timer);
         m_timer.reset();
     }
-    if (m_lab && m_editorController->isLastRevision())
+    if (m_lab && m_editorController->revisions().isLastRevision())
         for (SociogramNode *node : m_lab->nodes())
             if (!node->removedFromContext() && !node->freezed())
                 m_pinnedOnLeaving.insert(node->objectId());
@@ -325,7 +327,7 @@ void SociogramViewController::viewWillDisappear()
 void SociogramViewController::viewDidDisappear()
 {
     m_paneDescription->dynamicValues.insert(sociogramZoomPaneKey, double(m_labView->infiniteViewZoom()));
-    m_editorController->remove(*this);
+    m_editorController->delegates().remove(*this);
 }
 
 // --- The layout
@@ -362,7 +364,7 @@ void SociogramViewController::fire()
 void SociogramViewController::tick()
 {
     // An older revision shows the positions it stored.
-    if (!Preferences::standard().doAutolayout() || !m_editorController->isLastRevision())
+    if (!Preferences::standard().doAutolayout() || !m_editorController->revisions().isLastRevision())
         return;
     m_lab->step();
     m_labView->setNeedsDisplay();
@@ -372,7 +374,7 @@ void SociogramViewController::tick()
 
 bool SociogramViewController::persistNodePositions(bool freezing)
 {
-    if (!m_lab || !m_editorController->isLastRevision())
+    if (!m_lab || !m_editorController->revisions().isLastRevision())
         return false;
     bool moved = false;
     for (SociogramNode *node : m_lab->nodes()) {
@@ -414,7 +416,7 @@ void SociogramViewController::writeAsLayout(const std::function<void()> &write)
 
 void SociogramViewController::releaseLeavingPins()
 {
-    if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->isLastRevision())
+    if (!m_lab || m_pinnedOnLeaving.empty() || !m_editorController->revisions().isLastRevision())
         return;
     // Undoing it would only pin the nodes again: the release is no step of the writer's.
     writeAsLayout([this] {
@@ -467,7 +469,7 @@ void SociogramViewController::updateMessage()
     request.bgColor = namedColorPaperColor().current();
     request.hideIf = true;
     if (shown) {
-        request.explanation = loc(m_editorController->bookBased()
+        request.explanation = loc(m_editorController->pageQueries().bookBased()
                                       ? LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT_SECTION
                                       : LocalizedString::ORGANIZE_SOCIOGRAM_NO_CHARACTERS_TEXT);
         request.cover = m_labView;
@@ -489,7 +491,7 @@ void SociogramViewController::invalidateThumbnail()
 void SociogramViewController::enableButtons(bool enabled)
 {
     // Characters are added only to the last revision.
-    const bool editable = enabled && m_editorController->isLastRevision();
+    const bool editable = enabled && m_editorController->revisions().isLastRevision();
     m_addPersonButton->setEnabled(editable);
     m_addAllCharakter->setEnabled(editable);
     m_addTextButton->setEnabled(editable);
@@ -859,7 +861,7 @@ void SociogramViewController::createRelation(SociogramNode &source, SociogramNod
 
 void SociogramViewController::nodeDraggingStopped(const std::vector<SociogramNode *> &nodes)
 {
-    if (!m_editorController->isLastRevision())
+    if (!m_editorController->revisions().isLastRevision())
         return;
     // The drop is one undo step: it never joins the edit before it (the inspector's mood, say).
     const UndoStep step(*m_editorController, nodes.size() == 1 ? QStringLiteral("Move Node") : QStringLiteral("Move Nodes"));

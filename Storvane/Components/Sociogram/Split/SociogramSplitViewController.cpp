@@ -17,6 +17,8 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Charakter.h"
@@ -65,7 +67,7 @@ SociogramSplitViewController::SociogramSplitViewController(EditorController &con
     listDelegate->deleteAction = [this](Sociogram *sociogram) {
         if (!sociogram || !m_controller->editable())
             return;
-        UndoStep::run(*m_controller, QStringLiteral("Delete Sociogram"), [&] { m_controller->destroy(*sociogram); });
+        UndoStep::run(*m_controller, QStringLiteral("Delete Sociogram"), [&] { m_controller->pageQueries().destroy(*sociogram); });
     };
     m_list->listViewDelegate = std::move(listDelegate);
     m_list->setFixedWidth(sideWidth);
@@ -101,7 +103,7 @@ SociogramSplitViewController::~SociogramSplitViewController()
     if (m_selectionAlive.expired())
         m_inspector->selectionObjects = nullptr;
     if (m_shown) {
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
         removeMenus();
     }
 }
@@ -117,7 +119,7 @@ void SociogramSplitViewController::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
-    m_controller->add(*this, false);
+    m_controller->delegates().add(*this, false);
     SelectionObjects &selection = selectionObjects();
     // The page registered itself when it was shown, before the screen: the inspector hears after it.
     selection.add(*m_inspector);
@@ -143,7 +145,7 @@ void SociogramSplitViewController::hideEvent(QHideEvent *event)
     m_shown = false;
     removeMenus();
     selectionObjects().remove(*m_inspector);
-    m_controller->remove(*this);
+    m_controller->delegates().remove(*this);
 }
 
 void SociogramSplitViewController::reload()
@@ -164,7 +166,7 @@ void SociogramSplitViewController::coreDataNotification(const CoreDataNotificati
 {
     for (ManagedObject *object : info.deleted()) {
         if (object == &m_controller->revision()) {
-            m_controller->set(m_controller->lastRevision());
+            m_controller->set(m_controller->revisions().lastRevision());
             return;
         }
     }

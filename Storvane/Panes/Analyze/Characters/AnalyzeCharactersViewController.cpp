@@ -3,6 +3,7 @@
 #include "Kit/Lists/CharacterListViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Reports/CharacterReporter.h"
 #include "Reports/ModelReportController.h"
@@ -16,7 +17,7 @@ class SlicedCharacterReport final : public AnalyzeGenericReporterViewController:
 public:
     SlicedCharacterReport(const AnalyzeElementReporterViewController::Sources &sources, EditorController *controller)
         : m_document(controller ? std::make_unique<ModelReportController>(&controller->revision(),
-                                                                          controller->reportPageLabels())
+                                                                          controller->pageQueries().reportPageLabels())
                                 : nullptr)
         , m_reporter(sources.view, AnalyzeGenericReporterViewController::elementsOf<Charakter>(sources.elements),
                      sources.filters, sources.locator, m_document.get(), false, sources.pictures)

@@ -3,6 +3,7 @@
 #include "Panes/Analyze/CommonClasses/AnalyzeGroupContext.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 
 AnalyzeElementGroupViewController::AnalyzeElementGroupViewController(const AnalyzeGroupContext &context, Kind kind,
                                                                      QWidget *parent)
@@ -17,7 +18,7 @@ AnalyzeElementGroupViewController::AnalyzeElementGroupViewController(const Analy
 void AnalyzeElementGroupViewController::setUpElements(QWidget *list, const AnalyzeGroupContext &context)
 {
     auto *filter = new AnalyzeElementFilterViewController(m_filterKind);
-    filter->adaptTo(controller()->bookBased());
+    filter->adaptTo(controller()->pageQueries().bookBased());
     setUp(list, new AnalyzeElementReporterViewController(m_reportKind, context.renderer()), filter);
 }
 
@@ -30,5 +31,5 @@ void AnalyzeElementGroupViewController::viewDidAppear()
 {
     reportOnAppearing();
     AnalyzeGenericViewController::viewDidAppear();
-    elementFilter()->adaptTo(controller()->bookBased());
+    elementFilter()->adaptTo(controller()->pageQueries().bookBased());
 }

@@ -10,6 +10,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Package/PackageAssets.h"
@@ -84,7 +85,7 @@ AnalyzeGenericReporterViewController::~AnalyzeGenericReporterViewController()
 {
     m_renderer->cancel();
     if (m_registered && !m_controllerAlive.expired())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     Tempinator::forget(this);
 }
 
@@ -98,12 +99,12 @@ void AnalyzeGenericReporterViewController::applyBackground()
 void AnalyzeGenericReporterViewController::setController(EditorController *controller)
 {
     if (m_registered && !m_controllerAlive.expired())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     m_registered = false;
     m_controller = controller;
     m_controllerAlive = controller ? controller->lifetime() : std::weak_ptr<const void>();
     if (controller && isVisible()) {
-        controller->add(*this, false);
+        controller->delegates().add(*this, false);
         m_registered = true;
     }
 }
@@ -112,7 +113,7 @@ void AnalyzeGenericReporterViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_controller && !m_registered && !m_controllerAlive.expired()) {
-        m_controller->add(*this, false);
+        m_controller->delegates().add(*this, false);
         m_registered = true;
     }
 }
@@ -123,7 +124,7 @@ void AnalyzeGenericReporterViewController::hideEvent(QHideEvent *event)
     // Hidden, the panel hears of no change: a page being sliced starts again from what is then true.
     ++m_changes;
     if (m_registered && !m_controllerAlive.expired())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     m_registered = false;
 }
 
@@ -495,6 +496,6 @@ std::optional<QString> AnalyzeGenericReporterViewController::withReportDocument(
 {
     if (!controller)
         return report(nullptr);
-    const ModelReportController document(&controller->revision(), controller->reportPageLabels());
+    const ModelReportController document(&controller->revision(), controller->pageQueries().reportPageLabels());
     return report(&document);
 }

@@ -140,7 +140,7 @@ void AnalyzeGenericViewController::viewWillAppear()
     m_shown = true;
     DarkMode::shared().add(this, [this](bool) { rebuildReport(); });
     m_darkModeClient = true;
-    m_controller->add(*this, true);
+    m_controller->delegates().add(*this, true);
     m_editorDelegate = true;
     if (!m_selectionDelegate) {
         m_selectionObjects->add(*this);
@@ -201,7 +201,7 @@ void AnalyzeGenericViewController::endRegistrations()
         DarkMode::shared().remove(this);
     m_darkModeClient = false;
     if (m_editorDelegate && !m_controllerAlive.expired())
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
     m_editorDelegate = false;
     removeFromMenuItems();
     if (m_selectionDelegate && !m_selectionAlive.expired())
@@ -300,10 +300,10 @@ void AnalyzeGenericViewController::addToMenuItems()
     menus.currentMenuEntry()->action = [] {};
     menus.add(MenuItemId::menuNextRevision);
     menus.currentMenuEntry()->action = [this] { (void)m_controller->revisions().nextRevision(); };
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isLastRevision(); };
     menus.add(MenuItemId::menuPreviousRevision);
     menus.currentMenuEntry()->action = [this] { (void)m_controller->revisions().previousRevision(); };
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isFirstRevision(); };
     menus.add(MenuItemId::menuPrint);
     menus.currentMenuEntry()->action = [this] { print(); };
     menus.currentMenuEntry()->checker = [this] { return reporterVC()->canPrint(); };

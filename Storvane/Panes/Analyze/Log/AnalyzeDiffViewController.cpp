@@ -2,6 +2,8 @@
 
 #include "Panes/Analyze/CommonClasses/AnalyzeTextSizeFilterViewController.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/RevisionListViewController.h"
@@ -125,7 +127,7 @@ bool AnalyzeDiffReporterViewController::somethingToShow(const Elements &) const
 {
     if (!controller())
         return true;
-    return &controller()->lastRevision() != &controller()->firstRevision();
+    return &controller()->revisions().lastRevision() != &controller()->revisions().firstRevision();
 }
 
 std::optional<QString> AnalyzeDiffReporterViewController::generateHTML(const Elements &elements,
@@ -145,7 +147,7 @@ std::optional<QString> AnalyzeDiffReporterViewController::generateHTML(const Ele
     std::sort(revisions.begin(), revisions.end(),
               [](const Revision *a, const Revision *b) { return a->version() < b->version(); });
     // Page labels are the window's, so they answer for the revision it edits.
-    const ModelReportController document(revisions[1], controller ? controller->reportPageLabels()
+    const ModelReportController document(revisions[1], controller ? controller->pageQueries().reportPageLabels()
                                                                   : ModelReportController::PageLabels());
     // One reporter for the panel's life: the light and the dark page of a build, and the next build
     // after an edit, share its differ engine and the marks of pairs already compared.
@@ -165,7 +167,7 @@ AnalyzeDiffReporterViewController::messageText(const Elements &allElements, cons
 {
     // The group's requests carry no list of all revisions; the controller knows them.
     const bool singleRevision = allElements.size() == 1
-        || (allElements.isEmpty() && controller() && &controller()->lastRevision() == &controller()->firstRevision());
+        || (allElements.isEmpty() && controller() && &controller()->revisions().lastRevision() == &controller()->revisions().firstRevision());
     if (singleRevision)
         return {loc(LocalizedString::ANALYZE_DIFF_SINGLE_REVISION_TITLE),
                 loc(LocalizedString::ANALYZE_DIFF_SINGLE_REVISION_TEXT), std::nullopt};
@@ -190,7 +192,7 @@ AnalyzeDiffViewController::AnalyzeDiffViewController(const AnalyzeGroupContext &
 
 ManagedObject *AnalyzeDiffViewController::firstElement() const
 {
-    return controller() ? &controller()->firstRevision() : nullptr;
+    return controller() ? &controller()->revisions().firstRevision() : nullptr;
 }
 
 void AnalyzeDiffViewController::viewWillAppear()

@@ -71,7 +71,7 @@ void CreativeCornerCardsViewController::viewWillAppear()
     m_shown = true;
     m_selectionObjects->add(*m_outline);
     m_selectionObjects->add(*m_inspector);
-    m_controller->add(*this, false);
+    m_controller->delegates().add(*this, false);
     m_outline->viewWillAppear();
 }
 
@@ -100,7 +100,7 @@ void CreativeCornerCardsViewController::viewWillDisappear()
     if (!m_shown)
         return;
     implRemoveFromMenuItems();
-    m_controller->remove(*this);
+    m_controller->delegates().remove(*this);
     m_outline->serialize(*m_paneDescription);
     m_outline->viewWillDisappear();
     m_selectionObjects->remove(*m_outline);
@@ -137,13 +137,13 @@ void CreativeCornerCardsViewController::implAddToMenuItems()
     RevisionQuestions::addMenuEntries(menus, *this, *m_controller,
                                       LocalizedString::WRITE_ALERT_NEW_REVISION_INFO_TEXT);
     menus.add(MenuItemId::menuNextRevision);
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isLastRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isLastRevision(); };
     menus.currentMenuEntry()->action = [this] {
         RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
                                        m_controller->revisions().nextRevision());
     };
     menus.add(MenuItemId::menuPreviousRevision);
-    menus.currentMenuEntry()->checker = [this] { return !m_controller->isFirstRevision(); };
+    menus.currentMenuEntry()->checker = [this] { return !m_controller->revisions().isFirstRevision(); };
     menus.currentMenuEntry()->action = [this] {
         RevisionQuestions::showFailure(window(), LocalizedString::WRITE_ALERT_NEW_REVISION,
                                       m_controller->revisions().previousRevision());

@@ -12,6 +12,7 @@
 #include "Kit/Inspector/Aggregator.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
@@ -104,7 +105,7 @@ QPointF IdeaCollectionViewController::nextCardCentre()
 
 void IdeaCollectionViewController::addComponent(int index)
 {
-    if (!currentIdeaCollection() || !m_editorController->isLastRevision())
+    if (!currentIdeaCollection() || !m_editorController->revisions().isLastRevision())
         return;
     switch (index) {
     case itemTextCard:
@@ -215,7 +216,7 @@ void IdeaCollectionViewController::chooseImageCard()
 
 void IdeaCollectionViewController::addImageCard(const QString &path, IdeaCollection *collection)
 {
-    if (!collection || collection->removedFromContext() || !m_editorController->isLastRevision())
+    if (!collection || collection->removedFromContext() || !m_editorController->revisions().isLastRevision())
         return;
     const std::optional<QSizeF> pictureSize = ideaAddingPictureSize(path);
     if (!pictureSize) {
@@ -299,6 +300,6 @@ void IdeaCollectionViewController::doZPos(double delta)
 
 void IdeaCollectionViewController::deleteSelection()
 {
-    if (deleteSelected && m_editorController->isLastRevision())
+    if (deleteSelected && m_editorController->revisions().isLastRevision())
         deleteSelected();
 }

@@ -13,6 +13,7 @@
 #include "Kit/Alerts/Alerts.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
@@ -82,7 +83,7 @@ void IdeaCollectionViewController::kill()
 
 void IdeaCollectionViewController::deleteCards()
 {
-    if (!m_editorController->isLastRevision())
+    if (!m_editorController->revisions().isLastRevision())
         return;
     const std::vector<Card *> cards = selectedCards();
     const bool anyText = std::any_of(cards.begin(), cards.end(), [](const Card *card) { return card->hasInfo(); });
@@ -166,7 +167,7 @@ std::vector<IdeaCardClipboard::Relation> IdeaCollectionViewController::copiedRel
 
 void IdeaCollectionViewController::cut()
 {
-    if (!currentIdeaCollection() || !m_editorController->isLastRevision() || selectedCards().empty())
+    if (!currentIdeaCollection() || !m_editorController->revisions().isLastRevision() || selectedCards().empty())
         return;
     // What is cut lies on the clipboard: no question, one undo step.
     doCopy();
@@ -175,7 +176,7 @@ void IdeaCollectionViewController::cut()
 
 void IdeaCollectionViewController::paste()
 {
-    if (!currentIdeaCollection() || !m_editorController->isLastRevision())
+    if (!currentIdeaCollection() || !m_editorController->revisions().isLastRevision())
         return;
     const std::optional<QByteArray> data = Pasteboard::dataForStorvanePasteboardCardType();
     if (!data)
@@ -202,7 +203,7 @@ void IdeaCollectionViewController::paste()
 
 void IdeaCollectionViewController::doDup()
 {
-    if (!currentIdeaCollection() || !m_editorController->isLastRevision())
+    if (!currentIdeaCollection() || !m_editorController->revisions().isLastRevision())
         return;
     // The same way through the archive as a paste, so that a duplicate is exactly what a paste makes.
     const std::vector<Card *> selected = selectedCards();
@@ -274,7 +275,7 @@ void IdeaCollectionViewController::openAddChildren()
 
 void IdeaCollectionViewController::addChildrenPart2(int count, int position)
 {
-    if (count <= 0 || !m_editorController->isLastRevision())
+    if (count <= 0 || !m_editorController->revisions().isLastRevision())
         return;
     IdeaCollection *collection = currentIdeaCollection();
     if (!collection)
@@ -343,7 +344,7 @@ QMenu *IdeaCollectionViewController::makeContextMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("boardContextMenu"));
-    const bool editable = currentIdeaCollection() && m_editorController->isLastRevision();
+    const bool editable = currentIdeaCollection() && m_editorController->revisions().isLastRevision();
     const bool cards = !selectedCards().empty();
     const bool anything = cards || !m_ideaView->selectedRelations().empty();
     const auto add = [menu](const QString &text, bool enabled, std::function<void()> command) {

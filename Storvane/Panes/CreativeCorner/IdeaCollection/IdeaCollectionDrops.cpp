@@ -7,6 +7,7 @@
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardRelation.h"
@@ -68,7 +69,7 @@ QPointF IdeaCollectionViewController::dropPointInBoardUnits(double x, double y) 
 void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QString &string, double x, double y)
 {
     IdeaCollection *collection = currentIdeaCollection();
-    if (!collection || !m_editorController->isLastRevision())
+    if (!collection || !m_editorController->revisions().isLastRevision())
         return;
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
@@ -91,7 +92,7 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QString
 void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(Card *card, double x, double y)
 {
     IdeaCollection *collection = currentIdeaCollection();
-    if (!card || card->removedFromContext() || !collection || !m_editorController->isLastRevision()
+    if (!card || card->removedFromContext() || !collection || !m_editorController->revisions().isLastRevision()
         || card->revision() != &m_editorController->revision())
         return;
     const QPointF centre = dropPointInBoardUnits(x, y);
@@ -123,7 +124,7 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(Card *card, d
 void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QUrl &url)
 {
     IdeaCollection *collection = currentIdeaCollection();
-    if (!collection || !m_editorController->isLastRevision() || !url.isLocalFile())
+    if (!collection || !m_editorController->revisions().isLastRevision() || !url.isLocalFile())
         return;
     // Checked before the copy, so that a file that is no usable picture leaves no asset behind.
     if (!ideaDropsPictureSize(url.toLocalFile())) {

@@ -12,6 +12,7 @@
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/UndoStep.h"
 #include "Model/IdeaCollection.h"
 #include "Package/PackageManager.h"
@@ -123,7 +124,7 @@ IdeaCollectionViewController::IdeaCollectionViewController(EditorController &edi
         [this](const IdeaArrangementPlan &plan, const IdeaBoardArrangement::Result &result) {
             // An answer that arrives after the writer turned to an older revision, which is shown
             // read-only, is dropped.
-            if (!m_editorController->isLastRevision())
+            if (!m_editorController->revisions().isLastRevision())
                 return;
             UndoStep::run(*m_editorController, QStringLiteral("Arrange Cards"),
                           [&] { m_ideaView->arranging().applyArrangement(plan, result); });
@@ -151,7 +152,7 @@ IdeaCollectionViewController::~IdeaCollectionViewController()
 {
     if (shown()) {
         m_selectionObjects->remove(*this);
-        m_editorController->remove(*this);
+        m_editorController->delegates().remove(*this);
         implRemoveFromMenuItems();
     }
     // The board outlives this object's members for a moment: it forgets them first.
@@ -294,7 +295,7 @@ void IdeaCollectionViewController::viewDidAppear()
         updateToolbar();
         updateMessage();
     }
-    m_editorController->add(*this, false);
+    m_editorController->delegates().add(*this, false);
     m_ideaView->hearScrollChanges();
     implAddToMenuItems();
     m_ideaView->setFocus(Qt::OtherFocusReason);
@@ -311,7 +312,7 @@ void IdeaCollectionViewController::viewWillDisappear()
 
 void IdeaCollectionViewController::viewDidDisappear()
 {
-    m_editorController->remove(*this);
+    m_editorController->delegates().remove(*this);
 }
 
 // --- Zoom
@@ -398,7 +399,7 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.add(MenuItemId::menuDuplicate);
     menus.currentMenuEntry()->action = [this] { doDup(); };
     menus.currentMenuEntry()->checker = [this] {
-        return currentIdeaCollection() && m_editorController->isLastRevision() && !selectedCards().empty();
+        return currentIdeaCollection() && m_editorController->revisions().isLastRevision() && !selectedCards().empty();
     };
     menus.add(MenuItemId::menuPrint);
     menus.currentMenuEntry()->action = [this] { printBoard(); };
@@ -414,7 +415,7 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.currentMenuEntry()->action = [this] { paste(); };
     menus.currentMenuEntry()->checker = [this] {
         return ideaControllerTextHasFocus()
-            || (currentIdeaCollection() && m_editorController->isLastRevision()
+            || (currentIdeaCollection() && m_editorController->revisions().isLastRevision()
                 && Pasteboard::dataForStorvanePasteboardCardType().has_value());
     };
     // A focused text field cuts its text; otherwise the board cuts the selected cards.
@@ -423,7 +424,7 @@ void IdeaCollectionViewController::implAddToMenuItems()
     menus.currentMenuEntry()->action = [this] { cut(); };
     menus.currentMenuEntry()->checker = [this] {
         return ideaControllerTextHasFocus()
-            || (currentIdeaCollection() && m_editorController->isLastRevision() && !selectedCards().empty());
+            || (currentIdeaCollection() && m_editorController->revisions().isLastRevision() && !selectedCards().empty());
     };
 }
 
@@ -480,7 +481,7 @@ void IdeaCollectionViewController::updateMessage()
 void IdeaCollectionViewController::updateToolbar()
 {
     using Kind = SelectionObjectsKind;
-    const bool editable = m_editorController->isLastRevision();
+    const bool editable = m_editorController->revisions().isLastRevision();
     const bool cardsSelected
         = m_selectionObjects->isSelected({Kind::ideaCard, Kind::ideaTitleCard, Kind::ideaTimeline, Kind::ideaImage}, 0);
     m_groupPopup->setEnabled(cardsSelected && editable);

@@ -6,6 +6,7 @@
 #include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
@@ -42,7 +43,7 @@ ObjectContext &ideaCommandsContext(PackageManager &packageManager)
 
 void IdeaCollectionOutlineViewController::create()
 {
-    if (!m_controller->isLastRevision())
+    if (!m_controller->revisions().isLastRevision())
         return;
     Revision &revision = m_controller->revision();
     QStringList names;
@@ -76,7 +77,7 @@ void IdeaCollectionOutlineViewController::doDestroyItem()
                                                                      SelectionObjectsKind::kindIdeaCollection);
     auto *const *object = selected.empty() ? nullptr : std::get_if<ManagedObject *>(&selected.front());
     auto *collection = object ? dynamic_cast<IdeaCollection *>(*object) : nullptr;
-    if (!collection || collection->removedFromContext() || !m_controller->isLastRevision())
+    if (!collection || collection->removedFromContext() || !m_controller->revisions().isLastRevision())
         return;
     UndoStep::run(*m_controller, QStringLiteral("Delete Board"), [&] { deleteWithCards(collection); });
 }
@@ -85,7 +86,7 @@ void IdeaCollectionOutlineViewController::deleteCollection()
 {
     const std::vector<int> rows = m_outline->selectedRowIndexes();
     auto *collection = dynamic_cast<IdeaCollection *>(rows.empty() ? nullptr : itemAtRow(rows.front()));
-    if (!collection || collection->removedFromContext() || !m_controller->isLastRevision())
+    if (!collection || collection->removedFromContext() || !m_controller->revisions().isLastRevision())
         return;
     UndoStep::run(*m_controller, QStringLiteral("Delete Board"), [&] { deleteWithCards(collection); });
 }
@@ -109,7 +110,7 @@ void IdeaCollectionOutlineViewController::duplicate()
 {
     const std::vector<int> rows = m_outline->selectedRowIndexes();
     auto *source = dynamic_cast<IdeaCollection *>(rows.empty() ? nullptr : itemAtRow(rows.front()));
-    if (!source || source->removedFromContext() || !m_controller->isLastRevision())
+    if (!source || source->removedFromContext() || !m_controller->revisions().isLastRevision())
         return;
     ObjectContext &context = ideaCommandsContext(*m_packageManager);
     Revision &revision = m_controller->revision();

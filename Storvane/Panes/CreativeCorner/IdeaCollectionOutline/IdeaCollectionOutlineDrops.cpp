@@ -6,6 +6,7 @@
 #include "Kit/TouchBar/OutlineViewWithTouchbar.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/UndoStep.h"
 #include "Model/Card.h"
 #include "Model/CardRelation.h"
@@ -37,7 +38,7 @@ void ideaDropRenumber(const std::vector<Card *> &cards, qint64 step = 1)
 
 QMimeData *IdeaCollectionOutlineViewController::mimeDataFor(const std::vector<OutlineRowObject *> &rows)
 {
-    if (rows.empty() || !m_controller->isLastRevision())
+    if (rows.empty() || !m_controller->revisions().isLastRevision())
         return nullptr;
     ManagedObject *object = objectOf(rows.front());
     QString code;
@@ -69,7 +70,7 @@ int IdeaCollectionOutlineViewController::unfilteredIndex(IdeaCollection *collect
 
 bool IdeaCollectionOutlineViewController::validateDrop(const QMimeData &data, OutlineRowObject *parent, int childIndex)
 {
-    if (!data.hasFormat(outlineDraggingType) || !m_controller->isLastRevision())
+    if (!data.hasFormat(outlineDraggingType) || !m_controller->revisions().isLastRevision())
         return false;
     const QString code = ideaDropCode(data);
     ManagedObject *target = objectOf(parent);
@@ -95,7 +96,7 @@ bool IdeaCollectionOutlineViewController::validateDrop(const QMimeData &data, Ou
 
 bool IdeaCollectionOutlineViewController::acceptDrop(const QMimeData &data, OutlineRowObject *parent, int childIndex)
 {
-    if (!m_controller->isLastRevision())
+    if (!m_controller->revisions().isLastRevision())
         return false;
     const QString code = ideaDropCode(data);
     if (Card *card = Card::card(code, m_controller->revision()))

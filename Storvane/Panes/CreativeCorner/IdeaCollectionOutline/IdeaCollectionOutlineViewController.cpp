@@ -10,6 +10,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/Card.h"
 #include "Model/CardContent.h"
 #include "Model/IdeaCollection.h"
@@ -160,7 +161,7 @@ IdeaCollectionOutlineViewController::IdeaCollectionOutlineViewController(EditorC
 IdeaCollectionOutlineViewController::~IdeaCollectionOutlineViewController()
 {
     if (m_shown)
-        m_controller->remove(*this);
+        m_controller->delegates().remove(*this);
 }
 
 // --- Rows
@@ -512,7 +513,7 @@ void IdeaCollectionOutlineViewController::updateMessages()
     const bool covered = !m_outlineArea->findChildren<NothingToSeeHereView *>().isEmpty();
     if (covered != !hasCollection)
         EmptyState::toggle(request);
-    const bool editable = m_controller->isLastRevision();
+    const bool editable = m_controller->revisions().isLastRevision();
     m_action->setEnabled(hasCollection && editable);
     m_destroyButton->setEnabled(hasCollection && editable);
     m_createButton->setEnabled(editable);
@@ -743,7 +744,7 @@ void IdeaCollectionOutlineViewController::viewWillAppear()
     if (m_shown)
         return;
     m_shown = true;
-    m_controller->add(*this, false);
+    m_controller->delegates().add(*this, false);
     refreshRows();
 }
 
@@ -758,7 +759,7 @@ void IdeaCollectionOutlineViewController::viewWillDisappear()
     if (!m_shown)
         return;
     m_shown = false;
-    m_controller->remove(*this);
+    m_controller->delegates().remove(*this);
 }
 
 void IdeaCollectionOutlineViewController::makeFirstResponder()
@@ -820,7 +821,7 @@ void IdeaCollectionOutlineViewController::contextMenuEvent(QContextMenuEvent *ev
     if (!dynamic_cast<IdeaCollection *>(itemAtRow(m_outline->selectedRowIndexes().empty()
                                                       ? -1
                                                       : m_outline->selectedRowIndexes().front()))
-        || !m_controller->isLastRevision())
+        || !m_controller->revisions().isLastRevision())
         return;
     popMenu(event->globalPos());
 }

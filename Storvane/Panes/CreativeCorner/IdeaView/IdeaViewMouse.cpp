@@ -15,6 +15,7 @@
 #include "Kit/Window/SVWindow.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Foundation/NotificationCenter.h"
@@ -105,7 +106,7 @@ bool IdeaViewInput::acceptsMouse() const
         return false;
     // An older revision is shown read-only.
     const EditorController *controller = m_view.owner()->editorController();
-    return !controller || controller->isLastRevision();
+    return !controller || controller->revisions().isLastRevision();
 }
 
 void IdeaViewInput::addStructuralNotch(const QString &name)

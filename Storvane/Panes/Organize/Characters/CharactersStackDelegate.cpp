@@ -7,6 +7,7 @@
 #include "Kit/Lists/BoundScenePopover.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/ArcBeat.h"
@@ -67,7 +68,7 @@ CharactersRowView CharactersStackDelegate::buildRow(ArcBeat &arcBeat, std::uniqu
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    const bool book = controller && controller->bookBased();
+    const bool book = controller && controller->pageQueries().bookBased();
     row.sceneLabel = new QLabel(book ? loc(LocalizedString::SECTION_COMPONENT_LABEL) : QObject::tr("Scene:"), view.get());
     top->addWidget(row.sceneLabel);
     auto *chooser = new BoundScenePopover(view.get());

@@ -21,6 +21,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -234,7 +235,7 @@ void OrganizeCharactersViewController::buildView()
     sectionsTitle = charactersPageHeading(loc(LocalizedString::SECTION_COMPONENT_LABEL), content);
     column->addWidget(sectionsTitle);
     addNavigatorSection(content, column);
-    if (!controller().bookBased()) {
+    if (!controller().pageQueries().bookBased()) {
         sectionsTitle->hide();
         navigator->hide();
         navigatorGo->hide();
@@ -244,7 +245,7 @@ void OrganizeCharactersViewController::buildView()
     column->addStretch();
 
     blocked->hide();
-    actorStack->setVisible(!controller().bookBased());
+    actorStack->setVisible(!controller().pageQueries().bookBased());
     // The portrait's offset is no undoable edit: it only frames the picture.
     movableImageView->changedAction = [this](qreal x, qreal y) {
         Charakter *shown = charakter();
@@ -307,7 +308,7 @@ void OrganizeCharactersViewController::selected()
     mediaVC->reloadData();
     applyRevisionState();
     refreshCards();
-    if (controller().bookBased()) {
+    if (controller().pageQueries().bookBased()) {
         navigator->reloadData(c);
         navigator->expandAll();
     }
@@ -474,6 +475,6 @@ void OrganizeCharactersViewController::viewDidAppear()
     const std::vector<Charakter *> all = controller().storyBible().allCharacters();
     selectFirstIfNone(SelectionObjectsKind::character, all.empty() ? nullptr : all.front());
     selected();
-    actorStack->setVisible(!controller().bookBased());
+    actorStack->setVisible(!controller().pageQueries().bookBased());
     characterList->makeFirstResponder();
 }

@@ -3,6 +3,7 @@
 #include "Kit/Binding/BoundTextField.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Model/Location.h"
 #include "Model/Scene.h"
 #include "Services/Localization.h"
@@ -21,7 +22,7 @@ std::vector<std::unique_ptr<QWidget>> LocationsStackDelegate::views()
     std::vector<std::unique_ptr<QWidget>> rows;
     if (!location)
         return rows;
-    const bool book = controller && controller->bookBased();
+    const bool book = controller && controller->pageQueries().bookBased();
     for (Scene *scene : location->orderedScenesAndSubscenesAsArray()) {
         auto row = std::make_unique<QWidget>();
         row->setObjectName(QStringLiteral("locationSceneRow"));

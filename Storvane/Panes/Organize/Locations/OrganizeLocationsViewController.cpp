@@ -19,6 +19,8 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/Card.h"
 #include "Model/ContextFactories.h"
 #include "Model/IntExt.h"
@@ -262,7 +264,7 @@ void OrganizeLocationsViewController::refresh()
     m_right->setCurrentWidget(m_formScroll);
     bindForm(shown);
     // Only screenplays are shot.
-    m_shooting->setVisible(!controller().bookBased());
+    m_shooting->setVisible(!controller().pageQueries().bookBased());
     updatePicture();
     auto &scenes = static_cast<LocationsStackDelegate &>(*m_scenes->delegate);
     // Rebuilt only for another location, another set of scenes or other headings (a rename rewrites
@@ -288,7 +290,7 @@ void OrganizeLocationsViewController::refresh()
     refreshCards();
     // Walking every widget of the page is needed when the revision's state changes, or on an older
     // revision, where new rows come enabled; on the last one only the navigator's button is put back.
-    const bool last = controller().isLastRevision();
+    const bool last = controller().revisions().isLastRevision();
     if (!m_revisionStateApplied || *m_revisionStateApplied != last || !last) {
         applyRevisionState();
         m_revisionStateApplied = last;

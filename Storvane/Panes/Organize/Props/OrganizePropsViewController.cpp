@@ -22,6 +22,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
@@ -157,7 +158,7 @@ void OrganizePropsViewController::buildView()
     column->addWidget(linksStack);
     scenesStack = new StackedRowsViewController(content);
     scenesStack->setObjectName(QStringLiteral("propsScenes"));
-    scenesStack->name = loc(controller().bookBased() ? LocalizedString::ANALYZE_REPORTER_SECTIONS
+    scenesStack->name = loc(controller().pageQueries().bookBased() ? LocalizedString::ANALYZE_REPORTER_SECTIONS
                                                       : LocalizedString::ANALYZE_REPORTER_SCENES);
     scenesStack->delegate = std::make_unique<PropsScenesStackDelegate>(
         &controller(), &pagePackageManager(), [this](QAbstractButton *button) { addScene(button); });

@@ -10,6 +10,7 @@
 
 #include "Panes/Organize/Props/PropsPictures.h"
 
+#include "Editor/EditorPages.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "Editor/EditorController.h"
@@ -285,7 +286,7 @@ QString PropsViewSceneViewDelegate::labelValue(Scene *element)
 {
     if (const std::optional<QString> title = element->titleWithoutIntExt())
         return *title;
-    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+    return loc(controller->pageQueries().bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
                                        : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
 }
 

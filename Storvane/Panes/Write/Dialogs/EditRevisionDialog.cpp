@@ -81,8 +81,8 @@ void EditRevisionDialog::show()
         return;
     registerInterface(editRevisionInterfaceName, buildEditRevisionInterface);
     loadInterface(editRevisionInterfaceName);
-    m_opened = {controller->revisionPageColor(), controller->showingRevisionPageColor(), controller->revisionMark(),
-                controller->revisionLabel()};
+    m_opened = {controller->revisions().revisionPageColor(), controller->revisions().showingRevisionPageColor(), controller->revisions().revisionMark(),
+                controller->revisions().revisionLabel()};
 
     showRevisionPageColor->setChecked(m_opened.showPageColor);
     showRevisionPageColor->mainAction = [this](Qt::CheckState state) {
@@ -127,12 +127,12 @@ void EditRevisionDialog::restore()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    if (controller->revisionPageColor() != m_opened.pageColor)
+    if (controller->revisions().revisionPageColor() != m_opened.pageColor)
         controller->revisions().togglePageColor(m_opened.pageColor);
-    if (controller->showingRevisionPageColor() != m_opened.showPageColor)
+    if (controller->revisions().showingRevisionPageColor() != m_opened.showPageColor)
         controller->revisions().toggleShowRevisionPageColor(m_opened.showPageColor);
-    if (controller->revisionMark() != m_opened.mark)
+    if (controller->revisions().revisionMark() != m_opened.mark)
         controller->revisions().toggleRevisionMark(m_opened.mark);
-    if (controller->revisionLabel() != m_opened.label)
+    if (controller->revisions().revisionLabel() != m_opened.label)
         controller->revisions().toggleRevisionLabel(m_opened.label);
 }

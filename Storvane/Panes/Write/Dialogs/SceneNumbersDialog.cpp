@@ -2,6 +2,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
 #include "Kit/Controls/SVCheckbox.h"
 #include "Kit/Controls/SVTextField.h"
 
@@ -87,7 +88,7 @@ void SceneNumbersDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    const bool book = controller->bookBased();
+    const bool book = controller->pageQueries().bookBased();
     if (book) {
         NumbersSheetInterfaces::registerSectionNumbers();
         loadInterface(sectionNumbersName);
@@ -183,7 +184,7 @@ void SceneNumbersDialog::ok()
     const int begin = firstNumber(startingNumber->text());
     const bool remove = removeNumbers->isChecked();
     const bool seq1A = radio1A1->isChecked();
-    if (controller->bookBased()) {
+    if (controller->pageQueries().bookBased()) {
         qint64 option = 0;
         if (radio1A2->isChecked())
             option = 1;

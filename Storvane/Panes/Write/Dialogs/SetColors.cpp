@@ -3,6 +3,7 @@
 #include "ColorWell.h"
 #include "SetColorsButton.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Foundation/NotificationCenter.h"
 #include "Package/PackageManager.h"
@@ -125,13 +126,13 @@ void SetColors::setColor(bool isBackground, const QColor &color)
         return;
     const QColor rgb = color.toRgb();
     if (isBackground) {
-        controller->setBackgroundColor(rgb);
+        controller->appearance().setBackgroundColor(rgb);
         if (bgColor)
             bgColor->setColor(rgb);
     } else {
         if (textColor)
             textColor->setColor(rgb);
-        controller->setTextColor(rgb);
+        controller->appearance().setTextColor(rgb);
     }
     controller->setMetadata(ArchiveValue(stringFromColor(rgb)), isBackground ? backgroundColorKey : textColorKey);
     announce();
@@ -154,8 +155,8 @@ void SetColors::defaults()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    controller->setTextColor(std::nullopt);
-    controller->setBackgroundColor(std::nullopt);
+    controller->appearance().setTextColor(std::nullopt);
+    controller->appearance().setBackgroundColor(std::nullopt);
     if (PackageMetadata *metadata = controller->packageManager().metadata()) {
         metadata->remove(backgroundColorKey);
         metadata->remove(textColorKey);
@@ -169,6 +170,6 @@ void SetColors::updateControlsColor()
     EditorController *controller = this->controller();
     if (!controller || !textColor)
         return;
-    textColor->setColor(controller->textColor().value_or(QColor(Qt::black)));
-    bgColor->setColor(controller->backgroundColor().value_or(QColor(Qt::white)));
+    textColor->setColor(controller->appearance().textColor().value_or(QColor(Qt::black)));
+    bgColor->setColor(controller->appearance().backgroundColor().value_or(QColor(Qt::white)));
 }

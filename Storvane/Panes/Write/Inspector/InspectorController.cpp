@@ -19,6 +19,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/Note.h"
 
 #include "Foundation/FatalError.h"
@@ -87,8 +88,8 @@ InspectorController::~InspectorController()
     m_activeController.reset();
     if (SelectionObjects *selection = selectionObjects())
         selection->remove(*this);
-    if (EditorController *editor = controller(); editor && editor->contains(*this))
-        editor->remove(*this);
+    if (EditorController *editor = controller(); editor && editor->delegates().contains(*this))
+        editor->delegates().remove(*this);
 }
 
 SelectionObjects *InspectorController::selectionObjects() const
@@ -170,8 +171,8 @@ void InspectorController::detachActivePane()
     InspectorPaneController *pane = m_activeController.get();
     if (!pane)
         return;
-    if (EditorController *editor = controller(); editor && editor->contains(*pane))
-        editor->remove(*pane);
+    if (EditorController *editor = controller(); editor && editor->delegates().contains(*pane))
+        editor->delegates().remove(*pane);
     if (SelectionObjects *selection = selectionObjects())
         selection->remove(*pane);
     if (pane->isViewLoaded() && pane->view()->parentWidget())
@@ -224,9 +225,9 @@ void InspectorController::select(SimpleToolbarItemIdentifier id)
     }
     EditorController *editor = controller();
     if (editor)
-        editor->add(*pane, false);
-    if (editor && editor->startItem())
-        pane->selectionChanged(editor->startItem(), nullptr);
+        editor->delegates().add(*pane, false);
+    if (editor && editor->selecting().startItem())
+        pane->selectionChanged(editor->selecting().startItem(), nullptr);
     retire(std::exchange(m_activeController, std::move(pane)));
     if (InspectorPaneView *host = paneView()) {
         host->layoutPane();
@@ -243,8 +244,8 @@ void InspectorController::selectFirst()
 void InspectorController::willDisappear()
 {
     if (InspectorPaneController *pane = m_activeController.get()) {
-        if (EditorController *editor = controller(); editor && editor->contains(*pane))
-            editor->remove(*pane);
+        if (EditorController *editor = controller(); editor && editor->delegates().contains(*pane))
+            editor->delegates().remove(*pane);
         if (pane->isViewLoaded() && pane->view()->parentWidget())
             pane->view()->setParent(nullptr);
     }

@@ -17,8 +17,8 @@ InspectorPaneController::InspectorPaneController() = default;
 
 InspectorPaneController::~InspectorPaneController()
 {
-    if (EditorController *editor = controller(); editor && editor->contains(*this))
-        editor->remove(*this);
+    if (EditorController *editor = controller(); editor && editor->delegates().contains(*this))
+        editor->delegates().remove(*this);
     if (SelectionObjects *selection = selectionObjects())
         selection->remove(*this);
     if (m_view) {

@@ -14,6 +14,9 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTraits.h"
 #include "Foundation/FatalError.h"
 #include "Layout/TraitsApplication.h"
@@ -147,7 +150,7 @@ const QStringList &TextController::headingTypes()
 bool TextController::bookBased() const
 {
     EditorController *editor = controller();
-    return editor && editor->bookBased();
+    return editor && editor->pageQueries().bookBased();
 }
 
 QWidget *TextController::loadView()
@@ -277,13 +280,13 @@ void TextController::traitsToSelf()
     color->setColor(traits.color);
     alignment->deselectAll();
     alignment->setSelected(traits.alignment, true);
-    showCastList->setEnabled(!editor->bookBased());
+    showCastList->setEnabled(!editor->pageQueries().bookBased());
 }
 
 std::optional<Traits> TextController::traitsFromSelf()
 {
     EditorController *editor = controller();
-    BaseItem *item = editor ? editor->startItem() : nullptr;
+    BaseItem *item = editor ? editor->selecting().startItem() : nullptr;
     if (!m_view || !item)
         return std::nullopt;
     Traits traits;
@@ -324,7 +327,7 @@ void TextController::enableAlternatives(BaseItem *item)
     EditorController *editor = controller();
     if (!item || !editor)
         return;
-    addAlt->setEnabled(item->supportsAlt() && editor->monoSelection());
+    addAlt->setEnabled(item->supportsAlt() && editor->selecting().monoSelection());
     removeAlt->setEnabled(!item->isMonoText());
 }
 
@@ -341,7 +344,7 @@ void TextController::viewWillAppear()
     EditorController *editor = controller();
     if (!editor)
         return;
-    const bool book = editor->bookBased();
+    const bool book = editor->pageQueries().bookBased();
     showCastList->setEnabled(!book);
     QPalette headingPalette = m_view->palette();
     if (book)
@@ -350,7 +353,7 @@ void TextController::viewWillAppear()
 
     fontFamily->clear();
     fontFamily->addItems(QFontDatabase::families());
-    enableAlternatives(editor->startItem());
+    enableAlternatives(editor->selecting().startItem());
     traitsToSelf();
     TextControllerInterface::paintAlignmentIcons(*alignment);
 }
@@ -368,7 +371,7 @@ void TextController::selectionChanged(BaseItem *item, BaseItem *)
     traitsToSelf();
     if (!item)
         return;
-    const bool book = editor->bookBased();
+    const bool book = editor->pageQueries().bookBased();
 
     // In an auto-indented book the space after a body paragraph followed by another is the editor's.
     const bool spaceAfterIsTheEditors = editor->autoIndenting() && book && isGeneral(item) && isGeneral(item->preNext());
@@ -468,7 +471,7 @@ void TextController::changedBIU(int segment)
 void TextController::defaults()
 {
     EditorController *editor = controller();
-    if (!m_view || !editor || !editor->startItem())
+    if (!m_view || !editor || !editor->selecting().startItem())
         return;
     editor->traits().set(editor->traits().defaultTraits(), false, false);
     traitsToSelf();
@@ -477,7 +480,7 @@ void TextController::defaults()
 void TextController::update()
 {
     EditorController *editor = controller();
-    BaseItem *kept = editor ? editor->startItem() : nullptr;
+    BaseItem *kept = editor ? editor->selecting().startItem() : nullptr;
     if (!m_view || !kept)
         return;
     delete m_alert.data();
@@ -551,7 +554,7 @@ void TextController::removeAlternative()
 void TextController::changeIntExt()
 {
     EditorController *editor = controller();
-    auto *heading = editor ? dynamic_cast<IntExt *>(editor->startItem()) : nullptr;
+    auto *heading = editor ? dynamic_cast<IntExt *>(editor->selecting().startItem()) : nullptr;
     if (!m_view || !heading)
         return;
     const int index = intExt->currentIndex();
@@ -560,15 +563,15 @@ void TextController::changeIntExt()
         return;
     // The caret moves inside the step, so that Redo puts it where the change left it.
     editor->structuralEdit(QStringLiteral("Change Heading Type"), [&] {
-        heading->set(headingTypes()[index], editor->revisionId());
-        editor->select(*heading, 0, false);
+        heading->set(headingTypes()[index], editor->revisions().revisionId());
+        editor->selecting().select(*heading, 0, false);
     });
 }
 
 void TextController::showCastListClicked()
 {
     EditorController *editor = controller();
-    BaseItem *item = editor ? editor->startItem() : nullptr;
+    BaseItem *item = editor ? editor->selecting().startItem() : nullptr;
     Scene *scene = item ? item->enclosingScene() : nullptr;
     if (!m_view || !scene || !scene->heading())
         return;

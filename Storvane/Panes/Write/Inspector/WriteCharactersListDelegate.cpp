@@ -18,6 +18,8 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -130,8 +132,8 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
     if (!element)
         return {};
     EditorController &editor = *controller;
-    const bool book = editor.bookBased();
-    const bool atHeading = dynamic_cast<IntExt *>(editor.startItem()) != nullptr;
+    const bool book = editor.pageQueries().bookBased();
+    const bool atHeading = dynamic_cast<IntExt *>(editor.selecting().startItem()) != nullptr;
     const QString name = element->description();
     // A menu may outlive the pane, its controller or the character: each entry checks them first.
     QPointer<WriteCharaktersPaneController> alive(&charaktersController);
@@ -265,7 +267,7 @@ void WriteCharactersListDelegate::findInScene(Charakter &charakter, Scene &scene
         if (cue && cue->charakter() == &charakter)
             last = cue;
     });
-    controller->selectFirstEditable(last ? static_cast<BaseItem &>(*last) : static_cast<BaseItem &>(scene), true);
+    controller->selecting().selectFirstEditable(last ? static_cast<BaseItem &>(*last) : static_cast<BaseItem &>(scene), true);
     EditorViewValve *valve = charaktersController.editorValve();
     EditorView *view = valve ? valve->activeView.data() : nullptr;
     if (!view)

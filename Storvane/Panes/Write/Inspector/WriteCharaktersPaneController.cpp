@@ -6,6 +6,7 @@
 #include "Kit/Lists/ScenePopover.h"
 #include "Kit/ViewUtilities.h"
 
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/ArcBeat.h"
 #include "Model/BaseItem.h"
@@ -77,7 +78,7 @@ void WriteCharaktersPaneController::viewDidLoad()
     m_growableScrollViewForArcBeat->set(m_arcBeatTextView, m_arcBeatTextView->height(), true);
     m_arcBeatTextView->mainAction = [this] { arcBeatModified(); };
 
-    if (editor && editor->bookBased()) {
+    if (editor && editor->pageQueries().bookBased()) {
         // Books show no arc beat here.
         m_scenePopOver->xhidden = true;
         setHeightConstraintConstant(*m_theTitle, 0);

@@ -19,6 +19,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Model/ArcBeat.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
@@ -110,7 +111,7 @@ void WriteLocationsViewController::viewDidLoad()
             editor->structuralEdit(QStringLiteral("Change Location Arc"), [&] { scene->setLocationArc(arc); });
     };
 
-    if (editor && editor->bookBased()) {
+    if (editor && editor->pageQueries().bookBased()) {
         m_growableScrollView->hide();
         m_growableScrollView->shouldBeHiddenUsingConstraint = true;
     }
@@ -171,7 +172,7 @@ void WriteLocationsViewController::viewWillAppear()
 {
     prepareSplitViewWhenWillAppear(*m_splitView);
     EditorController *editor = controller();
-    if (editor && editor->bookBased())
+    if (editor && editor->pageQueries().bookBased())
         m_innerView->setFixedHeight(bookDetailsHeight);
     select();
 }
@@ -239,7 +240,7 @@ void WriteLocationsViewController::refreshBottom()
     m_growableScrollView->setVisible(arcShown);
     m_growableScrollView->relayout();
 
-    if (editor && editor->bookBased()) {
+    if (editor && editor->pageQueries().bookBased()) {
         m_locationArcTitle->hide();
         setHeightConstraintConstant(*m_locationArcTitle, 0);
         m_scenePopover->hide();

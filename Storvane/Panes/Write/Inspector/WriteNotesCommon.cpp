@@ -8,6 +8,7 @@
 #include "Kit/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
@@ -33,7 +34,7 @@ void goToNote(const Note *note, EditorController *editor, EditorViewValve *valve
     BaseItem *item = note ? note->item() : nullptr;
     if (!item || !editor)
         return;
-    editor->select(*item, 0, true);
+    editor->selecting().select(*item, 0, true);
     if (valve && valve->activeView)
         valve->activeView->centerCaretIfNotVisible();
 }

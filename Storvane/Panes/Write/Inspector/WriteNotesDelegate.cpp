@@ -7,6 +7,7 @@
 #include "Kit/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Scene.h"
@@ -117,7 +118,7 @@ std::optional<QString> WriteNotesDelegate::secondaryLabelValue(Note *element)
         if (heading && !heading->isEmpty())
             return heading;
     }
-    return loc(controller->bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
+    return loc(controller->pageQueries().bookBased() ? LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION
                                        : LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE);
 }
 

@@ -14,7 +14,9 @@
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorPointing.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/Act.h"
 #include "Model/Charakter.h"
 #include "Model/Fetching.h"
@@ -194,7 +196,7 @@ void WriteOutlineController::paint(QPainter &painter, const QRectF &rect, Outlin
     const PackageManager *packageManager = &controller->packageManager();
     OutlineRowContext context;
     context.width = rect.width();
-    context.bookDocument = controller->bookBased();
+    context.bookDocument = controller->pageQueries().bookBased();
     context.outlineImage = int(UserDefaults::standard().integer(QStringLiteral("outlineImage")).value_or(0));
     context.dark = state.dark;
     constexpr CacheVersion version = CacheVersion::smallRoundedGrayBorder;
@@ -296,7 +298,7 @@ QStringList WriteOutlineController::idsInPasteboard(const QMimeData &data)
 
 int WriteOutlineController::weight(const BaseItem &item) const
 {
-    const bool actBased = controller && controller->actBased();
+    const bool actBased = controller && controller->pageQueries().actBased();
     switch (item.type()) {
     case ItemType::scene:
         return 2;
@@ -327,7 +329,7 @@ DragFeasibility WriteOutlineController::canDrag(const QMimeData &data, OutlineRo
     const QStringList ids = idsInPasteboard(data);
     if (ids.isEmpty())
         return refused;
-    BaseItem *dragged = controller->itemFor(ids.front());
+    BaseItem *dragged = controller->pageQueries().itemFor(ids.front());
     if (!dragged)
         return refused;
     refused.draggedItem = dragged;
@@ -381,7 +383,7 @@ bool WriteOutlineController::acceptDrop(const QMimeData &data, OutlineRowObject 
     if (drop.draggedItem->type() != ItemType::titlePage) {
         const int draggedWeight = weight(*drop.draggedItem);
         for (const QString &id : idsInPasteboard(data)) {
-            BaseItem *item = controller->itemFor(id);
+            BaseItem *item = controller->pageQueries().itemFor(id);
             if (item && weight(*item) == draggedWeight)
                 items.push_back(item);
         }
@@ -424,7 +426,7 @@ void WriteOutlineController::leftClicked(OutlineNode &node)
 void WriteOutlineController::doubleClicked()
 {
     if (OutlineNode *last = lastSelectedNode())
-        controller->selectFirstEditable(*last->item, false);
+        controller->selecting().selectFirstEditable(*last->item, false);
     EditorView *view = editorView ? editorView->activeView.data() : nullptr;
     if (!view)
         return;
@@ -514,7 +516,7 @@ void WriteOutlineController::selectionWasChanged(BaseItem *item, std::optional<q
 
 void WriteOutlineController::locate()
 {
-    BaseItem *item = controller ? controller->startItem() : nullptr;
+    BaseItem *item = controller ? controller->selecting().startItem() : nullptr;
     if (!item || !tree)
         return;
     OutlineNode *node = tree->nodeFor(*item);
@@ -555,7 +557,7 @@ void WriteOutlineController::toggleInOutline(BaseItem &item)
 
 void WriteOutlineController::openFirstIfAllClosed()
 {
-    BaseItem *item = controller ? controller->startItem() : nullptr;
+    BaseItem *item = controller ? controller->selecting().startItem() : nullptr;
     if (item && tree)
         tree->openFirstRec(tree->firstNodeFor(item));
 }
@@ -662,7 +664,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
                 node->makeDirty();
             tree->reloadTextAtCommit(*node);
         };
-        const bool actBased = controller->actBased();
+        const bool actBased = controller->pageQueries().actBased();
         for (ManagedObject *object : info.updated()) {
             if (auto *item = dynamic_cast<BaseItem *>(object)) {
                 refresh(*item);
@@ -706,7 +708,7 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
         tree->changed(static_cast<Charakter *>(*charakter));
     // The caret's move into a new paragraph reaches the outline before the change that made the
     // paragraph: its row exists only now, so the caret's row is chosen again.
-    BaseItem *caretItem = controller->startItem();
+    BaseItem *caretItem = controller->selecting().startItem();
     if (caretItem && std::find(justInserted.begin(), justInserted.end(), caretItem) != justInserted.end())
         selectionWasChanged(caretItem, std::nullopt, nullptr, std::nullopt, false);
 }

@@ -13,6 +13,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorNumbering.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemCaretPlaces.h"
 #include "Model/Scene.h"
@@ -130,7 +132,7 @@ void WriteOutlineView::selectNode()
     OutlineNode *node = clickedItem();
     if (!node || !controller)
         return;
-    controller->selectWhole(*node->item);
+    controller->selecting().selectWhole(*node->item);
     if (valve && valve->activeView)
         valve->activeView->centerCaretIfNotVisible();
 }
@@ -139,7 +141,7 @@ void WriteOutlineView::deleteWholeItem(BaseItem &item)
 {
     if (!controller)
         return;
-    controller->selectWhole(item);
+    controller->selecting().selectWhole(item);
     Selection &selection = controller->selection();
     if (!selection.exists())
         return;
@@ -150,10 +152,10 @@ void WriteOutlineView::deleteWholeItem(BaseItem &item)
     const qsizetype endOffset = selection.endOffset();
     const CaretPlace before = start->caretPlaceLeftOf(selection.startOffset());
     if (before.item && before.item != start)
-        controller->select(*before.item, before.offset, *end, endOffset);
+        controller->selecting().select(*before.item, before.offset, *end, endOffset);
     // An item without a range to select (an empty first paragraph) is left alone: a Backspace at a caret
     // would take a neighbour's character instead.
-    if (controller->collapsed())
+    if (controller->selecting().collapsed())
         return;
     controller->deleting().deleteBackward();
     controller->sceneNumbering().updateSectionNumbers();
@@ -199,12 +201,12 @@ std::unique_ptr<QMenu> WriteOutlineView::makeContextMenu()
         return menu;
     const std::weak_ptr<OutlineNode> clicked = m_clickedItem;
     if (scene->omitted()) {
-        menu->addAction(loc(LocalizedString::WRITE_OUTLINE_UNOMIT), this, [this, scene] { controller->show(*scene); });
+        menu->addAction(loc(LocalizedString::WRITE_OUTLINE_UNOMIT), this, [this, scene] { controller->pageQueries().show(*scene); });
     } else if (!scene->numbered()) {
         menu->addAction(loc(LocalizedString::WRITE_OUTLINE_OMIT_NOT_NUMBERED))->setEnabled(false);
     } else {
         menu->addAction(loc(LocalizedString::WRITE_OUTLINE_OMIT), this, [this, scene, clicked] {
-            controller->omit(*scene);
+            controller->pageQueries().omit(*scene);
             if (const std::shared_ptr<OutlineNode> node = clicked.lock())
                 collapseItem(node.get());
         });

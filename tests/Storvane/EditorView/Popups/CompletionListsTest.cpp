@@ -13,6 +13,7 @@
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
@@ -187,14 +188,14 @@ private Q_SLOTS:
         world.typeInto(*world.emptyCue(), QStringLiteral("A"));
         QVERIFY(world.list().open());
         const QPoint before = world.list().popover->pos();
-        world.controller().select(*world.cue(1), 1, false);
+        world.controller().selecting().select(*world.cue(1), 1, false);
         world.popup.world.settle();
         QVERIFY(world.list().open());
         QCOMPARE(world.list().activeItem, world.cue(1));
         QVERIFY(world.list().popover->pos() != before);
         QCOMPARE(world.names(), QStringList({"ANNA", "ANTON"}));
         // Out of the cues the list closes.
-        world.controller().select(*world.popup.world.item(ItemType::dialog), 0, false);
+        world.controller().selecting().select(*world.popup.world.item(ItemType::dialog), 0, false);
         world.popup.world.settle();
         QVERIFY(!world.list().open());
     }
@@ -211,9 +212,9 @@ private Q_SLOTS:
         QVERIFY(!world.list().open());
         Persona *cue = world.emptyCue();
         QCOMPARE(cue->textString(), std::optional<QString>(QStringLiteral("ANNA")));
-        QCOMPARE(PopupWorld::describe(world.controller().startItem()), QStringLiteral("dialog:"));
-        QCOMPARE(world.controller().startItem()->previous(), cue);
-        QCOMPARE(PopupWorld::describe(world.controller().startItem()->next()), QStringLiteral("dialog:Well."));
+        QCOMPARE(PopupWorld::describe(world.controller().selecting().startItem()), QStringLiteral("dialog:"));
+        QCOMPARE(world.controller().selecting().startItem()->previous(), cue);
+        QCOMPARE(PopupWorld::describe(world.controller().selecting().startItem()->next()), QStringLiteral("dialog:Well."));
     }
 
     void withoutADialogueItemTheCaretStaysInTheCue()
@@ -230,8 +231,8 @@ private Q_SLOTS:
         world.popup.world.settle();
         documentTemplate->items = kept;
         QCOMPARE(world.emptyCue()->textString(), std::optional<QString>(QStringLiteral("BORIS")));
-        QCOMPARE(world.controller().startItem(), world.emptyCue());
-        QCOMPARE(world.controller().startOffset(), world.emptyCue()->availableCaretPlaces() - 1);
+        QCOMPARE(world.controller().selecting().startItem(), world.emptyCue());
+        QCOMPARE(world.controller().selecting().startOffset(), world.emptyCue()->availableCaretPlaces() - 1);
         QCOMPARE(PopupWorld::describe(world.emptyCue()->next()), QStringLiteral("dialog:Well."));
     }
 
@@ -248,7 +249,7 @@ private Q_SLOTS:
         world.popup.world.settle();
         QCOMPARE(world.emptyCue()->textString(), std::optional<QString>(QStringLiteral("A")));
         QTest::keyClick(table, Qt::Key_Left);
-        QCOMPARE(world.controller().startOffset(), 0);
+        QCOMPARE(world.controller().selecting().startOffset(), 0);
         // Busy: the letter waits for the dispatcher.
         world.controller().addPostAction(QStringLiteral("busy"), [] {});
         QTest::keyClick(table, Qt::Key_T);
@@ -332,8 +333,8 @@ private Q_SLOTS:
         world.world.settle();
         QVERIFY(!list.open());
         QCOMPARE(active->textString(), std::optional<QString>(QStringLiteral("INT. BARN - DAY")));
-        QCOMPARE(world.controller().startItem(), active);
-        QCOMPARE(world.controller().startOffset(), active->availableCaretPlaces() - 1);
+        QCOMPARE(world.controller().selecting().startItem(), active);
+        QCOMPARE(world.controller().selecting().startOffset(), active->availableCaretPlaces() - 1);
         QCOMPARE(world.count(ItemType::intExt), 7);
     }
 
@@ -378,12 +379,12 @@ private Q_SLOTS:
     {
         CastWorld world;
         EditorController &controller = world.controller();
-        QVERIFY(controller.contains(world.list()));
-        QVERIFY(controller.contains(world.popup.popups->scenePopup()));
-        const std::size_t delegates = controller.allDelegates().size();
+        QVERIFY(controller.delegates().contains(world.list()));
+        QVERIFY(controller.delegates().contains(world.popup.popups->scenePopup()));
+        const std::size_t delegates = controller.delegates().allDelegates().size();
         world.popup.popups->unwire(*world.popup.world.view);
         world.popup.popups.reset();
-        QCOMPARE(controller.allDelegates().size(), delegates - 2);
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates - 2);
         // Typing and an undo after they went reach no popup.
         world.typeInto(*world.emptyCue(), QStringLiteral("x"));
         world.controller().undo();

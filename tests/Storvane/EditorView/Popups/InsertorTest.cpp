@@ -11,6 +11,7 @@
 
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
@@ -101,13 +102,13 @@ private Q_SLOTS:
         Opened opened;
         QVERIFY(opened.returnAtTheEnd());
         // The empty paragraph of the preselected kind was put after the one with text.
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("general:"));
         QCOMPARE(opened.view().options[std::size_t(opened.view().selectedOption)].title, QStringLiteral("General"));
         const int paragraphs = opened.popup.count(ItemType::general) + opened.popup.count(ItemType::persona);
         for (const int key : keys)
             opened.key(Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
         QVERIFY(!opened.insertor().open());
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), paragraph);
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), paragraph);
         // The kind changed in place: no paragraph came or went.
         QVERIFY(opened.popup.count(ItemType::general) + opened.popup.count(ItemType::persona)
                     + opened.popup.count(ItemType::parenthetical) + opened.popup.count(ItemType::intExt)
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QTest::keyClick(&opened.view(), 'C');
         opened.popup.world.settle();
         QVERIFY(!opened.insertor().open());
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:C"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("general:C"));
     }
 
     void aDoubleClickAcceptsTheRowUnderThePointer()
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QTest::mouseDClick(&opened.view(), Qt::LeftButton, {}, row);
         opened.popup.world.settle();
         QVERIFY(!opened.insertor().open());
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("persona:"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("persona:"));
     }
 
     void closingOnTheOfferedKindLeavesReturnOneUndoStep_data()
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QTest::keyClick(opened.popup.world.view, 'c');
         opened.popup.world.settle();
         QVERIFY(!opened.insertor().open());
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:Xc"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("general:Xc"));
     }
 
     void textTypedWhileTheDispatcherIsBusyWaitsForIt()
@@ -238,9 +239,9 @@ private Q_SLOTS:
         opened.controller().addPostAction(QStringLiteral("busy"), [] {});
         QVERIFY(opened.controller().inExecution());
         QTest::keyClick(&opened.view(), Qt::Key_Q);
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("general:"));
         opened.popup.world.settle();
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:Q"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("general:Q"));
     }
 
     void fastInsertsWithoutAsking()
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QTest::keyClick(opened.popup.world.view, Qt::Key_Return);
         opened.popup.world.settle();
         QVERIFY(!opened.insertor().open());
-        QCOMPARE(PopupWorld::describe(opened.controller().startItem()), QStringLiteral("general:"));
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), QStringLiteral("general:"));
         QCOMPARE(opened.popup.count(ItemType::general), 2);
         // In the empty paragraph the popover opens as usual, and nothing more is inserted.
         QTest::keyClick(opened.popup.world.view, Qt::Key_Return);

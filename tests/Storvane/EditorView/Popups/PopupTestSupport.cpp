@@ -4,6 +4,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -39,7 +40,7 @@ bool PopupWorld::focusEditor()
 
 void PopupWorld::caretAtEnd(BaseItem &item)
 {
-    world.controller->select(item, std::max<qsizetype>(0, item.availableCaretPlaces() - 1), false);
+    world.controller->selecting().select(item, std::max<qsizetype>(0, item.availableCaretPlaces() - 1), false);
 }
 
 int PopupWorld::count(ItemType type) const

@@ -4,7 +4,10 @@
 #include "../../Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/PageDrawing.h"
 #include "Editor/PdfOutput.h"
@@ -168,10 +171,10 @@ private Q_SLOTS:
                 expected = {chain[1], chain[2]};
             break;
         case Choice::allCharacters:
-            expected = world.controller().allPages(accessory.printingDataSource->all);
+            expected = world.controller().pageQueries().allPages(accessory.printingDataSource->all);
             break;
         case Choice::oneCharacter:
-            expected = world.controller().allPages(firstCharacter(accessory));
+            expected = world.controller().pageQueries().allPages(firstCharacter(accessory));
             QVERIFY2(!expected.empty() && expected.size() < chain.size(), "one character is on some pages only");
             break;
         case Choice::noCharacter:
@@ -220,7 +223,7 @@ private Q_SLOTS:
         {
             std::unique_ptr<PrintOperation> operation = world.printing->doPrint({}, false, std::nullopt);
             view = &operation->printView();
-            QVERIFY(world.controller().contains(*view));
+            QVERIFY(world.controller().delegates().contains(*view));
             Page &second = *world.chain()[1];
             const std::size_t before = view->pageViews().size();
             view->removeIfNotInWrongRevision(second); // of the shown revision: stays
@@ -229,7 +232,7 @@ private Q_SLOTS:
             QCOMPARE(world.printing->printView.data(), view);
         }
         QVERIFY(world.printing->printView.isNull());
-        const auto delegates = world.controller().allDelegates();
+        const auto delegates = world.controller().delegates().allDelegates();
         QVERIFY(std::none_of(delegates.begin(), delegates.end(),
                              [view](EditorDelegate *each) { return each->editorDelegateId() == view; }));
     }
@@ -345,7 +348,7 @@ private Q_SLOTS:
         PrintPanel *panel = world.openPrintPanel();
         QVERIFY(panel);
         choose(panel->accessory(), Choice::oneCharacter);
-        const std::vector<Page *> expected = world.controller().allPages(firstCharacter(panel->accessory()));
+        const std::vector<Page *> expected = world.controller().pageQueries().allPages(firstCharacter(panel->accessory()));
         QTest::mouseClick(&panel->printButton(), Qt::LeftButton);
         QCOMPARE(offered, int(expected.size()));
         QPdfDocument *pdf = loadPdf(file, this);
@@ -415,7 +418,7 @@ private Q_SLOTS:
         // The pages as the page drawing makes them for output, whole and at their own origin.
         EditorController &controller = world.controller();
         PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
-                            controller.pageDrawingSettings());
+                            controller.appearance().pageDrawingSettings());
         QBuffer drawnPages;
         QVERIFY(drawnPages.open(QIODevice::WriteOnly));
         QVERIFY(writePdf(drawnPages, drawing, chain, QString()).ok());
@@ -508,7 +511,7 @@ private Q_SLOTS:
         std::vector<Page *> expected{chain[3]};
         if (!onlyChanges) {
             characters = {world.controller().storyBible().allCharacters().front()};
-            expected = world.controller().allPages(characters);
+            expected = world.controller().pageQueries().allPages(characters);
             QVERIFY(!expected.empty() && expected.size() < chain.size());
         }
         QTemporaryDir folder;
@@ -617,8 +620,8 @@ private Q_SLOTS:
         package.metadata()->printInfo().paperSize = paper;
         package.metadata()->printInfo().orientation.reset();
         const bool hasPages = controller.revision().firstPage() != nullptr;
-        controller.setTextColor(QColor(Qt::red));
-        controller.selectAll();
+        controller.appearance().setTextColor(QColor(Qt::red));
+        controller.selecting().selectAll();
         const QImage image = WriterPrinting::renderFirstPage(controller, nullptr, package);
         QCOMPARE(image.size(), pixels);
         int ink = 0;

@@ -52,7 +52,7 @@ PrintingWorld::PrintingWorld(int pages, int furtherRevisions)
         qFatal("The editor's window was not exposed");
     view->setup(*m_controller, valve);
     m_controller->setup();
-    m_controller->add(*m_controller->coreDataObserver(), true);
+    m_controller->delegates().add(*m_controller->coreDataObserver(), true);
     view->zoom(fitWidthIndex());
     settle();
     printing = &installPrinting(*shownWindow, *m_controller, [this] { return std::vector<EditorView *>{view}; });

@@ -23,6 +23,7 @@
 #include "Text/Font.h"
 #include "Text/TextAttributes.h"
 
+#include "Editor/EditorRevisions.h"
 #include "support/QtTestRegistry.h"
 
 #include <QCheckBox>
@@ -479,11 +480,11 @@ private Q_SLOTS:
         f.document.controller->set(*Revision::last(f.document.context()));
         f.settle();
         f.selectCharacters({f.document.characters()[0]});
-        QVERIFY(f.document.controller->isLastRevision());
+        QVERIFY(f.document.controller->revisions().isLastRevision());
         QCOMPARE(placeholders(f.host).size(), 0);
         f.document.controller->set(*Revision::first(f.document.context()));
         f.settle();
-        QVERIFY(!f.document.controller->isLastRevision());
+        QVERIFY(!f.document.controller->revisions().isLastRevision());
         QCOMPARE(placeholders(f.host).size(), 1);
         QVERIFY(inspectorPlaceholderText(f.host).contains(loc(LocalizedString::DOCUMENT_NOT_IN_LAST_REVISION_TITLE)));
         QVERIFY(saveScreen(f.host, QStringLiteral("InspectorOldRevision")).size() > 0);

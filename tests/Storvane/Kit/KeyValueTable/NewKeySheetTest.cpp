@@ -87,15 +87,15 @@ private Q_SLOTS:
         QCOMPARE(s.sheet->labelDescription->text(), QStringLiteral("Keys that every character can use."));
         QVERIFY(!s.sheet->addButton->isEnabled());
         QVERIFY(!s.sheet->delButton->isEnabled());
-        QVERIFY(s.t.world.mainController().contains(*s.sheet));
+        QVERIFY(s.t.world.mainController().delegates().contains(*s.sheet));
 
         // Closing it takes it off the controller and away.
         QPointer<TableNewElementViewController> sheet = s.sheet;
-        const std::size_t delegates = s.t.world.mainController().allDelegates().size();
+        const std::size_t delegates = s.t.world.mainController().delegates().allDelegates().size();
         s.sheet->closeButton->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(sheet.isNull());
-        QCOMPARE(s.t.world.mainController().allDelegates().size(), delegates - 1);
+        QCOMPARE(s.t.world.mainController().delegates().allDelegates().size(), delegates - 1);
     }
 
     void theSheetLeavesTheControllerWhenDestroyedWhileShown()
@@ -103,9 +103,9 @@ private Q_SLOTS:
         SheetWorld s;
         QVERIFY(s.sheet != nullptr);
         EditorController &controller = s.t.world.mainController();
-        const std::size_t delegates = controller.allDelegates().size();
+        const std::size_t delegates = controller.delegates().allDelegates().size();
         delete s.sheet;
-        QCOMPARE(controller.allDelegates().size(), delegates - 1);
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates - 1);
         // A key made afterwards reaches the editor alone.
         newGenericKey(s.t.context(), &s.t.revision(), GenericCategory::facts, QStringLiteral("Scar"), true);
         s.t.settle();

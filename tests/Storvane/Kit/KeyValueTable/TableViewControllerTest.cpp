@@ -290,19 +290,19 @@ private Q_SLOTS:
         TableWorld t;
         t.value(QStringLiteral("Pet"), QStringLiteral("A cat"));
         EditorController &controller = t.world.mainController();
-        const std::size_t delegates = controller.allDelegates().size();
+        const std::size_t delegates = controller.delegates().allDelegates().size();
         t.show();
-        QCOMPARE(controller.allDelegates().size(), delegates + 1);
-        QVERIFY(controller.contains(*t.editor));
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates + 1);
+        QVERIFY(controller.delegates().contains(*t.editor));
         t.editor->hide();
-        QCOMPARE(controller.allDelegates().size(), delegates);
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates);
         t.editor->show();
-        QCOMPARE(controller.allDelegates().size(), delegates + 1);
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates + 1);
 
         // Destroyed while shown, with its focus and tab-order pass still queued.
         t.editor->set(t.facts(), t.facts()->valuesAsArray());
         delete std::exchange(t.editor, nullptr);
-        QCOMPARE(controller.allDelegates().size(), delegates);
+        QCOMPARE(controller.delegates().allDelegates().size(), delegates);
         t.settle();
         QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() == &t.window);
     }

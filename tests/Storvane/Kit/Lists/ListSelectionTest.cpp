@@ -297,7 +297,7 @@ private Q_SLOTS:
         ListDocument document(ScriptOptions{3, 3, 12}, 1);
         QVERIFY(document.controller->revisions().previousRevision().ok());
         document.packages.advance(10);
-        QVERIFY(!document.controller->isLastRevision());
+        QVERIFY(!document.controller->revisions().isLastRevision());
         ShownList shown(document, [](TestCharacterDelegate &d) {
             d.attributes = {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::createAndDestroy};
             d.gear = true;

@@ -81,10 +81,10 @@ struct ListDocument
         controller->setup();
         selection.activate();
         controller->setSelectionObjects(&selection);
-        controller->add(follower, false);
+        controller->delegates().add(follower, false);
         packages.advance(10);
     }
-    ~ListDocument() { controller->remove(follower); }
+    ~ListDocument() { controller->delegates().remove(follower); }
 
     ObjectContext &context() const { return *session->packageManager().objectContext(); }
     PackageManager &packageManager() const { return session->packageManager(); }

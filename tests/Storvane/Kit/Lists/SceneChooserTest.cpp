@@ -18,6 +18,7 @@
 #include "Text/Font.h"
 #include "Text/TextAttributes.h"
 
+#include "Editor/EditorPages.h"
 #include "support/QtTestRegistry.h"
 
 #include <QFontMetrics>
@@ -102,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(!shownScreenplay.chooser->allowsDeletion);
         }
         ChooserDocument book(QStringLiteral("Novel"));
-        QVERIFY(book.controller->bookBased());
+        QVERIFY(book.controller->pageQueries().bookBased());
         ChooserWindow shownBook(book, [] {});
         QVERIFY(shownBook.chooser->bookBased);
         QVERIFY(shownBook.chooser->allowsDeletion);
@@ -195,11 +196,11 @@ private Q_SLOTS:
             QVERIFY(scenes.size() >= 3);
             Scene *first = list.elementAt(0) == headless ? list.elementAt(1) : list.elementAt(0);
             QCOMPARE(list.delegate().anyLabelValue(first),
-                     *first->titleWithoutIntExt() + QStringLiteral(" (") + document.controller->pageFor(first)
+                     *first->titleWithoutIntExt() + QStringLiteral(" (") + document.controller->pageQueries().pageFor(first)
                          + QStringLiteral(")"));
             QCOMPARE(list.delegate().anyLabelValue(headless),
                      localized(LocalizedString::WRITE_DOCUMENT_HEADLESS_SCENE) + QStringLiteral(" (")
-                         + document.controller->pageFor(headless) + QStringLiteral(")"));
+                         + document.controller->pageQueries().pageFor(headless) + QStringLiteral(")"));
             QCOMPARE(list.delegate().rowHeight(), 26.0);
             QVERIFY(list.filter != nullptr);
             QVERIFY(list.createButton == nullptr);
@@ -210,7 +211,7 @@ private Q_SLOTS:
         Scene *section = headlessScene(book);
         ScenePopoverDelegate delegate(*book.controller, nullptr, book.packageManager(), nullptr, false, {});
         QCOMPARE(delegate.labelValue(section), localized(LocalizedString::WRITE_DOCUMENT_HEADLESS_SECTION)
-                                                   + QStringLiteral(" (") + book.controller->pageFor(section)
+                                                   + QStringLiteral(" (") + book.controller->pageQueries().pageFor(section)
                                                    + QStringLiteral(")"));
     }
 
@@ -261,12 +262,12 @@ private Q_SLOTS:
         QPointer<Popover> first = shown.chooser->popover();
         QPointer<SceneListViewController> firstList = shown.chooser->sceneListViewController;
         QVERIFY(firstList->isEditorDelegate());
-        QVERIFY(document.controller->contains(*firstList));
+        QVERIFY(document.controller->delegates().contains(*firstList));
         shown.given = document.scenes()[2];
         shown.chooser->button->click();
         QVERIFY(first.isNull() || !first->isVisible());
         QVERIFY(firstList.isNull() || !firstList->visible);
-        QVERIFY(firstList.isNull() || !document.controller->contains(*firstList));
+        QVERIFY(firstList.isNull() || !document.controller->delegates().contains(*firstList));
         QVERIFY(shown.chooser->popover()->isVisible());
         QVERIFY(shown.chooser->sceneListViewController->visible);
         // The button preselects what the owner gives.
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QPointer<BookOutlineViewController> outline = shown.chooser->bookOutlineViewController;
         QVERIFY(outline);
         QVERIFY(outline->visible);
-        QVERIFY(book.controller->contains(*outline));
+        QVERIFY(book.controller->delegates().contains(*outline));
         QVERIFY(!shown.chooser->sceneListViewController);
         // Every listed item is an act or a section with a heading; the headless one is not there.
         int sections = 0;
@@ -377,7 +378,7 @@ private Q_SLOTS:
         // Closing it leaves the editor controller.
         shown.chooser->popover()->close();
         QVERIFY(!outline->visible);
-        QVERIFY(!book.controller->contains(*outline));
+        QVERIFY(!book.controller->delegates().contains(*outline));
     }
 
     void theOutlineLeavesTheControllerWhenItDies()
@@ -386,9 +387,9 @@ private Q_SLOTS:
         {
             ChooserWindow shown(book);
             shown.chooser->showPopup(nullptr);
-            QVERIFY(book.controller->allDelegates().size() >= 2);
+            QVERIFY(book.controller->delegates().allDelegates().size() >= 2);
         }
-        for (EditorDelegate *delegate : book.controller->allDelegates())
+        for (EditorDelegate *delegate : book.controller->delegates().allDelegates())
             QVERIFY(dynamic_cast<BookOutlineViewController *>(delegate) == nullptr);
     }
 

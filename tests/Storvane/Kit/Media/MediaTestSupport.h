@@ -8,6 +8,7 @@
 #include "Kit/Media/MediaOrder.h"
 #include "Kit/Media/MediaPanels.h"
 
+#include "Editor/EditorRevisions.h"
 #include "Model/CharakterMedia.h"
 #include "Model/ContextFactories.h"
 #include "Package/PackageAssets.h"
@@ -77,9 +78,9 @@ class CharacterGalleryOwner final : public GMediaDelegate, public EditorDelegate
 public:
     CharacterGalleryOwner(ListDocument &document, Charakter *charakter) : document(document), charakter(charakter)
     {
-        document.controller->add(*this, false);
+        document.controller->delegates().add(*this, false);
     }
-    ~CharacterGalleryOwner() override { document.controller->remove(*this); }
+    ~CharacterGalleryOwner() override { document.controller->delegates().remove(*this); }
 
     Media *createMedia(const QString &path) override
     {
@@ -122,7 +123,7 @@ public:
         shownGallery.packageManager = &document.packageManager();
         shownGallery.delegate = this;
         shownGallery.panels = panels;
-        shownGallery.setGalleryEnabled(document.controller->isLastRevision());
+        shownGallery.setGalleryEnabled(document.controller->revisions().isLastRevision());
     }
 
     // A picture stored in the package's assets and a media of the character naming it, last.

@@ -13,6 +13,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Foundation/MainQueue.h"
 #include "ObjectStore/ObjectContext.h"
@@ -364,7 +365,7 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         QFETCH(bool, book);
         CharactersStage stage(templateName);
-        QCOMPARE(stage.world.controller().bookBased(), book);
+        QCOMPARE(stage.world.controller().pageQueries().bookBased(), book);
         AnalyzeElementFilterViewController &filter = stage.filter();
         QCOMPARE(filter.onlyChapters()->isHidden(), !book);
         QCOMPARE(filter.alsoSections()->isHidden(), !book);

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         AnalyzeWorld world;
         QVERIFY(world.controller().revisions().newRevision().ok());
-        Revision &revision = first ? world.controller().firstRevision() : world.controller().lastRevision();
+        Revision &revision = first ? world.controller().revisions().firstRevision() : world.controller().revisions().lastRevision();
         revision.setLabel(label);
         QCOMPARE(AnalyzeDiffListDelegate::rowText(revision), expected);
     }
@@ -145,7 +145,7 @@ private Q_SLOTS:
         auto *report = qobject_cast<AnalyzeDiffReporterViewController *>(stage.group->reporterVC());
         QVERIFY(report);
         QVERIFY(report->somethingToShow({}));
-        const AnalyzeGenericReporterViewController::Elements one{&stage.world.controller().firstRevision()};
+        const AnalyzeGenericReporterViewController::Elements one{&stage.world.controller().revisions().firstRevision()};
         const auto message = report->messageText({}, one);
         QCOMPARE(message.title, loc(LocalizedString::ANALYZE_NO_REVISIONS));
         QCOMPARE(message.text, loc(LocalizedString::ANALYZE_SELECT_TWO_REVISIONS_TO_COMPARE));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(stage.ok);
         // Change one paragraph of the second revision.
         BaseItem *changed = nullptr;
-        for (BaseItem *item = stage.world.controller().lastRevision().root()->extremeLeft(); item && !changed;
+        for (BaseItem *item = stage.world.controller().revisions().lastRevision().root()->extremeLeft(); item && !changed;
              item = item->poNext()) {
             if (item->text() && item->text()->storedAttributedString() && !item->text()->string()->isEmpty())
                 changed = item;

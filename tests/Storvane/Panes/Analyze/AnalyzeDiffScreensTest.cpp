@@ -74,7 +74,7 @@ struct DiffScreensStage
         if (revisions > 1) {
             ok = world.controller().revisions().newRevision().ok();
             int seen = 0;
-            for (BaseItem *item = world.controller().lastRevision().root()->extremeLeft(); item; item = item->poNext()) {
+            for (BaseItem *item = world.controller().revisions().lastRevision().root()->extremeLeft(); item; item = item->poNext()) {
                 if (!item->text() || !item->text()->storedAttributedString() || item->text()->string()->isEmpty())
                     continue;
                 ++seen;

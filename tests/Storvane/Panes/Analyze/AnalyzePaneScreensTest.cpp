@@ -14,6 +14,7 @@
 #include "support/QtTestRegistry.h"
 
 #include "Editor/DocumentSession.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/PageContainer.h"
 #include "Foundation/NotificationCenter.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
         world->window().show();
         const std::vector<Scene *> scenes = world->controller().storyBible().allScenes();
         QVERIFY(scenes.size() >= 2);
-        QVERIFY(runUntil(world->queue, [&] { return !world->controller().pageFor(scenes.back()).isEmpty(); }));
+        QVERIFY(runUntil(world->queue, [&] { return !world->controller().pageQueries().pageFor(scenes.back()).isEmpty(); }));
         // The window's own passes label the new pages; this window has none of its own.
         world->controller().pages().updatePageLabels();
         AnalyzeViewController &root = *pane->mainViewController();
@@ -135,7 +136,7 @@ private Q_SLOTS:
                 QVERIFY2(text.contains(charakter->fullname()), qPrintable(charakter->fullname()));
         // Every scene starts on a page of the layout; the generated script's last scene lies past page 1.
         if (tab == 5) {
-            const QString lastPage = world->controller().pageFor(scenes.back());
+            const QString lastPage = world->controller().pageQueries().pageFor(scenes.back());
             QVERIFY2(lastPage.toInt() > 1, qPrintable(lastPage));
             QVERIFY2(text.contains(lastPage), qPrintable(lastPage + QStringLiteral(" / ") + text.right(300)));
         }

@@ -238,7 +238,7 @@ private Q_SLOTS:
                 EditorController &controller = g.m.board.world.mainController();
                 QVERIFY(controller.revisions().newRevision().ok());
                 QVERIFY(controller.revisions().previousRevision().ok());
-                QVERIFY(!controller.isLastRevision());
+                QVERIFY(!controller.revisions().isLastRevision());
             } else {
                 g.m.view().attach(nullptr, &g.m.board.selection, nullptr);
             }

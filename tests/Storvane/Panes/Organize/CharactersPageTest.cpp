@@ -34,7 +34,9 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Model/ArcBeat.h"
@@ -465,7 +467,7 @@ private Q_SLOTS:
         chars.character(u"ANNA"_s);
         chars.open();
         OrganizeCharactersViewController &page = chars.page();
-        QCOMPARE(chars.controller().bookBased(), book);
+        QCOMPARE(chars.controller().pageQueries().bookBased(), book);
         QCOMPARE(page.actorStack->isVisible(), !book);
         QCOMPARE(page.sectionsTitle->isVisible(), book);
         QCOMPARE(page.navigator->isVisible(), book);
@@ -761,7 +763,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
         BaseItem *last = chars.controller().rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
-        chars.controller().select(*last, last->lastValidCaretOffset(), false);
+        chars.controller().selecting().select(*last, last->lastValidCaretOffset(), false);
         chars.world.settle();
         // Keys go to whatever has the keyboard: the editor, or the insertor over it.
         const auto key = [&](Qt::Key pressed) {

@@ -22,6 +22,7 @@
 #include "Kit/StackedRows/StackedRowsViewController.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/ContextFactories.h"
@@ -797,7 +798,7 @@ private Q_SLOTS:
         Location *harbour = world.make(u"HARBOUR"_s);
         world.show();
         world.select(harbour);
-        QCOMPARE(world.controller().bookBased(), book);
+        QCOMPARE(world.controller().pageQueries().bookBased(), book);
         QCOMPARE(world.page().navigator->isVisible(), book);
         QCOMPARE(world.page().navigatorGo->isVisible(), book);
     }

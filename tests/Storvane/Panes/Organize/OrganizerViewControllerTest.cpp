@@ -361,12 +361,12 @@ private Q_SLOTS:
         QVERIFY(previous->checker());
         previous->action();
         world.settle();
-        QVERIFY(controller.isFirstRevision());
+        QVERIFY(controller.revisions().isFirstRevision());
         QVERIFY(next->checker());
         QVERIFY(!previous->checker());
         next->action();
         world.settle();
-        QVERIFY(controller.isLastRevision());
+        QVERIFY(controller.revisions().isLastRevision());
 
         // Leaving the pane takes its entries away.
         showPaneOf(world, document, 0);
@@ -431,7 +431,7 @@ private Q_SLOTS:
         // The controller tells its delegates of a new revision: the one gone must not be among them.
         QVERIFY(document.mainEditorController()->revisions().newRevision().ok());
         world.settle();
-        QVERIFY(document.mainEditorController()->isLastRevision());
+        QVERIFY(document.mainEditorController()->revisions().isLastRevision());
     }
 };
 

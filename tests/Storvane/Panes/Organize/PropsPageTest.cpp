@@ -27,6 +27,7 @@
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
@@ -698,7 +699,7 @@ private Q_SLOTS:
         props.page().link(scenes.front());
         props.world.settle();
         QVERIFY(lamp->contains(scenes.front()));
-        QCOMPARE(props.controller().bookBased(), book);
+        QCOMPARE(props.controller().pageQueries().bookBased(), book);
         QCOMPARE(props.page().navigator->isVisible(), book);
         QCOMPARE(props.page().navigatorGo->isVisible(), book);
     }

@@ -10,6 +10,7 @@
 #include "Panes/Write/Writer.h"
 #include "Panes/Write/WriterFormatSheets.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorRevisions.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         sheet.enabled->click();
         QCOMPARE(controller.metadata(u"watermark-enabled"_s)->toBoolean(), std::optional(true));
         world.settle();
-        QVERIFY(controller.showWatermark());
+        QVERIFY(controller.appearance().showWatermark());
         sheet.closeButton->click();
         QVERIFY(!sheet.window->isVisible());
     }

@@ -37,6 +37,7 @@
 #include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Model/ArcBeat.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
@@ -467,7 +468,7 @@ private Q_SLOTS:
 
         // The writer types into a paragraph of the scene.
         BaseItem &paragraph = paragraphIn(*made.scene);
-        world.controller->select(paragraph, 0, true);
+        world.controller->selecting().select(paragraph, 0, true);
         world.settle();
         world.window->activateWindow();
         world.editor().setFocus(Qt::OtherFocusReason);
@@ -602,7 +603,7 @@ private Q_SLOTS:
         made.scene = world.controller->storyBible().allScenes().at(0);
         showProps(world, made);
         BaseItem &paragraph = paragraphIn(*made.scene);
-        world.controller->select(paragraph, 0, true);
+        world.controller->selecting().select(paragraph, 0, true);
         world.settle();
         world.window->activateWindow();
         world.editor().setFocus(Qt::OtherFocusReason);
@@ -620,7 +621,7 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(made.props->name(), u"Vase"_s);
 
-        const std::optional<PageRect> caret = world.controller->caretRect();
+        const std::optional<PageRect> caret = world.controller->selecting().caretRect();
         QVERIFY(caret && caret->page);
         PageView *page = world.editor().viewFor(*caret->page);
         QVERIFY(page);
@@ -653,7 +654,7 @@ private Q_SLOTS:
     {
         WriteWorld world;
         BaseItem &paragraph = paragraphIn(*world.controller->storyBible().allScenes().at(0));
-        world.controller->select(paragraph, 0, true);
+        world.controller->selecting().select(paragraph, 0, true);
         world.settle();
         world.window->activateWindow();
         world.editor().setFocus(Qt::OtherFocusReason);

@@ -17,6 +17,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorLocations.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
@@ -142,15 +143,15 @@ private Q_SLOTS:
             QTest::mouseClick(outlineView.viewport(), Qt::LeftButton, {}, at);
         };
         clickRow(*both[1]);
-        QVERIFY(controller.startItem()->enclosingScene() != both[1]);
+        QVERIFY(controller.selecting().startItem()->enclosingScene() != both[1]);
         world.documents->queue.advance(1);
         QApplication::processEvents();
-        QCOMPARE(static_cast<BaseItem *>(controller.startItem()->enclosingScene()), both[1]);
+        QCOMPARE(static_cast<BaseItem *>(controller.selecting().startItem()->enclosingScene()), both[1]);
         clickRow(*both[0]);
         world.documents->queue.advance(1);
         world.settle();
         BaseItem &heading = *headingOf(*both[0]);
-        QCOMPARE(controller.startItem(), &heading);
+        QCOMPARE(controller.selecting().startItem(), &heading);
 
         // Keys typed into the focused editor change the heading's place.
         window.activateWindow();
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QTest::keyClick(&editor, Qt::Key_Escape);
         QTest::keyClick(&editor, Qt::Key_Down);
         world.settle();
-        QVERIFY(controller.startItem() != &heading);
+        QVERIFY(controller.selecting().startItem() != &heading);
         QMessageBox *question = writer.locationRenameAlert()->shownBox();
         QVERIFY(question);
         QVERIFY(question->isVisible());

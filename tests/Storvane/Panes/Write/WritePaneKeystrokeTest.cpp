@@ -13,6 +13,7 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemType.h"
 #include "Model/Root.h"
@@ -89,7 +90,7 @@ BaseItem *longestActionParagraph(EditorController &controller)
 // The caret at the end of the paragraph, the keyboard focus in the editor.
 bool caretAtTheEndOf(WriteWorld &world, BaseItem &paragraph)
 {
-    world.controller->select(paragraph, paragraph.textString().value_or(QString()).size(), false);
+    world.controller->selecting().select(paragraph, paragraph.textString().value_or(QString()).size(), false);
     world.settle();
     world.window->activateWindow();
     world.editor().setFocus(Qt::OtherFocusReason);
@@ -170,7 +171,7 @@ private Q_SLOTS:
                 cue = &item;
         });
         QVERIFY(cue);
-        world.controller->select(*cue, 0, false);
+        world.controller->selecting().select(*cue, 0, false);
         world.settle();
         QVERIFY(strip.barView());
         QVERIFY(strip.barView() != bar.data());

@@ -23,6 +23,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Page.h"
@@ -304,11 +305,11 @@ private Q_SLOTS:
         });
         QVERIFY(paragraph);
         QVERIFY(focusEditor(world));
-        controller.select(*paragraph, 30, true);
+        controller.selecting().select(*paragraph, 30, true);
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_Space); // the insertor's preselected kind: an action paragraph
-        QVERIFY(controller.startItem() != paragraph);
+        QVERIFY(controller.selecting().startItem() != paragraph);
         typeInEditor(world, u"A gull lands."_s);
         QVERIFY(scriptText(controller).contains(u"A gull lands."_s));
         QVERIFY(outlineMatchesTheItems(world));
@@ -344,7 +345,7 @@ private Q_SLOTS:
         });
         QVERIFY(paragraph);
         QVERIFY(focusEditor(world));
-        controller.select(*paragraph, paragraph->textString().value_or(QString()).size(), true);
+        controller.selecting().select(*paragraph, paragraph->textString().value_or(QString()).size(), true);
         world.settle();
         typeInEditor(world, u" Gulls."_s);
         const QString typed = scriptText(controller);
@@ -389,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(paragraph);
         const QString before = scriptText(controller);
         const qsizetype end = paragraph->textString().value_or(QString()).size();
-        controller.select(*paragraph, end, true);
+        controller.selecting().select(*paragraph, end, true);
         world.settle();
         QVERIFY(focusEditor(world));
         typeInEditor(world, u" Gulls."_s);
@@ -435,7 +436,7 @@ private Q_SLOTS:
             BaseItem *row;
         } cases[] = {{"a paragraph", paragraph, paragraph}, {"a scene heading", heading, scene}};
         for (const auto &each : cases) {
-            controller.select(*each.edited, textOf(*each.edited).size(), true);
+            controller.selecting().select(*each.edited, textOf(*each.edited).size(), true);
             world.settle();
             const int row = view.rowForItem(tree.nodeFor(*each.row));
             QVERIFY2(row >= 0, each.name);
@@ -458,11 +459,11 @@ private Q_SLOTS:
 
         // A new paragraph after the first one: rows come, so the outline is brought to the tree.
         const OutlineTree::Refreshes before = tree.refreshes();
-        controller.select(*paragraph, textOf(*paragraph).size(), true);
+        controller.selecting().select(*paragraph, textOf(*paragraph).size(), true);
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_Space); // the insertor's preselected kind
-        BaseItem *made = controller.startItem();
+        BaseItem *made = controller.selecting().startItem();
         QVERIFY(made && made != paragraph);
         QVERIFY(tree.refreshes().wholeRedraws + tree.refreshes().reloads > before.wholeRedraws + before.reloads);
         QVERIFY(outlineMatchesTheItems(world));
@@ -533,7 +534,7 @@ private Q_SLOTS:
             {"a closed scene", paragraphsOf(*closed).front(), closed},
         };
         for (const auto &each : cases) {
-            controller.select(*each.paragraph, textOf(*each.paragraph).size(), true);
+            controller.selecting().select(*each.paragraph, textOf(*each.paragraph).size(), true);
             world.settle();
             const std::vector<const BaseItem *> openBefore = expandedItems(tree);
             const std::vector<const BaseItem *> rowsBefore = shownItems(view);
@@ -544,7 +545,7 @@ private Q_SLOTS:
             std::optional<PaintRecorder> paints(std::in_place, *view.viewport());
 
             key(world, Qt::Key_Return);
-            BaseItem *made = controller.startItem();
+            BaseItem *made = controller.selecting().startItem();
             QVERIFY2(made && made != each.paragraph && made->parent() == each.scene, each.name);
             QCOMPARE(tree.refreshes().rebuilds, before.rebuilds);
             QCOMPARE(tree.refreshes().reloads, before.reloads);
@@ -590,7 +591,7 @@ private Q_SLOTS:
         BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
         QVERIFY(focusEditor(world));
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_S);
@@ -602,7 +603,7 @@ private Q_SLOTS:
         QVERIFY(typed.contains(u"KITCHEN"_s));
         QVERIFY(typed.contains(u"Gulls cry."_s));
         Revision &first = controller.revision();
-        const QString caretText = textOf(*controller.startItem());
+        const QString caretText = textOf(*controller.selecting().startItem());
         const qsizetype caretOffset = controller.selection().startOffset();
         const QString titleBefore = shownTitle(world);
 
@@ -623,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(&controller.revision(), &first);
         QCOMPARE(first.next(), nullptr);
         QCOMPARE(scriptText(controller), typed);
-        QCOMPARE(textOf(*controller.startItem()), caretText);
+        QCOMPARE(textOf(*controller.selecting().startItem()), caretText);
         QCOMPARE(controller.selection().startOffset(), caretOffset);
         QCOMPARE(shownTitle(world), titleBefore);
 
@@ -646,7 +647,7 @@ private Q_SLOTS:
         BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
         QVERIFY(focusEditor(world));
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_S);
@@ -679,7 +680,7 @@ private Q_SLOTS:
         BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
         QVERIFY(focusEditor(world));
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         const auto listShown = [] {
             const QWidgetList widgets = QApplication::allWidgets();
@@ -745,7 +746,7 @@ private Q_SLOTS:
         BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
         QVERIFY(focusEditor(world));
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_S);
@@ -829,16 +830,16 @@ private Q_SLOTS:
         BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
         QVERIFY(focusEditor(world));
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         key(world, Qt::Key_Return);
         key(world, Qt::Key_S); // the insertor's key for a scene heading
-        BaseItem *made = controller.startItem();
+        BaseItem *made = controller.selecting().startItem();
         QVERIFY(made && made->type() == ItemType::intExt);
         QCOMPARE(textOf(*made), u"INT. "_s);
         typeInEditor(world, typed);
         QCOMPARE(textOf(*made).toUpper(), heading);
-        QCOMPARE(controller.startItem(), made);
+        QCOMPARE(controller.selecting().startItem(), made);
         QCOMPARE(controller.selection().startOffset(), qsizetype(heading.size()));
         // Undo takes the typing back to the prefilled heading.
         QTest::keyClick(&world.editor(), Qt::Key_Z, Qt::ControlModifier);

@@ -17,6 +17,7 @@
 #include "EditorView/EditorView.h"
 #include "EditorView/Popups/InsertorView.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
@@ -133,7 +134,7 @@ public:
             break;
         case StepKind::split:
             if (BaseItem *item = randomTextItem(4)) {
-                m_world.controller->select(*item, number(1, textOf(*item).size() - 1), false);
+                m_world.controller->selecting().select(*item, number(1, textOf(*item).size() - 1), false);
                 m_world.settle();
                 QTest::keyClick(&editor(), Qt::Key_Return);
                 answerTheInsertor();
@@ -210,7 +211,7 @@ private:
     void caretAtRandom()
     {
         if (BaseItem *item = randomTextItem()) {
-            m_world.controller->select(*item, number(0, textOf(*item).size()), false);
+            m_world.controller->selecting().select(*item, number(0, textOf(*item).size()), false);
             m_world.settle();
         }
     }
@@ -227,7 +228,7 @@ private:
         BaseItem &end = *found[last];
         const qsizetype startOffset = number(0, textOf(start).size());
         const qsizetype endOffset = &start == &end ? number(startOffset, textOf(end).size()) : number(0, textOf(end).size());
-        m_world.controller->select(start, startOffset, end, endOffset);
+        m_world.controller->selecting().select(start, startOffset, end, endOffset);
         m_world.settle();
         return true;
     }

@@ -16,6 +16,7 @@
 #include "EditorView/EditorView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -115,7 +116,7 @@ private Q_SLOTS:
         BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
         QVERIFY(last);
         world.editor().setFocus(Qt::OtherFocusReason);
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         QCOMPARE(QApplication::focusWidget(), &world.editor());
         const QString before = chromeScriptText(controller);
@@ -180,7 +181,7 @@ private Q_SLOTS:
         const QString textBefore = *paragraph.textString();
         const qsizetype offset = paragraph.lastValidCaretOffset();
         world.editor().setFocus(Qt::OtherFocusReason);
-        controller.select(paragraph, offset, false);
+        controller.selecting().select(paragraph, offset, false);
         world.settle();
         world.editor().centerCaretIfNotVisible();
         world.settle();
@@ -206,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(caret->revision(), &controller.revision());
         QCOMPARE(caret->sharedId(), sharedId);
         QCOMPARE(controller.selection().startOffset(), offset);
-        QVERIFY(controller.collapsed());
+        QVERIFY(controller.selecting().collapsed());
         // The caret stands where it stood in the view; the copy may cut its pages otherwise.
         const std::optional<QRectF> caretAfter = world.editor().absCaretRect();
         QVERIFY(caretAfter);
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(paragraphs.size() > 20);
         BaseItem &paragraph = *paragraphs[paragraphs.size() * 3 / 5];
         world.editor().setFocus(Qt::OtherFocusReason);
-        controller.select(paragraph, 0, false);
+        controller.selecting().select(paragraph, 0, false);
         world.settle();
         world.editor().centerCaretIfNotVisible();
         world.settle();

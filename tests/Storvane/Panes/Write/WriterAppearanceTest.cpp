@@ -15,8 +15,11 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/BackgroundTaskManager.h"
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorObserver.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Editor/EditorTyping.h"
 #include "Model/Page.h"
@@ -43,7 +46,7 @@ namespace {
 QStringList paneRegistrations(EditorController &controller, Writer &writer)
 {
     QStringList names;
-    for (EditorDelegate *delegate : controller.allDelegates()) {
+    for (EditorDelegate *delegate : controller.delegates().allDelegates()) {
         const void *id = delegate->editorDelegateId();
         if (delegate == controller.coreDataObserver())
             names << QStringLiteral("observer");
@@ -119,7 +122,7 @@ private Q_SLOTS:
         book.templateName = QStringLiteral("Novel");
         WriteWorld world(book);
         Writer &writer = *world.writer();
-        QVERIFY(world.controller->bookBased());
+        QVERIFY(world.controller->pageQueries().bookBased());
         QVERIFY(writer.whatToShow()->isHidden());
         QCOMPARE(writer.searchField()->width(), screenplayField + 30);
         QVERIFY(!saveScreen(*world.window, QStringLiteral("WriteBook")).isEmpty());
@@ -181,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(world.window->defaultFirstResponder(), &world.editor());
         QVERIFY(writer.listenTo());
 
-        const qint64 first = world.controller->firstPageWithoutTitle();
+        const qint64 first = world.controller->pageQueries().firstPageWithoutTitle();
         QCOMPARE(first == 0, firstIsPageOne);
         const std::vector<PageView *> pages = byTop(world.editor());
         QVERIFY(first < qint64(pages.size()));
@@ -237,7 +240,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         QFETCH(bool, shown);
         WriteWorld world;
-        world.controller->setShowWatermark(!shown);
+        world.controller->appearance().setShowWatermark(!shown);
         const QString key = QStringLiteral("watermark-enabled");
         if (value == 0)
             world.controller->packageManager().metadata()->remove(key);
@@ -246,7 +249,7 @@ private Q_SLOTS:
                                           : value == 2 ? ArchiveValue(false)
                                                        : ArchiveValue(QStringLiteral("1")),
                                           key);
-        QCOMPARE(world.controller->showWatermark(), shown);
+        QCOMPARE(world.controller->appearance().showWatermark(), shown);
     }
 
     void aClosedWindowsPaneHearsNothingMore()
@@ -266,10 +269,10 @@ private Q_SLOTS:
         // Changes of the package, the appearance and the text after the close reach only the main pane.
         world.controller->setMetadata(ArchiveValue(true), QStringLiteral("watermark-enabled"));
         NotificationCenter::defaultCenter().post(darkModeRelatedNotification);
-        world.controller->selectFirstEditable();
+        world.controller->selecting().selectFirstEditable();
         world.controller->typing().insertTextConsideringQuotes(QStringLiteral("x"));
         world.settle();
-        QVERIFY(world.controller->showWatermark());
+        QVERIFY(world.controller->appearance().showWatermark());
         QCOMPARE(paneRegistrations(*world.controller, *world.writer()),
                  QStringList({"observer", "editor", "outline", "inspector", "writer"}));
     }

@@ -12,6 +12,8 @@
 #include "Panes/Write/Writer.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/BaseItemText.h"
@@ -159,7 +161,7 @@ private Q_SLOTS:
         QTemporaryDir folder(exportFolder());
         WriteWorld world(kind(templateName));
         Writer &writer = *world.writer();
-        QCOMPARE(Writer::allowedTypes(world.controller->bookBased()), types);
+        QCOMPARE(Writer::allowedTypes(world.controller->pageQueries().bookBased()), types);
         ExportPanel *panel = openPanel(world, folder.path());
         QVERIFY(panel);
         QCOMPARE(panel->nameFilters(), titles);
@@ -368,7 +370,7 @@ private Q_SLOTS:
                 paragraph = &item;
         });
         QVERIFY(paragraph);
-        controller.select(*paragraph, 0, true);
+        controller.selecting().select(*paragraph, 0, true);
         world.settle();
         const QString before = paragraph->textString().value_or(QString());
         controller.typing().insertTextConsideringQuotes(u"Z"_s);

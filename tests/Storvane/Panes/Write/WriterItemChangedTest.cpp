@@ -19,6 +19,8 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorLocations.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -164,7 +166,7 @@ bool retype(WriteWorld &world, BaseItem &item, const QString &from, const QStrin
     const qsizetype at = textOf(item).indexOf(from);
     if (at < 0)
         return false;
-    world.controller->select(item, at, item, at + from.size());
+    world.controller->selecting().select(item, at, item, at + from.size());
     world.settle();
     const bool replaced = world.controller->find().replace(to);
     world.settle();
@@ -316,14 +318,14 @@ private Q_SLOTS:
         BaseItem *item = left == u"none"_s ? nullptr : named(controller, left);
         QVERIFY(left == u"none"_s || item);
         if (item && !edit.startsWith(u"delete:"_s)) {
-            controller.select(*item, 0, true);
+            controller.selecting().select(*item, 0, true);
             world.settle();
         }
 
         if (edit.startsWith(u"delete:"_s)) {
             Scene *scene = item->enclosingScene();
             QVERIFY(scene);
-            controller.select(*named(controller, u"G1"_s), 0, true);
+            controller.selecting().select(*named(controller, u"G1"_s), 0, true);
             world.settle();
             dynamic_cast<WriteOutline &>(*writer.outlineColumn()).outlineView().deleteWholeItem(*scene);
             world.settle();
@@ -341,12 +343,12 @@ private Q_SLOTS:
             writer.itemChangedCallback(item, [&runs] { ++runs; });
         } else if (how == u"caret") {
             QVERIFY(next);
-            controller.select(*next, 0, true);
+            controller.selecting().select(*next, 0, true);
             world.settle();
         } else if (how == u"same") {
-            controller.select(*item, 2, true);
+            controller.selecting().select(*item, 2, true);
             world.settle();
-            QCOMPARE(controller.startItem(), item);
+            QCOMPARE(controller.selecting().startItem(), item);
         } else {
             // The page buttons still follow (the one page has neither neighbour).
             writer.previousPage()->setEnabled(true);
@@ -380,7 +382,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         linkFirstTwoScenes(world);
         controller.locations().updateLocations(named(controller, u"H3"_s), [] {});
-        controller.select(*named(controller, u"G1"_s), 0, true);
+        controller.selecting().select(*named(controller, u"G1"_s), 0, true);
         world.settle();
         QVERIFY(world.document->saveTo(Document::SaveKind::save).ok());
         world.settle();
@@ -388,7 +390,7 @@ private Q_SLOTS:
         const bool couldUndo = controller.canUndo();
         const QString before = reactionState(controller);
         for (const QString &name : {u"H1"_s, u"P1"_s, u"H2"_s, u"P2"_s, u"H3"_s, u"P3"_s, u"G1"_s}) {
-            controller.select(*named(controller, name), 1, true);
+            controller.selecting().select(*named(controller, name), 1, true);
             world.settle();
         }
         QCOMPARE(reactionState(controller), before);
@@ -402,7 +404,7 @@ private Q_SLOTS:
         WriteWorld world(outline(script(u"HARBOUR"_s)));
         linkFirstTwoScenes(world);
         BaseItem &heading = *named(*world.controller, u"H1"_s);
-        world.controller->select(heading, 0, true);
+        world.controller->selecting().select(heading, 0, true);
         world.settle();
         QVERIFY(retype(world, heading, u"HARBOUR"_s, u"DOCKS"_s));
         world.writer()->itemChangedCallback(&heading);
@@ -431,7 +433,7 @@ private Q_SLOTS:
         WriteWorld world(outline(script(u"HARBOUR"_s)));
         linkFirstTwoScenes(world);
         BaseItem &heading = *named(*world.controller, u"H1"_s);
-        world.controller->select(heading, 0, true);
+        world.controller->selecting().select(heading, 0, true);
         world.settle();
         QVERIFY(retype(world, heading, u"HARBOUR"_s, u"DOCKS"_s));
         int runs = 0;
@@ -456,7 +458,7 @@ private Q_SLOTS:
         auto world = std::make_unique<WriteWorld>(outline(script(u"HARBOUR"_s)));
         linkFirstTwoScenes(*world);
         BaseItem &heading = *named(*world->controller, u"H1"_s);
-        world->controller->select(heading, 0, true);
+        world->controller->selecting().select(heading, 0, true);
         world->settle();
         QVERIFY(retype(*world, heading, u"HARBOUR"_s, u"DOCKS"_s));
         world->writer()->itemChangedCallback(&heading, [] {});
@@ -475,7 +477,7 @@ S
   G "Gulls cry."
 )"_s, u"Novel"_s));
         EditorController &controller = *world.controller;
-        QVERIFY(controller.bookBased());
+        QVERIFY(controller.pageQueries().bookBased());
         BaseItem *heading = nth(controller, ItemType::intExt, 0);
         QVERIFY(heading);
         int runs = 0;
@@ -501,7 +503,7 @@ S
         for (int n = 0; n < 10; ++n)
             controller.locations().updateLocations(nth(controller, ItemType::intExt, n), [] {});
         world.settle();
-        controller.select(*nth(controller, ItemType::general, 0), 0, true);
+        controller.selecting().select(*nth(controller, ItemType::general, 0), 0, true);
         world.settle();
 
         Find *find = world.editor().find();
@@ -603,11 +605,11 @@ S
         });
         QVERIFY(first && last && first != last);
         BaseItem *target = page == u"first"_s ? first : last;
-        controller.select(target == first ? *last : *first, 0, true);
+        controller.selecting().select(target == first ? *last : *first, 0, true);
         world.settle();
         writer.previousPage()->setEnabled(!previous);
         writer.nextPage()->setEnabled(!next);
-        controller.select(*target, 0, true);
+        controller.selecting().select(*target, 0, true);
         world.settle();
         QCOMPARE(writer.previousPage()->isEnabled(), previous);
         QCOMPARE(writer.nextPage()->isEnabled(), next);
@@ -619,7 +621,7 @@ S
         WriteWorld world(outline(script(u"HARBOUR"_s)));
         EditorController &controller = *world.controller;
         BaseItem &heading = *named(controller, u"H3"_s);
-        controller.select(heading, 3, true);
+        controller.selecting().select(heading, 3, true);
         world.settle();
         QCOMPARE(locationOfHeading(heading), u"-"_s);
         world.writer()->notification(u"ouch"_s);
@@ -633,7 +635,7 @@ S
     {
         WriteWorld world(outline(script(u"HARBOUR"_s)));
         EditorController &controller = *world.controller;
-        controller.select(*named(controller, u"G1"_s), 0, true);
+        controller.selecting().select(*named(controller, u"G1"_s), 0, true);
         world.settle();
         Find *find = world.editor().find();
         QVERIFY(find);

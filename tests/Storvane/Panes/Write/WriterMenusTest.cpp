@@ -18,6 +18,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -61,7 +62,7 @@ void prepare(WriteWorld &world, Situation situation)
     }
     switch (situation) {
     case Situation::caretInHeading:
-        controller.select(*WriterMenus::item(controller, ItemType::intExt), 0, false);
+        controller.selecting().select(*WriterMenus::item(controller, ItemType::intExt), 0, false);
         break;
     case Situation::range:
         controller.find().goTo(1);
@@ -447,7 +448,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         controller.find().goTo(1);
         world.settle();
-        QVERIFY(controller.collapsed());
+        QVERIFY(controller.selecting().collapsed());
         QLineEdit &field = inspectorField(*world.writer(), u"Anna"_s);
         QCOMPARE(window.focusWidget(), &field);
         const QString script = controller.statistics().dumpItems(0, controller.rootItem());
@@ -470,7 +471,7 @@ private Q_SLOTS:
         BaseItem &general = *WriterMenus::item(controller, ItemType::general);
         const QString text = general.textString().value_or(QString());
         QVERIFY(text.size() > 6);
-        controller.select(general, 0, general, 4);
+        controller.selecting().select(general, 0, general, 4);
         world.settle();
         QVERIFY(!WriterMenus::alert(window));
         QVERIFY(perform(window, MenuItemId::menuCopy));
@@ -478,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(perform(window, MenuItemId::menuCut));
         world.settle();
         QCOMPARE(general.textString().value_or(QString()), text.mid(4));
-        QVERIFY(controller.collapsed());
+        QVERIFY(controller.selecting().collapsed());
         QVERIFY(perform(window, MenuItemId::menuPaste));
         world.settle();
         // The paste puts a paragraph of its own in the first one's place.
@@ -552,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(controller.revision().previous(), first);
         world.settle();
         QVERIFY(controller.docShown);
-        QVERIFY(controller.isLastRevision() && !controller.isFirstRevision());
+        QVERIFY(controller.revisions().isLastRevision() && !controller.revisions().isFirstRevision());
     }
 
     void deleteRevisionAsksFirst_data()
@@ -576,7 +577,7 @@ private Q_SLOTS:
         QCOMPARE(&controller.revision() == last, !confirmed);
         QCOMPARE(writer.revisionToStore().contains(last), confirmed);
         if (confirmed)
-            QVERIFY(controller.isFirstRevision() && controller.isLastRevision());
+            QVERIFY(controller.revisions().isFirstRevision() && controller.revisions().isLastRevision());
     }
 
     // The view state is saved before each step and brought back after it.
@@ -590,7 +591,7 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(perform(*world.window, MenuItemId::menuPreviousRevision));
         world.settle();
-        QVERIFY(controller.isFirstRevision());
+        QVERIFY(controller.revisions().isFirstRevision());
         QVERIFY(writer.revisionToStore().contains(last));
         QCOMPARE(writer.revisionToStore().at(last).zoomIndex, 3);
         // A revision met for the first time keeps the zoom.
@@ -614,7 +615,7 @@ private Q_SLOTS:
         world.controller->find().goTo(2);
         world.settle();
         QVERIFY(perform(*world.window, MenuItemId::menuToggleInOutline));
-        QCOMPARE(RecordingOutline::toggled, std::vector<BaseItem *>{world.controller->startItem()});
+        QCOMPARE(RecordingOutline::toggled, std::vector<BaseItem *>{world.controller->selecting().startItem()});
     }
 
     // The find and format rows act on the active editor view.
@@ -633,14 +634,14 @@ private Q_SLOTS:
         BaseItem &general = *WriterMenus::item(controller, ItemType::general);
         const QString word = general.textString().value_or(QString()).section(u' ', 0, 0);
         QVERIFY(!word.isEmpty());
-        controller.select(general, 0, general, word.size());
+        controller.selecting().select(general, 0, general, word.size());
         world.settle();
         QVERIFY(perform(window, MenuItemId::menuFindSelection));
         QCOMPARE(find->searchField->text(), word);
         QVERIFY(window.validateMenuItem(MenuItemId::menuFindNext));
         QVERIFY(window.validateMenuItem(MenuItemId::menuFindPrevious));
         QVERIFY(perform(window, MenuItemId::menuFindPrevious));
-        QCOMPARE(controller.selectedText().compare(word, Qt::CaseInsensitive), 0);
+        QCOMPARE(controller.selecting().selectedText().compare(word, Qt::CaseInsensitive), 0);
 
         QVERIFY(perform(window, MenuItemId::menuFastFormatter));
         QVERIFY(FormatAssistant::existing(view));

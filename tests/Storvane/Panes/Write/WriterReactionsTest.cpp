@@ -13,6 +13,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -69,19 +70,19 @@ QString picture(const QTemporaryDir &folder)
 // A figure made after the paragraph; the caret is then in it.
 BaseItem *figureAfter(WriteWorld &world, BaseItem &paragraph, const QString &file)
 {
-    world.controller->select(paragraph, 3, true);
+    world.controller->selecting().select(paragraph, 3, true);
     if (!world.controller->insertion().destroySelectedItemAndReplaceWith(ItemType::figure, QStringLiteral("Figure"), file, false)
              .ok())
         return nullptr;
     world.settle();
-    BaseItem *figure = world.controller->startItem();
+    BaseItem *figure = world.controller->selecting().startItem();
     return figure && figure->type() == ItemType::figure ? figure : nullptr;
 }
 
 // Puts the caret at the start of the item (a figure's only place).
 void caretAtStartOf(WriteWorld &world, BaseItem &item)
 {
-    world.controller->select(item, 0, true);
+    world.controller->selecting().select(item, 0, true);
     world.settle();
 }
 
@@ -180,7 +181,7 @@ private Q_SLOTS:
         for (const QString &step : steps.split(u' ')) {
             const QStringList parts = step.split(u':');
             caretAtStartOf(world, *targets.at(parts[0]));
-            QCOMPARE(world.controller->startItem(), targets.at(parts[0]));
+            QCOMPARE(world.controller->selecting().startItem(), targets.at(parts[0]));
             const bool shown = parts[1] == QLatin1String("1");
             QVERIFY2(rulerPlaced(writer, shown), qPrintable(step));
             // The user's choice stays as it was.
@@ -313,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(!paragraphs.empty());
         BaseItem &item = *paragraphs.front();
         const QString original = textOf(item);
-        controller.select(item, 3, true);
+        controller.selecting().select(item, 3, true);
         QStringList expected;
         switch (mark) {
         case 0:
@@ -322,7 +323,7 @@ private Q_SLOTS:
             break;
         case 1:
             for (const QString &title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}) {
-                controller.select(item, 3, true);
+                controller.selecting().select(item, 3, true);
                 Note *note = controller.storyBible().createNoteAtCaret(NoteType::scriptNote);
                 QVERIFY(note);
                 note->setTitle(title);
@@ -360,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(!paragraphs.empty());
         BaseItem &item = *paragraphs.front();
         const QString original = textOf(item);
-        controller.select(item, 3, true);
+        controller.selecting().select(item, 3, true);
         controller.insertion().addAlt();
         world.settle();
         QCOMPARE(textOf(item), QString());

@@ -11,6 +11,7 @@
 #include "Panes/Write/WriteBackgroundView.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
 #include "Services/ColorExtensions.h"
 #include "Services/Constants.h"
@@ -46,7 +47,7 @@ void apply(Writer &writer, SplitState state)
 int registeredEditors(EditorController &controller, Writer &writer)
 {
     int count = 0;
-    for (EditorDelegate *delegate : controller.allDelegates()) {
+    for (EditorDelegate *delegate : controller.delegates().allDelegates()) {
         const auto &views = writer.editorViews();
         count += std::count(views.begin(), views.end(), delegate->editorDelegateId());
     }
@@ -261,9 +262,9 @@ private Q_SLOTS:
     {
         WriteWorld world;
         Writer &writer = *world.writer();
-        QCOMPARE(writer.backgroundView()->specialColor, world.controller->backgroundColor());
+        QCOMPARE(writer.backgroundView()->specialColor, world.controller->appearance().backgroundColor());
         QCOMPARE(writer.backgroundView()->backgroundColor().rgb(),
-                 world.controller->backgroundColor() ? darker(*world.controller->backgroundColor(), 0.93).rgb()
+                 world.controller->appearance().backgroundColor() ? darker(*world.controller->appearance().backgroundColor(), 0.93).rgb()
                                                      : QColor::fromRgbF(0.93f, 0.93f, 0.93f).rgb());
     }
 };

@@ -12,6 +12,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorSpelling.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -37,7 +38,7 @@ QString viewState(Writer &writer)
     return QStringLiteral("zoom %1 top %2 caret %3@%4")
         .arg(editor.zoomIndex())
         .arg(editor.visibleRect().top())
-        .arg(controller.startItem() ? controller.startItem()->uniqueId() : QStringLiteral("none"))
+        .arg(controller.selecting().startItem() ? controller.selecting().startItem()->uniqueId() : QStringLiteral("none"))
         .arg(selection.exists() ? QString::number(selection.startOffset()) : QStringLiteral("-"));
 }
 
@@ -51,7 +52,7 @@ void caretIntoEditable(EditorController &controller, int n, qsizetype offset)
             found = &item;
     });
     QVERIFY(found);
-    controller.select(*found, offset, false);
+    controller.selecting().select(*found, offset, false);
 }
 
 } // namespace
@@ -175,9 +176,9 @@ private Q_SLOTS:
         WriteWorld world(options);
         Writer &writer = *world.writer();
         EditorController &controller = *world.controller;
-        controller.set(controller.lastRevision());
+        controller.set(controller.revisions().lastRevision());
         world.settle();
-        QVERIFY(controller.isLastRevision());
+        QVERIFY(controller.revisions().isLastRevision());
         for (EditorView *view : writer.editorViews())
             view->zoom(6);
         caretIntoEditable(controller, 6, 3);
@@ -190,11 +191,11 @@ private Q_SLOTS:
         writer.popRevisionDescription();
         world.settle();
         // Met for the first time: the zoom and the scroll stay, the caret goes to the first editable place.
-        QVERIFY(controller.isFirstRevision());
+        QVERIFY(controller.revisions().isFirstRevision());
         QCOMPARE(world.editor().zoomIndex(), 6);
-        BaseItem *firstPlace = controller.startItem();
-        controller.selectFirstEditable();
-        QCOMPARE(controller.startItem(), firstPlace);
+        BaseItem *firstPlace = controller.selecting().startItem();
+        controller.selecting().selectFirstEditable();
+        QCOMPARE(controller.selecting().startItem(), firstPlace);
 
         for (EditorView *view : writer.editorViews())
             view->zoom(3);

@@ -14,6 +14,8 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -226,14 +228,14 @@ private Q_SLOTS:
             return item && item->transformable();
         };
         QStringList others;
-        for (const auto &item : controller.templateItems()) {
+        for (const auto &item : controller.pageQueries().templateItems()) {
             if (item->transformable())
                 others << item->name;
         }
 
         BaseItem *free = firstOfTemplateItem(controller, transformable);
         QVERIFY(free);
-        controller.select(*free, 0, false);
+        controller.selecting().select(*free, 0, false);
         world.settle();
         QStringList expected{locDirectlyItemName(free->templateItem())};
         for (const QString &name : others) {
@@ -244,14 +246,14 @@ private Q_SLOTS:
         QVERIFY(writer.transformButton()->isEnabled());
 
         // Choosing an entry transforms the paragraph at the caret.
-        controller.select(*free, 0, false);
+        controller.selecting().select(*free, 0, false);
         world.settle();
         const QString target = others.at(others.front() == free->templateItem() ? 1 : 0);
         const int position = int(expected.indexOf(locDirectlyItemName(target)));
         writer.transformButton()->mainAction(position);
         world.settle();
-        QVERIFY(controller.startItem());
-        QCOMPARE(controller.startItem()->templateItem(), target);
+        QVERIFY(controller.selecting().startItem());
+        QCOMPARE(controller.selecting().startItem()->templateItem(), target);
     }
 
     void theInsertPullDownOffersATableOfContentsInBooksOnly_data()

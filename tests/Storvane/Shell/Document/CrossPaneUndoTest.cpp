@@ -41,6 +41,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorLocations.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
@@ -289,7 +290,7 @@ private:
             m_world.controller->locations().updateLocations(heading, [] {});
         m_world.settle();
         if (BaseItem *paragraph = pick(paragraphs)) {
-            m_world.controller->select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
+            m_world.controller->selecting().select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
             m_world.settle();
         }
     }
@@ -310,7 +311,7 @@ private:
         } else if (action == PaneAction::moveCaret) {
             // No edit: a click on the page at the caret or a few arrow keys within the paragraph. It
             // begins no step the Edit menu would name, and leaves no step that an Undo would find empty.
-            const std::optional<PageRect> caret = m_world.controller->caretRect();
+            const std::optional<PageRect> caret = m_world.controller->selecting().caretRect();
             PageView *page = caret && caret->page ? editor.viewFor(*caret->page) : nullptr;
             if (page && number(0, 1) == 0) {
                 QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * editor.zoomFactor()).toPoint());
@@ -370,7 +371,7 @@ private:
             field = characterPane->characterDescription();
         if (!field || !field->isVisible() || !field->isEnabled())
             return false;
-        const std::optional<PageRect> caret = m_world.controller->caretRect();
+        const std::optional<PageRect> caret = m_world.controller->selecting().caretRect();
         PageView *page = caret && caret->page ? m_world.editor().viewFor(*caret->page) : nullptr;
         if (!page)
             return false;

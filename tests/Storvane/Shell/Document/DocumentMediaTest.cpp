@@ -41,13 +41,13 @@ public:
         EditorController &controller = *document.mainEditorController();
         charakter = newCharakter(DocumentWorld::context(document), &controller.revision());
         charakter->setName(name);
-        controller.add(*this, false);
+        controller.delegates().add(*this, false);
     }
     ~DocumentMediaOwner() override
     {
         // The document may have closed before: its controller went with it.
         if (m_document && m_document->mainEditorController())
-            m_document->mainEditorController()->remove(*this);
+            m_document->mainEditorController()->delegates().remove(*this);
     }
 
     Media *createMedia(const QString &path) override

@@ -5,6 +5,8 @@
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorController.h"
@@ -55,7 +57,7 @@ QString expectedKinds(EditorController &controller, const QString &current, bool
 {
     QStringList parts;
     parts << loc(atEnd ? LocalizedString::TOUCHBAR_INSERT : LocalizedString::TOUCHBAR_UPDATE) + QStringLiteral("/black");
-    for (const std::shared_ptr<TemplateItem> &item : controller.templateItems()) {
+    for (const std::shared_ptr<TemplateItem> &item : controller.pageQueries().templateItems()) {
         if (item->transformable() && item->name != current)
             parts << locDirectlyItemName(item->name) + (atEnd ? QStringLiteral("/green") : QStringLiteral("/blue"));
     }
@@ -92,7 +94,7 @@ TypedCue typeTwoLettersInACue(EditorViewWorld &world)
             break;
         }
     }
-    controller.select(*typed.cue);
+    controller.selecting().select(*typed.cue);
     controller.typing().insert(typed.prefix);
     world.settle();
     return typed;
@@ -118,9 +120,9 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
         QVERIFY(dialogue);
-        controller.select(*dialogue, atEnd ? textOf(*dialogue).size() : 3, false);
+        controller.selecting().select(*dialogue, atEnd ? textOf(*dialogue).size() : 3, false);
         world.settle();
-        QCOMPARE(controller.atEnd(), atEnd);
+        QCOMPARE(controller.selecting().atEnd(), atEnd);
         const std::shared_ptr<TouchBarBuilder> bar = world.view->makeTouchBar();
         QCOMPARE(bar, world.view->touchbarBuilder());
         QCOMPARE(bar->identifierText(), QStringLiteral("writerCards"));
@@ -135,11 +137,11 @@ private Q_SLOTS:
         const ScrubberButtonDescription &last = bar->scrubberBuilder()->buttons().back();
         last.action();
         world.settle();
-        QCOMPARE(locDirectlyItemName(controller.startItem()->templateItem()), *last.title);
+        QCOMPARE(locDirectlyItemName(controller.selecting().startItem()->templateItem()), *last.title);
         // The caption does nothing.
-        const QString before = textOf(*controller.startItem());
+        const QString before = textOf(*controller.selecting().startItem());
         bar->scrubberBuilder()->buttons().front().action();
-        QCOMPARE(textOf(*controller.startItem()), before);
+        QCOMPARE(textOf(*controller.selecting().startItem()), before);
     }
 
     // A change of the document lets the kinds bar go only when the bar would show something else; the bar
@@ -152,12 +154,12 @@ private Q_SLOTS:
         BaseItem *cue = firstOf(controller, ItemType::persona);
         QVERIFY(dialogue && cue);
         QString otherKind;
-        for (const std::shared_ptr<TemplateItem> &item : controller.templateItems()) {
+        for (const std::shared_ptr<TemplateItem> &item : controller.pageQueries().templateItems()) {
             if (item && item->transformable() && item->name != dialogue->templateItem())
                 otherKind = item->name;
         }
         QVERIFY(!otherKind.isEmpty());
-        controller.select(*dialogue, 3, false);
+        controller.selecting().select(*dialogue, 3, false);
         world.settle();
         int drops = 0;
         world.view->dropTouchBar = [&drops] { ++drops; };
@@ -170,7 +172,7 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(drops, 1);
 
-        controller.select(*cue);
+        controller.selecting().select(*cue);
         world.settle();
         world.view->makeTouchBar();
         drops = 0;
@@ -184,7 +186,7 @@ private Q_SLOTS:
         EditorViewWorld world(2, QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
-        controller.select(*dialogue, 3, false);
+        controller.selecting().select(*dialogue, 3, false);
         dialogue->setTemplateItem(QString());
         QCOMPARE(describeScrubber(*world.view->makeTouchBar()), loc(LocalizedString::TOUCHBAR_UPDATE) + QStringLiteral("/black"));
     }
@@ -198,7 +200,7 @@ private Q_SLOTS:
         EditorController &controller = *world.controller;
         BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
         QVERIFY(dialogue);
-        controller.select(*dialogue, 3, false);
+        controller.selecting().select(*dialogue, 3, false);
         world.settle();
         const std::shared_ptr<TouchBarBuilder> bar = world.view->makeTouchBar();
         controller.typing().insert(QStringLiteral("x"));
@@ -244,12 +246,12 @@ private Q_SLOTS:
         EditorViewWorld world(2, QSize(900, 600), 5);
         EditorController &controller = *world.controller;
         BaseItem *cue = firstOf(controller, ItemType::persona);
-        controller.select(*cue);
+        controller.selecting().select(*cue);
         controller.typing().insert(QStringLiteral("QQ"));
         world.settle();
         QCOMPARE(describeScrubber(*world.view->charactersTouchBar()), QString());
         // Outside a cue: an empty bar, not the end of the program.
-        controller.select(*firstOf(controller, ItemType::dialog, 3), 1, false);
+        controller.selecting().select(*firstOf(controller, ItemType::dialog, 3), 1, false);
         QCOMPARE(describeScrubber(*world.view->charactersTouchBar()), QString());
     }
 
@@ -269,7 +271,7 @@ private Q_SLOTS:
         world.settle();
         EditorController &controller = *world.controller;
         BaseItem *dialogue = firstOf(controller, ItemType::dialog, 10);
-        controller.select(*dialogue, 3, false);
+        controller.selecting().select(*dialogue, 3, false);
         world.settle();
         QCOMPARE(strip.provider(), &editor);
         QVERIFY(strip.barView());
@@ -279,7 +281,7 @@ private Q_SLOTS:
 
         // Another paragraph: the editor lets its bar go and the strip shows the new one.
         BaseItem *cue = firstOf(controller, ItemType::persona);
-        controller.select(*cue);
+        controller.selecting().select(*cue);
         controller.typing().insert(Charakter::find(&controller.revision()).front()->fullname().left(1));
         world.settle();
         QVERIFY(strip.barView());

@@ -1,6 +1,7 @@
 #include "../Document/DocumentTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Shell/Document/Document.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
@@ -99,12 +100,12 @@ private Q_SLOTS:
         QTest::keyClicks(editor, QStringLiteral("KITCHEN - NIGHT"));
         world.settle();
         EditorController &controller = *document->mainEditorController();
-        controller.selectAll();
-        QVERIFY(controller.selectedText().contains(QStringLiteral("KITCHEN - NIGHT")));
+        controller.selecting().selectAll();
+        QVERIFY(controller.selecting().selectedText().contains(QStringLiteral("KITCHEN - NIGHT")));
         QVERIFY(window->validateMenuItem(MenuItemId::startSpeaking));
         window->menuAction(MenuItemId::startSpeaking).trigger();
         window->menuAction(MenuItemId::stopSpeaking).trigger();
-        QCOMPARE(said, (QStringList{QStringLiteral("say: ") + controller.selectedText(), QStringLiteral("stop")}));
+        QCOMPARE(said, (QStringList{QStringLiteral("say: ") + controller.selecting().selectedText(), QStringLiteral("stop")}));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorPageFrame.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorSelecting.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UserDefaults.h"
 #include "Model/BaseItem.h"
@@ -108,7 +109,7 @@ struct RulerWorld
         item->setLeft(100);
         item->setRight(150);
         world.settle();
-        world.controller->select(*item, 2, false);
+        world.controller->selecting().select(*item, 2, false);
         world.settle();
         return *item;
     }
@@ -495,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(dialogue);
         dialogue->setLeft(120);
         world.settle();
-        controller.select(*dialogue, 2, false);
+        controller.selecting().select(*dialogue, 2, false);
         world.settle();
         QCOMPARE(writer.ruler()->markerLeftInPts(), 120.0);
         std::vector<PageView *> pages = editor.pageViews();

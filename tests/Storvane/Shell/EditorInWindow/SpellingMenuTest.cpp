@@ -4,6 +4,8 @@
 #include "../../EditorView/EditorInputTestSupport.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/BackgroundTaskManager.h"
 #include "Editor/EditorController.h"
@@ -61,7 +63,7 @@ std::pair<BaseItem *, BaseItem *> onFirstAndLastPage(EditorController &controlle
     controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
         if (item.type() != ItemType::general || textOf(item).size() < 10)
             return;
-        const std::vector<PageRect> rects = controller.pageRectsFor(item);
+        const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(item);
         if (rects.empty() || !rects.front().page)
             return;
         const qint64 offset = rects.front().page->offset();
@@ -81,10 +83,10 @@ void putWord(WriteWorld &world, BaseItem &item, const QString &word)
     EditorController &controller = *world.controller;
     if (controller.typing().currentlyAutocapitalizing())
         controller.typing().toggleAutocapitalize();
-    controller.select(item, 0, false);
+    controller.selecting().select(item, 0, false);
     controller.typing().insert(word + u' ');
     world.settle();
-    controller.select(item, 0, item, word.size());
+    controller.selecting().select(item, 0, item, word.size());
 }
 
 bool hasTypo(EditorController &controller, const BaseItem &item, qsizetype length)
@@ -119,7 +121,7 @@ private Q_SLOTS:
         BaseItem *item = firstOf(controller, ItemType::general, 10);
         QVERIFY(item);
         const QString before = textOf(*item);
-        controller.select(*item, 0, *item, 4);
+        controller.selecting().select(*item, 0, *item, 4);
         QMenu menu;
         world.writer()->spelling()->addEntriesForNone(menu);
         QCOMPARE(describeActions(menu.actions()), loc(LocalizedString::DOCUMENT_SPELLING_NOT_FOUND) + u' ' + commonEntries());
@@ -138,14 +140,14 @@ private Q_SLOTS:
         putWord(world, *item, QStringLiteral("helo"));
         world.settle();
         QVERIFY(hasTypo(controller, *item, 4));
-        const std::optional<PageRect> caret = controller.caretRect();
-        controller.select(*item, 1, false);
-        const std::optional<PageRect> inside = controller.caretRect();
+        const std::optional<PageRect> caret = controller.selecting().caretRect();
+        controller.selecting().select(*item, 1, false);
+        const std::optional<PageRect> inside = controller.selecting().caretRect();
         QVERIFY(caret && inside);
         const PagePoint point{inside->canonical.center() + QPointF(1, 0), inside->page};
         QVERIFY(controller.spelling().insideTypo(point));
         controller.pointing().selectWord(point);
-        QCOMPARE(controller.selectedText(), QStringLiteral("helo"));
+        QCOMPARE(controller.selecting().selectedText(), QStringLiteral("helo"));
         std::unique_ptr<QMenu> menu = world.editor().contextMenuFor(point);
         const QStringList guesses = controller.spelling().spellings(QStringLiteral("helo"));
         QVERIFY(guesses.contains(QStringLiteral("hello")));
@@ -179,7 +181,7 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(hasTypo(controller, *first, word.size()));
         QVERIFY(hasTypo(controller, *last, word.size()));
-        QCOMPARE(controller.selectedText(), word);
+        QCOMPARE(controller.selecting().selectedText(), word);
         QMenu menu;
         world.writer()->spelling()->addEntriesFor(controller.spelling().spellings(word), menu);
         const LocalizedString command = learn ? LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING

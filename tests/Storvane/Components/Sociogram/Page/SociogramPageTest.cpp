@@ -1011,7 +1011,7 @@ private Q_SLOTS:
         w.world.settle();
         w.controller().set(old);
         w.world.settle();
-        QVERIFY(!w.controller().isLastRevision());
+        QVERIFY(!w.controller().revisions().isLastRevision());
         w.show(w.family);
         QCOMPARE(w.lab().nodes().size(), size_t(2));
         for (QPushButton *button : {w.page->addPersonButton(), w.page->addAllCharakter(), w.page->addTextButton()})

@@ -141,7 +141,7 @@ private Q_SLOTS:
         // The main editor's pipeline runs while a window's Write pane has it, as here.
         EditorObserver *pipeline = world.mainController().coreDataObserver();
         QVERIFY(pipeline);
-        world.mainController().add(*pipeline, true);
+        world.mainController().delegates().add(*pipeline, true);
         card->setTitle(QStringLiteral("Cached and changed"));
         world.context()->processPendingChanges();
         QApplication::processEvents();
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QApplication::processEvents();
         world.queue.advance(100);
         QVERIFY(QFileInfo::exists(*path));
-        world.mainController().remove(*pipeline);
+        world.mainController().delegates().remove(*pipeline);
     }
 
     void cardsWithoutUniqueIdGetPicturesOfTheirOwn()

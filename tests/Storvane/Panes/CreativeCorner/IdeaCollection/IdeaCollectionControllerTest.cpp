@@ -522,7 +522,7 @@ private Q_SLOTS:
         s.w.settle();
         QVERIFY(editor.revisions().previousRevision().ok());
         s.w.settle();
-        QVERIFY(!editor.isLastRevision());
+        QVERIFY(!editor.revisions().isLastRevision());
         QCOMPARE(s.w.plot->revision(), &editor.revision());
         s.w.choose(s.w.plot);
         s.w.selectCards(Kind::ideaCard, {s.a});

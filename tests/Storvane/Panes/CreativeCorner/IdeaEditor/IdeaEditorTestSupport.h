@@ -114,11 +114,11 @@ public:
         layout->addWidget(board, 1);
         layout->addWidget(editor);
         selection().add(*editor);
-        world.mainController().add(recorder, false);
+        world.mainController().delegates().add(recorder, false);
     }
     ~EditorWorld()
     {
-        world.mainController().remove(recorder);
+        world.mainController().delegates().remove(recorder);
         selection().remove(*editor);
         host.reset();
     }

@@ -8,6 +8,7 @@
 #include "Panes/Write/Dialogs/EditRevisionDialog.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
@@ -65,8 +66,8 @@ struct RevisionValues
 
 RevisionValues valuesOf(const EditorController &controller)
 {
-    return {controller.revisionPageColor(), controller.showingRevisionPageColor(), controller.revisionMark(),
-            controller.revisionLabel()};
+    return {controller.revisions().revisionPageColor(), controller.revisions().showingRevisionPageColor(), controller.revisions().revisionMark(),
+            controller.revisions().revisionLabel()};
 }
 
 char *toString(const RevisionValues &values)
@@ -134,7 +135,7 @@ private Q_SLOTS:
         const RevisionValues opened = valuesOf(controller);
 
         EditRevisionDialog &sheet = openEditRevision(world);
-        controller.select(paragraph, 0, false);
+        controller.selecting().select(paragraph, 0, false);
         // The pass between the click and the key: the heading the caret left gets its locations.
         world.settle();
         controller.typing().insertTextConsideringQuotes(u"x"_s);
@@ -143,10 +144,10 @@ private Q_SLOTS:
         QVERIFY2(chunks.lastKind() == NotchKind::insert, qPrintable(toString(chunks.lastKind())));
         choose(*sheet.revisionPageColor, int(opened.pageColor + 1));
         QVERIFY2(chunks.lastKind() == NotchKind::structural, qPrintable(toString(chunks.lastKind())));
-        QCOMPARE(controller.revisionPageColor(), opened.pageColor + 1);
+        QCOMPARE(controller.revisions().revisionPageColor(), opened.pageColor + 1);
         world.settle();
         world.documents->undo(*world.document);
-        QCOMPARE(controller.revisionPageColor(), opened.pageColor);
+        QCOMPARE(controller.revisions().revisionPageColor(), opened.pageColor);
         QCOMPARE(textOf(paragraph), typedFirst);
 
         controller.typing().insertTextConsideringQuotes(u"y"_s);
@@ -156,10 +157,10 @@ private Q_SLOTS:
         QVERIFY2(chunks.lastKind() == NotchKind::insert, qPrintable(toString(chunks.lastKind())));
         typeCommitted(*sheet.revisionMark, u"M"_s);
         QVERIFY2(chunks.lastKind() == NotchKind::structural, qPrintable(toString(chunks.lastKind())));
-        QCOMPARE(controller.revisionMark(), u"M"_s);
+        QCOMPARE(controller.revisions().revisionMark(), u"M"_s);
         world.settle();
         world.documents->undo(*world.document);
-        QCOMPARE(controller.revisionMark(), opened.mark);
+        QCOMPARE(controller.revisions().revisionMark(), opened.mark);
         QCOMPARE(textOf(paragraph), typedSecond);
     }
 
@@ -183,7 +184,7 @@ private Q_SLOTS:
         EditRevisionDialog &sheet = openEditRevision(world);
         typeCommitted(*sheet.revisionMark, typed);
         QCOMPARE(sheet.revisionMark->text(), mark);
-        QCOMPARE(world.controller->revisionMark(), mark);
+        QCOMPARE(world.controller->revisions().revisionMark(), mark);
         QCOMPARE(EditRevisionDialog::firstCharacter(typed), mark);
     }
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
         sheet.revisionMark->selectAll();
         QTest::keyClicks(sheet.revisionMark, u"AB"_s);
         QCOMPARE(sheet.revisionMark->text(), u"A"_s);
-        QCOMPARE(world.controller->revisionMark(), u"A"_s);
+        QCOMPARE(world.controller->revisions().revisionMark(), u"A"_s);
     }
 
     void cancelPutsBackAllFourValues()

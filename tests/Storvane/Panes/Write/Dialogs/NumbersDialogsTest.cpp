@@ -7,6 +7,8 @@
 #include "Panes/Write/Dialogs/SectionNumbersDialog.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Model/IntExt.h"
@@ -213,8 +215,8 @@ private Q_SLOTS:
             heading->setNumber(u"7"_s);
         if (keepExisting)
             found[1]->setNumber(QString());
-        controller.select(*found[1], 0, false);
-        QVERIFY(controller.currentScene());
+        controller.selecting().select(*found[1], 0, false);
+        QVERIFY(controller.pageQueries().currentScene());
 
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         if (remove)
@@ -254,7 +256,7 @@ private Q_SLOTS:
     void theBookBranchStoresTheOptionAndRenumbers()
     {
         WriteWorld world(numbersScript(u"Novel"_s, 20));
-        QVERIFY(world.controller->bookBased());
+        QVERIFY(world.controller->pageQueries().bookBased());
         SceneNumbersDialog &sheet = openSceneNumbers(world);
         checkSheet(*sheet.window, *world.window, u"SectionNumbers"_s);
         QVERIFY(sheet.radio1A1->isChecked());

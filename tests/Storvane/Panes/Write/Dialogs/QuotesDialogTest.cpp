@@ -5,6 +5,7 @@
 #include "Panes/Write/Dialogs/QuotesDialog.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorTyping.h"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!paragraphs.empty());
         BaseItem &paragraph = *paragraphs.front();
         const QString before = textOf(paragraph);
-        controller.select(paragraph, 0, false);
+        controller.selecting().select(paragraph, 0, false);
         controller.typing().insertTextConsideringQuotes(isDouble ? u"\""_s : u"'"_s);
         world.settle();
         QCOMPARE(textOf(paragraph), Quotes::quotes(true, isDouble, style) + before);

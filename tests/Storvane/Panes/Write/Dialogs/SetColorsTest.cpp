@@ -9,6 +9,7 @@
 #include "Panes/Write/WriteBackgroundView.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/EditorAppearance.h"
 #include "Kit/Window/SVWindow.h"
 #include "Editor/EditorController.h"
 #include "Package/PackageManager.h"
@@ -109,11 +110,11 @@ private Q_SLOTS:
         const QString other = paper ? u"textColor"_s : u"bgColor"_s;
         QCOMPARE(storedColor(*world.controller, key), std::optional<QString>(stringFromColor(colour)));
         QCOMPARE(storedColor(*world.controller, other), std::optional<QString>());
-        const std::optional<QColor> set = paper ? world.controller->backgroundColor() : world.controller->textColor();
+        const std::optional<QColor> set = paper ? world.controller->appearance().backgroundColor() : world.controller->appearance().textColor();
         QCOMPARE(set, std::optional<QColor>(colour));
         QCOMPARE((paper ? sheet.bgColor : sheet.textColor)->color(), colour);
         // The Write pane takes the paper colour on the announcement.
-        QCOMPARE(world.writer()->backgroundView()->specialColor, world.controller->backgroundColor());
+        QCOMPARE(world.writer()->backgroundView()->specialColor, world.controller->appearance().backgroundColor());
     }
 
     // A well opens a colour picker on its colour; the colour picked is set like a swatch's.
@@ -148,8 +149,8 @@ private Q_SLOTS:
             QCOMPARE(row.well->color(), chosen);
             QCOMPARE(storedColor(*world.controller, row.key), std::optional<QString>(stringFromColor(chosen)));
         }
-        QCOMPARE(world.controller->textColor(), std::optional<QColor>(chosen));
-        QCOMPARE(world.controller->backgroundColor(), std::optional<QColor>(chosen));
+        QCOMPARE(world.controller->appearance().textColor(), std::optional<QColor>(chosen));
+        QCOMPARE(world.controller->appearance().backgroundColor(), std::optional<QColor>(chosen));
     }
 
     void defaultsRemoveBothColoursAndShowBlackOnWhite()
@@ -164,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(announced.count, 1);
         QVERIFY(!world.controller->metadata(u"bgColor"_s));
         QVERIFY(!world.controller->metadata(u"textColor"_s));
-        QCOMPARE(world.controller->textColor(), std::optional<QColor>());
-        QCOMPARE(world.controller->backgroundColor(), std::optional<QColor>());
+        QCOMPARE(world.controller->appearance().textColor(), std::optional<QColor>());
+        QCOMPARE(world.controller->appearance().backgroundColor(), std::optional<QColor>());
         QCOMPARE(sheet.textColor->color(), QColor(Qt::black));
         QCOMPARE(sheet.bgColor->color(), QColor(Qt::white));
         QCOMPARE(world.writer()->backgroundView()->specialColor, std::optional<QColor>());
@@ -177,7 +178,7 @@ private Q_SLOTS:
     void theWellsShowTheColoursTheSheetOpensWith()
     {
         WriteWorld world;
-        world.controller->setTextColor(rgb(0.2, 0.3, 0.4));
+        world.controller->appearance().setTextColor(rgb(0.2, 0.3, 0.4));
         SetColors &sheet = openSetColors(world);
         QCOMPARE(sheet.textColor->color(), rgb(0.2, 0.3, 0.4));
         QCOMPARE(sheet.bgColor->color(), QColor(Qt::white));
@@ -196,8 +197,8 @@ private Q_SLOTS:
         QCOMPARE(further.size(), std::size_t(1));
         EditorController &second = world.document->secondaryDescription(*further.front())->editorController();
         QVERIFY(&second != world.controller);
-        QCOMPARE(second.textColor(), std::optional<QColor>(*sheet.buttons[1]->color));
-        QCOMPARE(second.backgroundColor(), std::optional<QColor>(*sheet.buttons[6]->color));
+        QCOMPARE(second.appearance().textColor(), std::optional<QColor>(*sheet.buttons[1]->color));
+        QCOMPARE(second.appearance().backgroundColor(), std::optional<QColor>(*sheet.buttons[6]->color));
     }
 };
 

@@ -250,7 +250,7 @@ private Q_SLOTS:
         const int delegates = selectionOf(world).delegateCount();
         inspector.willDisappear();
         QVERIFY(!inspector.lastId());
-        QVERIFY(!world.controller->contains(*pane));
+        QVERIFY(!world.controller->delegates().contains(*pane));
         QVERIFY(selectionOf(world).delegateCount() <= delegates - 2);
         QVERIFY(!pane->view()->parentWidget());
         inspector.reappear();
@@ -314,7 +314,7 @@ private Q_SLOTS:
         pane->setReferences(references);
         const int before = selection.delegateCount();
         selection.add(*pane);
-        world.controller->add(*pane, false);
+        world.controller->delegates().add(*pane, false);
         QCOMPARE(selection.delegateCount(), before + 1);
         pane.reset();
         QCOMPARE(selection.delegateCount(), before);

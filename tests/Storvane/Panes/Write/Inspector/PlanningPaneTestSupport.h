@@ -3,6 +3,7 @@
 #include "InspectorTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
@@ -91,7 +92,7 @@ inline Scene &sceneWithCues(WriteWorld &world, std::size_t atLeast)
 
 inline void moveCaret(WriteWorld &world, BaseItem &item)
 {
-    world.controller->select(item, 0, true);
+    world.controller->selecting().select(item, 0, true);
     world.settle();
 }
 

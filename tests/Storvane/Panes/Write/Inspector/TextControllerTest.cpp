@@ -11,6 +11,7 @@
 #include "Panes/Write/Inspector/SegmentedControl.h"
 #include "Panes/Write/Inspector/ValueStepper.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Model/IntExt.h"
 #include "Model/Scene.h"
 #include "Model/Text.h"
@@ -126,12 +127,12 @@ private Q_SLOTS:
         TextController &pane = InspectorTestSupport::show<TextController>(world, 6);
         QVERIFY(pane.view()->isVisible());
         QCOMPARE(pane.controller(), world.controller);
-        QVERIFY(world.controller->contains(pane));
+        QVERIFY(world.controller->delegates().contains(pane));
         QVERIFY(pane.fontFamily->count() > 0);
         // The switcher hands the caret moves on to the pane.
         BaseItem *heading = world.controller->rootItem().findFirst([](BaseItem &item) { return item.type() == ItemType::intExt; });
         QVERIFY(heading);
-        world.controller->select(*heading, 0, false);
+        world.controller->selecting().select(*heading, 0, false);
         world.settle();
         QCOMPARE(pane.transform->currentIndex(), 3);
         QVERIFY(pane.intExt->isEnabled());
@@ -292,7 +293,7 @@ private Q_SLOTS:
         fixture.caret(dialogue);
         const double alignmentBefore = dialogue.alignment();
         const double spaceBefore = dialogue.spaceBefore();
-        world.controller->select(dialogue, 0, dialogue, 4);
+        world.controller->selecting().select(dialogue, 0, dialogue, 4);
         world.settle();
         TextController &pane = *fixture.pane;
         QCOMPARE(pane.fontMember->currentText(), u"Regular"_s);
@@ -442,8 +443,8 @@ private Q_SLOTS:
         QVERIFY(heading.textString().value_or(QString()).toUpper().startsWith(heading._EXT()));
         QVERIFY(heading.textString().value_or(QString()).endsWith(u"KITCHEN - DAY"_s));
         // The start of the heading: the caret place right after its prefix.
-        QCOMPARE(world.controller->startItem(), &heading);
-        QCOMPARE(world.controller->startOffset(), qsizetype(heading._EXT().size()));
+        QCOMPARE(world.controller->selecting().startItem(), &heading);
+        QCOMPARE(world.controller->selecting().startOffset(), qsizetype(heading._EXT().size()));
     }
 
     void theHeadingPopUpIsOffForOtherItemsAndInBooks()
@@ -555,7 +556,7 @@ private Q_SLOTS:
         fixture.caret(dialogue);
         QVERIFY(!dialogue.isMonoText());
         QVERIFY(pane.removeAlt->isEnabled());
-        QCOMPARE(world.controller->startItem(), &dialogue);
+        QCOMPARE(world.controller->selecting().startItem(), &dialogue);
         pane.removeAlt->click();
         world.settle();
         fixture.caret(dialogue);
@@ -567,7 +568,7 @@ private Q_SLOTS:
         const std::vector<BaseItem *> generals = fixture.items(ItemType::general);
         QVERIFY(generals.size() >= 2);
         BaseItem &action = *generals[0];
-        world.controller->select(action, 0, *generals[1], 0);
+        world.controller->selecting().select(action, 0, *generals[1], 0);
         world.settle();
         pane.selectionChanged(&action, nullptr);
         QVERIFY(!pane.addAlt->isEnabled());
@@ -592,7 +593,7 @@ private Q_SLOTS:
         options.pages = 0;
         WriteWorld world(options);
         TextPaneFixture fixture(world);
-        QVERIFY2(!world.controller->startItem(), "The empty document has no selected item");
+        QVERIFY2(!world.controller->selecting().startItem(), "The empty document has no selected item");
         TextController &pane = *fixture.pane;
         QVERIFY(!pane.traitsFromSelf());
         const Traits before = world.controller->currentTraits;

@@ -7,6 +7,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "Model/BaseItem.h"
 #include "Model/Root.h"
@@ -42,16 +43,16 @@ public:
         view->setAutoFillBackground(true);
         view->show();
         view->raise();
-        world.controller->add(*pane, false);
+        world.controller->delegates().add(*pane, false);
         m_switcher.pane = pane.get();
-        world.controller->add(m_switcher, false);
+        world.controller->delegates().add(m_switcher, false);
         world.settle();
     }
 
     ~TextPaneFixture()
     {
-        if (world.controller->contains(m_switcher))
-            world.controller->remove(m_switcher);
+        if (world.controller->delegates().contains(m_switcher))
+            world.controller->delegates().remove(m_switcher);
     }
 
     TextPaneFixture(const TextPaneFixture &) = delete;
@@ -60,7 +61,7 @@ public:
     // The caret at the offset of the item, then the passes.
     void caret(BaseItem &item, qsizetype offset = 0)
     {
-        world.controller->select(item, offset, false);
+        world.controller->selecting().select(item, offset, false);
         world.settle();
     }
 

@@ -14,6 +14,7 @@
 #include "Panes/Write/Inspector/WriteAttributesHelperView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/ContextFactories.h"
 #include "Model/Mood.h"
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!pane.changeMood()->isHidden());
         QCOMPARE(pane.changeMood()->currentIndex(), 2);
         // Go to: the caret moves to the start of the attribute's paragraph.
-        world.controller->select(*paragraphs(*world.controller).at(0), 0, true);
+        world.controller->selecting().select(*paragraphs(*world.controller).at(0), 0, true);
         pane.x();
         QCOMPARE(world.controller->selection().startItem(), note->item());
         QCOMPARE(world.controller->selection().startOffset(), qsizetype(0));

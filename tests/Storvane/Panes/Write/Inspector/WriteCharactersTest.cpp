@@ -19,6 +19,7 @@
 #include "Panes/Write/Inspector/WriteCharactersListDelegate.h"
 #include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Model/ArcBeat.h"
 #include "Model/CharakterMedia.h"
 #include "Model/Revision.h"
@@ -345,7 +346,7 @@ private Q_SLOTS:
         BaseItem &paragraph = paragraphIn(*world.controller->storyBible().allScenes().at(0));
         BaseItem *following = paragraph.next();
         const QString text = itemTextOf(paragraph);
-        world.controller->select(paragraph, text.size(), true);
+        world.controller->selecting().select(paragraph, text.size(), true);
         world.settle();
         const std::shared_ptr<Template> documentTemplate = world.controller->packageManager().documentTemplate();
         QVERIFY(documentTemplate);
@@ -513,8 +514,8 @@ private Q_SLOTS:
         pane.arcBeatTextView()->setPlainText(QStringLiteral("not refreshed"));
         world.controller->insertion().insertEmpty(ItemType::general, QStringLiteral("General"));
         world.settle();
-        QVERIFY(world.controller->startItem() != &paragraph);
-        QCOMPARE(ItemSplitting::sceneContainer(*world.controller->startItem()), scene);
+        QVERIFY(world.controller->selecting().startItem() != &paragraph);
+        QCOMPARE(ItemSplitting::sceneContainer(*world.controller->selecting().startItem()), scene);
         QCOMPARE(pane.arcBeatTextView()->toPlainText(), QStringLiteral("not refreshed"));
         // The scene heading's text is what the chooser shows: editing it fills the form again.
         BaseItem *heading = scene->firstChild();
@@ -560,7 +561,7 @@ private Q_SLOTS:
         for (const auto &move : moves) {
             list.filteredData.clear();
             moveCaret(world, *move.to);
-            QCOMPARE(world.controller->startItem(), move.to);
+            QCOMPARE(world.controller->selecting().startItem(), move.to);
             QVERIFY2(list.filteredData.empty() != move.fetched, move.name);
         }
     }

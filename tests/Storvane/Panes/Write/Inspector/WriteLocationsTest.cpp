@@ -16,6 +16,8 @@
 #include "Components/Locations/LocationOutlineViewController.h"
 #include "Panes/Write/Inspector/WriteLocationsViewController.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
 #include "Model/LocationSync.h"
@@ -223,7 +225,7 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(headingsNaming(QStringLiteral("HARBOUR - OFFICE")), 1);
         QCOMPARE(int(world.controller->storyBible().allScenes().size()), scenesBefore + 1);
-        QVERIFY(world.controller->startItem() && world.controller->startItem()->type() == ItemType::intExt);
+        QVERIFY(world.controller->selecting().startItem() && world.controller->selecting().startItem()->type() == ItemType::intExt);
 
         // An empty heading at the caret takes the name; no other heading is made.
         moveCaret(world, paragraphIn(*made.scenes[2]));
@@ -266,12 +268,12 @@ private Q_SLOTS:
         const std::vector<Scene *> listed = place->orderedScenesAndSubscenesAsArray();
         QCOMPARE(scenes->actions().size(), qsizetype(listed.size()));
         QCOMPARE(listed.front(), first);
-        const QString page = world.controller->pageFor(first);
+        const QString page = world.controller->pageQueries().pageFor(first);
         QVERIFY2(scenes->actions().at(0)->text().endsWith(QStringLiteral(" (") + page + QStringLiteral(")")),
                  qPrintable(scenes->actions().at(0)->text()));
         scenes->actions().at(0)->trigger();
         world.settle();
-        BaseItem *caret = world.controller->startItem();
+        BaseItem *caret = world.controller->selecting().startItem();
         QVERIFY(caret);
         bool inFirstScene = false;
         first->forSelfAndEachDescendant([&](BaseItem &item) { inFirstScene = inFirstScene || &item == caret; });

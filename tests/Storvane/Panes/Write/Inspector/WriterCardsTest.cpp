@@ -13,6 +13,7 @@
 #include "Panes/Write/Inspector/WriterCardsView.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
 #include "Layout/TextMetrics.h"
@@ -79,7 +80,7 @@ Card *cardOnBoardAt(WriteWorld &world, Scene *scene, const QString &title, doubl
 
 void moveCaretInto(WriteWorld &world, Scene &scene)
 {
-    world.controller->select(scene, 0, true);
+    world.controller->selecting().select(scene, 0, true);
     world.settle();
 }
 
@@ -299,7 +300,7 @@ private Q_SLOTS:
         }
         QVERIFY(heading && paragraph);
         const auto typeInto = [&](BaseItem &item) {
-            controller.select(item, item.textString().value_or(QString()).size(), true);
+            controller.selecting().select(item, item.textString().value_or(QString()).size(), true);
             world.settle();
             controller.typing().insert(QStringLiteral("x"));
         };

@@ -5,6 +5,8 @@
 #include "Model/Scene.h"
 #include "Services/Constants.h"
 
+#include "Editor/EditorPages.h"
+#include "Editor/EditorSelecting.h"
 #include "EditorView/EditorView.h"
 #include "Kit/Window/SVWindow.h"
 #include "Layout/PageRect.h"
@@ -174,7 +176,7 @@ private Q_SLOTS:
         WriteWorld world(scriptOf(40, QStringLiteral("Screenplay with Acts")));
         WriteOutline &outline = outlineOf(world);
         WriteOutlineController &controller = outline.outlineController();
-        QVERIFY(world.controller->actBased());
+        QVERIFY(world.controller->pageQueries().actBased());
         BaseItem &root = world.controller->rootItem();
         const std::vector<BaseItem *> acts = childrenOfKind(root, ItemType::act);
         QVERIFY(!acts.empty());
@@ -272,11 +274,11 @@ private Q_SLOTS:
         WriteOutlineView &view = outline.outlineView();
         BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
         BaseItem *paragraph = outline.tree().nodeFor(*scene)->children().back()->item;
-        world.controller->select(*paragraph, 0, false);
+        world.controller->selecting().select(*paragraph, 0, false);
         world.settle();
         QCOMPARE(selectedItem(view), scene);
         view.expandNode(*outline.tree().nodeFor(*scene));
-        world.controller->select(*paragraph, 1, false);
+        world.controller->selecting().select(*paragraph, 1, false);
         world.settle();
         QCOMPARE(selectedItem(view), paragraph);
         // Collapsing the scene selects its row again.
@@ -359,14 +361,14 @@ private Q_SLOTS:
         world.window->activateWindow();
         world.editor().setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
-        controller.select(*last, last->lastValidCaretOffset(), false);
+        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
         world.settle();
         QTest::keyClick(&world.editor(), Qt::Key_Return);
         world.settle();
         QWidget *insertor = QApplication::focusWidget() ? QApplication::focusWidget() : &world.editor();
         QTest::keyClick(insertor, Qt::Key_S); // the insertor's key for a scene heading
         world.settle();
-        BaseItem *heading = controller.startItem();
+        BaseItem *heading = controller.selecting().startItem();
         QVERIFY(heading && heading->type() == ItemType::intExt);
         BaseItem *scene = heading->parent();
         QVERIFY(scene && scene->type() == ItemType::scene && scene->parent() == &controller.rootItem());
@@ -413,7 +415,7 @@ private Q_SLOTS:
         int spanning = 0;
         for (BaseItem *scene : childrenOfKind(world.controller->rootItem(), ItemType::scene)) {
             std::set<const Page *> pages;
-            for (const PageRect &rect : world.controller->pageRectsFor(*scene))
+            for (const PageRect &rect : world.controller->pageQueries().pageRectsFor(*scene))
                 pages.insert(rect.page);
             if (pages.size() < 2)
                 continue;
@@ -424,7 +426,7 @@ private Q_SLOTS:
             QVERIFY(node);
             outline.outlineController().mouseClicked(*node);
             world.settle();
-            const std::vector<PageRect> headingRects = world.controller->pageRectsFor(*heading);
+            const std::vector<PageRect> headingRects = world.controller->pageQueries().pageRectsFor(*heading);
             QVERIFY(!headingRects.empty());
             const QRectF shown = editor.toView(headingRects.front());
             // Up and down: at this zoom the page is wider than the view as well.
@@ -443,9 +445,9 @@ private Q_SLOTS:
         WriteWorld world(scriptOf(10));
         WriteOutline &outline = outlineOf(world);
         BaseItem *scene = childrenOfKind(world.controller->rootItem(), ItemType::scene)[1];
-        world.controller->select(*findItem(*world.controller, ItemType::general), 0, false);
+        world.controller->selecting().select(*findItem(*world.controller, ItemType::general), 0, false);
         world.settle();
-        BaseItem *before = world.controller->startItem();
+        BaseItem *before = world.controller->selecting().startItem();
         {
             WriteOutlineController doomed;
             doomed.tree = &outline.tree();
@@ -454,17 +456,17 @@ private Q_SLOTS:
             doomed.leftClicked(*outline.tree().nodeFor(*scene));
         }
         world.documents->queue.advance(5);
-        QCOMPARE(world.controller->startItem(), before);
+        QCOMPARE(world.controller->selecting().startItem(), before);
         // A live controller's click moves the caret unless a drag was tried.
         outline.outlineController().triedToDrag = true;
         outline.outlineController().leftClicked(*outline.tree().nodeFor(*scene));
         world.documents->queue.advance(5);
-        QCOMPARE(world.controller->startItem(), before);
+        QCOMPARE(world.controller->selecting().startItem(), before);
         outline.outlineController().triedToDrag = false;
         outline.outlineController().leftClicked(*outline.tree().nodeFor(*scene));
         world.documents->queue.advance(5);
         world.settle();
-        QVERIFY(world.controller->startItem() != before);
+        QVERIFY(world.controller->selecting().startItem() != before);
     }
 };
 

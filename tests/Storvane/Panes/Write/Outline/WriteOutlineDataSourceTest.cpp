@@ -5,6 +5,7 @@
 #include "Kit/Outline/OutlineModel.h"
 
 #include "Editor/CoreDataNotificationObject.h"
+#include "Editor/EditorSelecting.h"
 #include "Editor/EditorTyping.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(dialogue);
         BaseItem *block = dialogue->parent();
         outline.outlineView().expandNode(*outline.tree().nodeFor(*block->parent()));
-        world.controller->select(*dialogue, 1, false);
+        world.controller->selecting().select(*dialogue, 1, false);
         world.settle();
         OutlineModel &model = outline.outlineView().outlineModel();
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);

@@ -4,6 +4,7 @@
 #include "support/AppearanceFixture.h"
 #include "support/QtTestRegistry.h"
 
+#include "Editor/EditorSelecting.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "Editor/EditorNumbering.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
         WriteOutline &outline = outlineOf(world);
         WriteOutlineView &view = outline.outlineView();
         BaseItem *general = findItem(*world.controller, ItemType::general, [](BaseItem &item) { return !shownTextOf(item).isEmpty(); });
-        world.controller->select(*general, 0, false);
+        world.controller->selecting().select(*general, 0, false);
         world.settle();
         const QString before = shownTextOf(*general);
         world.window->activateWindow();

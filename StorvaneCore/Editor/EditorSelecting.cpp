@@ -1,5 +1,7 @@
-// The selection queries and setters of the editor controller, and the steps the pointing, dragging and
-// caret files share.
+// The selection queries and setters of one window, and the steps the pointing, dragging and caret files
+// share.
+#include "Editor/EditorSelecting.h"
+
 #include "Editor/EditorController.h"
 #include "Editor/EditorPointingInternal.h"
 
@@ -62,61 +64,61 @@ using namespace EditorPointingInternal;
 
 // --- Queries
 
-BaseItem *EditorController::startItem() const
+BaseItem *EditorSelecting::startItem() const
 {
-    return selection().startItem();
+    return m_context.selection.startItem();
 }
 
-qsizetype EditorController::startOffset() const
+qsizetype EditorSelecting::startOffset() const
 {
-    return selection().startOffset();
+    return m_context.selection.startOffset();
 }
 
-bool EditorController::atBeginning() const
+bool EditorSelecting::atBeginning() const
 {
-    const BaseItem *item = selection().startItem();
-    return item && selection().startOffset() == TextUnits::characterCount(item->staticPrefix());
+    const BaseItem *item = m_context.selection.startItem();
+    return item && m_context.selection.startOffset() == TextUnits::characterCount(item->staticPrefix());
 }
 
-bool EditorController::atEnd() const
+bool EditorSelecting::atEnd() const
 {
-    return selection().atEnd();
+    return m_context.selection.atEnd();
 }
 
-CaretPosition EditorController::position() const
+CaretPosition EditorSelecting::position() const
 {
-    return selection().position().value_or(CaretPosition::between);
+    return m_context.selection.position().value_or(CaretPosition::between);
 }
 
-bool EditorController::affinity() const
+bool EditorSelecting::affinity() const
 {
-    return selection().leftAffinity;
+    return m_context.selection.leftAffinity;
 }
 
-bool EditorController::collapsed() const
+bool EditorSelecting::collapsed() const
 {
-    return selection().exists() && selection().collapsed();
+    return m_context.selection.exists() && m_context.selection.collapsed();
 }
 
-bool EditorController::monoSelection() const
+bool EditorSelecting::monoSelection() const
 {
-    return selection().exists() && selection().startItem() == selection().endItem();
+    return m_context.selection.exists() && m_context.selection.startItem() == m_context.selection.endItem();
 }
 
-bool EditorController::selectionIsMonoParagraphed() const
+bool EditorSelecting::selectionIsMonoParagraphed() const
 {
-    return selection().startItem() == selection().endItem();
+    return m_context.selection.startItem() == m_context.selection.endItem();
 }
 
-std::optional<PageRect> EditorController::caretRect() const
+std::optional<PageRect> EditorSelecting::caretRect() const
 {
-    const Selection &current = selection();
+    const Selection &current = m_context.selection;
     if (!current.exists())
         return std::nullopt;
     return current.caretRect(*current.startItem(), current.startOffset(), current.leftAffinity);
 }
 
-QString EditorController::selectedText() const
+QString EditorSelecting::selectedText() const
 {
     QString text;
     eachAttributedString([&](BaseItem &, const AttributedString &string, TextRange range) {
@@ -127,49 +129,49 @@ QString EditorController::selectedText() const
 
 // --- Setting the selection
 
-void EditorController::select(BaseItem &item, qsizetype offset, bool leftAffinity)
+void EditorSelecting::select(BaseItem &item, qsizetype offset, bool leftAffinity)
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     current.leftAffinity = leftAffinity;
     current.set(item, offset, item, offset);
     current.activeBorder = ActiveBorder::notSet;
     current.updateNearestLeft();
 }
 
-void EditorController::select(BaseItem &item)
+void EditorSelecting::select(BaseItem &item)
 {
     if (!item.attributedString())
         return;
-    selection().set(item, 0, item, characterCount(item));
+    m_context.selection.set(item, 0, item, characterCount(item));
 }
 
-void EditorController::select(BaseItem &startItem, qsizetype startOffset, BaseItem &endItem, qsizetype endOffset)
+void EditorSelecting::select(BaseItem &startItem, qsizetype startOffset, BaseItem &endItem, qsizetype endOffset)
 {
-    selection().set(startItem, startOffset, endItem, endOffset);
+    m_context.selection.set(startItem, startOffset, endItem, endOffset);
 }
 
-void EditorController::selectAll()
+void EditorSelecting::selectAll()
 {
-    selection().selectAll();
+    m_context.selection.selectAll();
 }
 
-void EditorController::selectFirstEditable()
+void EditorSelecting::selectFirstEditable()
 {
-    selection().selectBeginning(rootItem());
+    m_context.selection.selectBeginning(m_context.controller.rootItem());
 }
 
-void EditorController::selectFirstEditable(BaseItem &item, bool forceCallbacks)
+void EditorSelecting::selectFirstEditable(BaseItem &item, bool forceCallbacks)
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     if (!forceCallbacks)
         current.callbacksEnabled = false;
     current.selectBeginning(item);
     current.callbacksEnabled = true;
 }
 
-void EditorController::selectWhole(BaseItem &item)
+void EditorSelecting::selectWhole(BaseItem &item)
 {
-    Selection &current = selection();
+    Selection &current = m_context.selection;
     current.selectBeginning(item);
     if (!current.exists())
         return;
@@ -177,7 +179,7 @@ void EditorController::selectWhole(BaseItem &item)
         current.set(*current.startItem(), current.startOffset(), *last, lastCaretOffset(*last));
 }
 
-void EditorController::copy(const Selection &other)
+void EditorSelecting::copy(const Selection &other)
 {
     if (!other.exists())
         return;
@@ -185,43 +187,43 @@ void EditorController::copy(const Selection &other)
         select(*other.startItem(), other.startOffset(), other.leftAffinity);
         return;
     }
-    selection().set(*other.startItem(), other.startOffset(), *other.endItem(), other.endOffset());
+    m_context.selection.set(*other.startItem(), other.startOffset(), *other.endItem(), other.endOffset());
 }
 
-void EditorController::collapse(bool toBegin)
+void EditorSelecting::collapse(bool toBegin)
 {
-    selection().collapse(toBegin);
+    m_context.selection.collapse(toBegin);
 }
 
-void EditorController::disableCallbacks()
+void EditorSelecting::disableCallbacks()
 {
-    selection().callbacksEnabled = false;
+    m_context.selection.callbacksEnabled = false;
 }
 
-void EditorController::enableCallbacks()
+void EditorSelecting::enableCallbacks()
 {
-    selection().callbacksEnabled = true;
+    m_context.selection.callbacksEnabled = true;
 }
 
 // --- Iterating the selection
 
-void EditorController::eachAttributedString(
+void EditorSelecting::eachAttributedString(
     const std::function<void(BaseItem &, const AttributedString &, TextRange)> &visit) const
 {
-    const Selection &current = selection();
+    const Selection &current = m_context.selection;
     if (!current.exists() || current.collapsed())
         return;
     current.eachSelectedRange(visit);
 }
 
-void EditorController::eachWholeAttributedString(
+void EditorSelecting::eachWholeAttributedString(
     const std::function<void(BaseItem &, const AttributedString *)> &visit) const
 {
-    selection().eachWholeAttributedString(visit);
+    m_context.selection.eachWholeAttributedString(visit);
 }
 
-void EditorController::eachWholeAttributedStringOrFigure(
+void EditorSelecting::eachWholeAttributedStringOrFigure(
     const std::function<void(BaseItem &, const AttributedString *)> &visit) const
 {
-    selection().eachWholeAttributedString(visit, true);
+    m_context.selection.eachWholeAttributedString(visit, true);
 }

@@ -1,5 +1,7 @@
-// The page and tree queries of the editor controller, the template's kind and items, the current scene, an
-// item's page label, hiding and showing items and the removal of a sociogram.
+// The page and tree queries of one window, the template's kind and items, the current scene, an item's
+// page label, hiding and showing items and the removal of a sociogram.
+#include "Editor/EditorPages.h"
+
 #include "Editor/EditorController.h"
 #include "Editor/EditorPointingInternal.h"
 
@@ -66,26 +68,26 @@ std::optional<QString> cueOf(const BaseItem &item)
 
 } // namespace
 
-Page *EditorController::page(int index) const
+Page *EditorPages::page(int index) const
 {
-    Page *page = m_revision->firstPage();
+    Page *page = m_context.controller.revision().firstPage();
     for (int step = 0; page && step < index; ++step)
         page = page->next();
     return page;
 }
 
-bool EditorController::contains(const BaseItem &item, const Charakter &element) const
+bool EditorPages::contains(const BaseItem &item, const Charakter &element) const
 {
     const Scene *scene = holdingScene(item);
     return scene && mentions(*scene, element);
 }
 
-std::vector<Page *> EditorController::allPages(const std::vector<Charakter *> &containing) const
+std::vector<Page *> EditorPages::allPages(const std::vector<Charakter *> &containing) const
 {
     if (containing.empty())
-        return chain();
+        return m_context.controller.chain();
     QSet<const Page *> found;
-    for (const CanvasPointer &canvas : canvases().allElements()) {
+    for (const CanvasPointer &canvas : m_context.canvases.allElements()) {
         const BaseItem *item = canvas->proxy().item();
         Page *page = canvas->page();
         if (!item || !page)
@@ -104,63 +106,63 @@ std::vector<Page *> EditorController::allPages(const std::vector<Charakter *> &c
         }
     }
     std::vector<Page *> pages;
-    for (Page *page : chain()) {
+    for (Page *page : m_context.controller.chain()) {
         if (found.contains(page))
             pages.push_back(page);
     }
     return pages;
 }
 
-std::vector<Page *> EditorController::allPagesWithChanges() const
+std::vector<Page *> EditorPages::allPagesWithChanges() const
 {
     std::vector<Page *> pages;
-    for (Page *page : chain()) {
+    for (Page *page : m_context.controller.chain()) {
         if (page->hasStarredItems())
             pages.push_back(page);
     }
     return pages;
 }
 
-void EditorController::fixPageOffsets()
+void EditorPages::fixPageOffsets()
 {
     qint64 number = 0;
-    for (Page *page : chain())
+    for (Page *page : m_context.controller.chain())
         page->setManagedNumber(number++);
 }
 
 // --- The template's kind, the current scene and an item's page label
 
-bool EditorController::bookBased() const
+bool EditorPages::bookBased() const
 {
-    if (!objectContext())
+    if (!m_context.session.objectContext())
         return false;
-    const auto documentTemplate = packageManager().documentTemplate();
+    const auto documentTemplate = m_context.session.documentTemplate();
     return documentTemplate && documentTemplate->isBook;
 }
 
-bool EditorController::actBased() const
+bool EditorPages::actBased() const
 {
-    if (!objectContext())
+    if (!m_context.session.objectContext())
         return false;
-    const auto documentTemplate = packageManager().documentTemplate();
+    const auto documentTemplate = m_context.session.documentTemplate();
     return documentTemplate && documentTemplate->hasAct();
 }
 
-Scene *EditorController::currentScene() const
+Scene *EditorPages::currentScene() const
 {
-    BaseItem *start = selection().startItem();
+    BaseItem *start = m_context.selection.startItem();
     return start ? start->enclosingScene() : nullptr;
 }
 
-QString EditorController::pageFor(const BaseItem *item) const
+QString EditorPages::pageFor(const BaseItem *item) const
 {
     if (!item)
         return QString();
-    Proxy *proxy = proxies().proxyFor(*item);
+    Proxy *proxy = m_context.proxies.proxyFor(*item);
     if (!proxy)
         return QString();
     const Page *first = nullptr;
-    for (const PageRect &rect : canvases().allPageRectsFor(*proxy)) {
+    for (const PageRect &rect : m_context.canvases.allPageRectsFor(*proxy)) {
         if (rect.page && (!first || rect.page->managedNumber() < first->managedNumber()))
             first = rect.page;
     }
@@ -169,18 +171,18 @@ QString EditorController::pageFor(const BaseItem *item) const
     return first->label();
 }
 
-std::function<QString(const BaseItem &)> EditorController::reportPageLabels() const
+std::function<QString(const BaseItem &)> EditorPages::reportPageLabels() const
 {
     return [this](const BaseItem &item) { return pageFor(&item); };
 }
 
-QList<std::shared_ptr<TemplateItem>> EditorController::templateItems() const
+QList<std::shared_ptr<TemplateItem>> EditorPages::templateItems() const
 {
-    const std::shared_ptr<Template> documentTemplate = packageManager().documentTemplate();
+    const std::shared_ptr<Template> documentTemplate = m_context.session.documentTemplate();
     return documentTemplate ? documentTemplate->items : QList<std::shared_ptr<TemplateItem>>();
 }
 
-void EditorController::destroy(Sociogram &sociogram)
+void EditorPages::destroy(Sociogram &sociogram)
 {
     ObjectContext *context = sociogram.context();
     if (!context)
@@ -195,16 +197,16 @@ void EditorController::destroy(Sociogram &sociogram)
 
 // --- Tree and page queries
 
-BaseItem *EditorController::itemFor(const PagePoint &point) const
+BaseItem *EditorPages::itemFor(const PagePoint &point) const
 {
     BaseItem *found = nullptr;
-    rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+    m_context.controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
         if (item.type() != ItemType::intExt)
             return;
-        const Proxy *proxy = proxies().proxyFor(item);
+        const Proxy *proxy = m_context.proxies.proxyFor(item);
         if (!proxy)
             return;
-        for (const CanvasPointer &canvas : canvases().canvasesForProxy(*proxy)) {
+        for (const CanvasPointer &canvas : m_context.canvases.canvasesForProxy(*proxy)) {
             if (canvas->contains(point)) {
                 found = &item;
                 return;
@@ -214,50 +216,50 @@ BaseItem *EditorController::itemFor(const PagePoint &point) const
     return found;
 }
 
-std::vector<PageRect> EditorController::pageRectsFor(BaseItem &item) const
+std::vector<PageRect> EditorPages::pageRectsFor(BaseItem &item) const
 {
     std::vector<PageRect> rects;
     item.forSelfAndEachDescendant([&](BaseItem &each) {
-        if (const Proxy *proxy = proxies().proxyFor(each)) {
-            for (const CanvasPointer &canvas : canvases().canvasesForProxy(*proxy))
+        if (const Proxy *proxy = m_context.proxies.proxyFor(each)) {
+            for (const CanvasPointer &canvas : m_context.canvases.canvasesForProxy(*proxy))
                 rects.push_back(canvas->pageRect());
         }
     });
     return rects;
 }
 
-void EditorController::omit(BaseItem &item)
+void EditorPages::omit(BaseItem &item)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
-    selection().selectAsChild(item);
-    selection().unlockPages();
+    m_context.selection.selectAsChild(item);
+    m_context.selection.unlockPages();
     item.forSelfAndEachDescendant([&](BaseItem &each) {
         each.setOmitted(true);
-        invalidateProxy(*this, each);
+        invalidateProxy(m_context.controller, each);
     });
-    proxies().relayout();
+    m_context.proxies.relayout();
 }
 
-void EditorController::show(BaseItem &item)
+void EditorPages::show(BaseItem &item)
 {
-    if (!editable())
+    if (!m_context.controller.editable())
         return;
     item.forSelfAndEachDescendant([&](BaseItem &each) {
         each.setOmitted(false);
-        invalidateProxy(*this, each);
+        invalidateProxy(m_context.controller, each);
     });
-    proxies().relayout();
+    m_context.proxies.relayout();
 }
 
-qint64 EditorController::firstPageWithoutTitle() const
+qint64 EditorPages::firstPageWithoutTitle() const
 {
     qint64 highest = -1;
-    rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-        const Proxy *proxy = proxies().proxyFor(item);
+    m_context.controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        const Proxy *proxy = m_context.proxies.proxyFor(item);
         if (!dynamic_cast<const TitleProxy *>(proxy))
             return;
-        for (const CanvasPointer &canvas : canvases().canvasesForProxy(*proxy)) {
+        for (const CanvasPointer &canvas : m_context.canvases.canvasesForProxy(*proxy)) {
             if (canvas->page())
                 highest = std::max(highest, canvas->page()->managedNumber());
         }
@@ -265,12 +267,12 @@ qint64 EditorController::firstPageWithoutTitle() const
     return highest + 1;
 }
 
-std::optional<QRectF> EditorController::rectToZoom() const
+std::optional<QRectF> EditorPages::rectToZoom() const
 {
-    Page *first = revision().firstPage();
+    Page *first = m_context.controller.revision().firstPage();
     if (!first)
         return std::nullopt;
-    const std::vector<CanvasPointer> &onPage = canvases().canvasesForPage(*first);
+    const std::vector<CanvasPointer> &onPage = m_context.canvases.canvasesForPage(*first);
     if (onPage.empty())
         return std::nullopt;
     QRectF united = onPage.front()->pageRect().canonical;
@@ -279,7 +281,7 @@ std::optional<QRectF> EditorController::rectToZoom() const
     return united;
 }
 
-BaseItem *EditorController::itemFor(const QString &uniqId) const
+BaseItem *EditorPages::itemFor(const QString &uniqId) const
 {
-    return rootItem().itemFor(uniqId);
+    return m_context.controller.rootItem().itemFor(uniqId);
 }
