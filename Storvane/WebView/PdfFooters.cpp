@@ -2,6 +2,8 @@
 
 #include "WebView/QpdfOverlay.h"
 
+#include "Kit/Web/PdfBytes.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,13 +26,10 @@ QPageLayout pageOfSize(const QSizeF &size)
 
 Result<QList<QSizeF>, Failure> pageSizes(const QByteArray &pdf)
 {
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+    PdfBytes bytes(pdf);
+    if (!bytes.isReadable())
         return Failure(QStringLiteral("The printed report is no PDF that can be read."));
+    QPdfDocument &document = bytes.document();
     QList<QSizeF> sizes;
     for (int page = 0; page < document.pageCount(); ++page)
         sizes.append(document.pagePointSize(page));

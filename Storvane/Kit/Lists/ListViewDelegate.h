@@ -85,7 +85,9 @@ public:
     virtual std::vector<QString> restrictors() { return {}; }
     virtual void performRestriction(int action) { (void)action; }
     virtual bool plus() { return false; }
-    virtual int rowNumber(QWidget *view) { (void)view; return 0; }
+    // The row of the list's table under `view`, a view shown in a row (-1 off the rows; 0 before the list
+    // has a table).
+    virtual int rowNumber(QWidget *view);
     virtual std::optional<QString> noIcon() { return std::nullopt; }
     virtual bool isEditable() { return false; }
     virtual bool scrubber() { return false; }

@@ -106,11 +106,3 @@ void OrganizePropsListDelegate::doubleClicked(Props *element, ListRowView *)
     if (element)
         action(element);
 }
-
-int OrganizePropsListDelegate::rowNumber(QWidget *view)
-{
-    ListView<Props> *list = listView();
-    if (!list || !list->tableView || !view)
-        return 0;
-    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
-}

@@ -36,5 +36,4 @@ public:
     // The list hands double clicks on only to delegates that take them.
     bool acceptsDoubleClick() override { return true; }
     void doubleClicked(Props *element, ListRowView *row) override;
-    int rowNumber(QWidget *view) override;
 };

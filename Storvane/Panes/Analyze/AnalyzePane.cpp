@@ -6,8 +6,6 @@
 #include "Kit/Panes/PaneDescriptions.h"
 #include "Kit/Panes/PaneRegistry.h"
 
-#include <QVBoxLayout>
-
 QString AnalyzePane::className()
 {
     return QStringLiteral("Storvane.AnalyzePane");
@@ -19,23 +17,12 @@ void AnalyzePane::registerPane()
 }
 
 AnalyzePane::AnalyzePane(std::function<std::unique_ptr<ReportRenderer>()> makeRenderer)
-    : m_makeRenderer(std::move(makeRenderer))
-    , m_root(&adoptRootView(new QWidget))
+    : OneScreenPane(className(), Qt::StrongFocus)
+    , m_makeRenderer(std::move(makeRenderer))
 {
-    m_root->setObjectName(className());
-    // The container makes the root view the window's focus when it shows the pane.
-    m_root->setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(m_root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
 }
 
 AnalyzePane::~AnalyzePane() = default;
-
-AnalyzeViewController *AnalyzePane::mainViewController() const
-{
-    return m_mainViewController.data();
-}
 
 void AnalyzePane::updatePaneDescription()
 {
@@ -47,31 +34,12 @@ void AnalyzePane::showHelp()
 {
     if (!m_paneDescription)
         return;
-    const int position = m_mainViewController ? m_mainViewController->selectedTab() : 0;
+    const int position = mainViewController() ? mainViewController()->selectedTab() : 0;
     m_paneDescription->showHelp(QStringLiteral("Analyze") + AnalyzeViewController::tabs()[size_t(position)].helpSuffix);
 }
 
-void AnalyzePane::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse)
+AnalyzeViewController *AnalyzePane::makeScreen(PaneDescription &description, QWidget &parent)
 {
-    Pane::willAppear(description, toolbar, dispatcher, reuse);
     m_paneDescription = dynamic_cast<AnalyzeDescription *>(&description);
-    delete m_mainViewController.data();
-    auto *screen = new AnalyzeViewController(description, m_makeRenderer, m_root);
-    m_mainViewController = screen;
-    m_root->layout()->addWidget(screen);
-    screen->viewWillAppear();
-}
-
-void AnalyzePane::didAppear(PaneDescription &description, bool reuse)
-{
-    Pane::didAppear(description, reuse);
-    if (m_mainViewController)
-        m_mainViewController->viewDidAppear();
-}
-
-void AnalyzePane::willDisappear(bool willBeReused)
-{
-    if (m_mainViewController)
-        m_mainViewController->viewWillDisappear();
-    Pane::willDisappear(willBeReused);
+    return new AnalyzeViewController(description, m_makeRenderer, &parent);
 }

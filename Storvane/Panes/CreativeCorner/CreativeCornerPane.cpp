@@ -95,20 +95,11 @@ void CreativeCornerPane::registerPane()
 }
 
 CreativeCornerPane::CreativeCornerPane()
-    : m_root(&adoptRootView(new QWidget))
+    : OneScreenPane(className(), Qt::StrongFocus)
 {
-    m_root->setObjectName(className());
-    // The container makes the root view the window's focus when it shows the pane.
-    m_root->setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(m_root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
 }
 
-CreativeCornerPane::~CreativeCornerPane()
-{
-    delete m_mainViewController.data();
-}
+CreativeCornerPane::~CreativeCornerPane() = default;
 
 void CreativeCornerPane::updatePaneDescription()
 {
@@ -122,28 +113,8 @@ void CreativeCornerPane::showHelp()
         m_paneDescription->showHelp(QStringLiteral("Create"));
 }
 
-void CreativeCornerPane::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher,
-                                    bool reuse)
+CreativeCornerViewController *CreativeCornerPane::makeScreen(PaneDescription &description, QWidget &parent)
 {
-    Pane::willAppear(description, toolbar, dispatcher, reuse);
     m_paneDescription = dynamic_cast<CreativeCornerDescription *>(&description);
-    delete m_mainViewController.data();
-    auto *screen = new CreativeCornerViewController(description, m_root);
-    m_mainViewController = screen;
-    m_root->layout()->addWidget(screen);
-    screen->viewWillAppear();
-}
-
-void CreativeCornerPane::didAppear(PaneDescription &description, bool reuse)
-{
-    Pane::didAppear(description, reuse);
-    if (m_mainViewController)
-        m_mainViewController->viewDidAppear();
-}
-
-void CreativeCornerPane::willDisappear(bool willBeReused)
-{
-    if (m_mainViewController)
-        m_mainViewController->viewWillDisappear();
-    Pane::willDisappear(willBeReused);
+    return new CreativeCornerViewController(description, &parent);
 }

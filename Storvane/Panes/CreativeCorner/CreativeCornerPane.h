@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/Panes/Pane.h"
+#include "Kit/Panes/OneScreenPane.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,7 +55,7 @@ private:
 // window; every showing builds a new root screen, and with it new outline, board and inspector. What
 // survives a showing lives in the description (the outline's expansion and search), its selection and
 // the document. Main thread only.
-class CreativeCornerPane final : public Pane
+class CreativeCornerPane final : public OneScreenPane<CreativeCornerViewController>
 {
 public:
     static QString className();
@@ -65,20 +65,13 @@ public:
     CreativeCornerPane();
     ~CreativeCornerPane() override;
 
-    // The root screen of the last showing; null before the first.
-    CreativeCornerViewController *mainViewController() const { return m_mainViewController; }
-
     void updatePaneDescription() override;
-    QWidget &rootView() override { return *m_root; }
     // The manual at "Create".
     void showHelp() override;
-    void willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse) override;
-    void didAppear(PaneDescription &description, bool reuse) override;
-    void willDisappear(bool willBeReused) override;
-    TabGroups tabGroups() const override { return {}; }
+
+protected:
+    CreativeCornerViewController *makeScreen(PaneDescription &description, QWidget &parent) override;
 
 private:
-    QWidget *m_root;
-    QPointer<CreativeCornerViewController> m_mainViewController;
     CreativeCornerDescription *m_paneDescription = nullptr;
 };

@@ -4,8 +4,6 @@
 
 #include "Kit/Panes/PaneRegistry.h"
 
-#include <QVBoxLayout>
-
 QString OrganizerPane::className()
 {
     return QStringLiteral("Storvane.OrganizerPane");
@@ -17,46 +15,21 @@ void OrganizerPane::registerPane()
 }
 
 OrganizerPane::OrganizerPane()
-    : m_rootView(&adoptRootView(new QWidget))
+    : OneScreenPane(QStringLiteral("organizerPane"), Qt::NoFocus)
 {
-    m_rootView->setObjectName(QStringLiteral("organizerPane"));
-    auto *layout = new QVBoxLayout(m_rootView);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
 }
 
-OrganizerPane::~OrganizerPane()
-{
-    delete m_mainViewController;
-}
+OrganizerPane::~OrganizerPane() = default;
 
-void OrganizerPane::willAppear(PaneDescription &description, WindowToolbar &toolbar, Dispatcher &dispatcher, bool reuse)
+OrganizerViewController *OrganizerPane::makeScreen(PaneDescription &description, QWidget &parent)
 {
-    Pane::willAppear(description, toolbar, dispatcher, reuse);
-    delete m_mainViewController;
-    m_mainViewController = new OrganizerViewController(description, m_rootView);
-    m_rootView->layout()->addWidget(m_mainViewController);
-    m_mainViewController->viewWillAppear();
-}
-
-void OrganizerPane::didAppear(PaneDescription &description, bool reuse)
-{
-    Pane::didAppear(description, reuse);
-    if (m_mainViewController)
-        m_mainViewController->viewDidAppear();
-}
-
-void OrganizerPane::willDisappear(bool willBeReused)
-{
-    if (m_mainViewController)
-        m_mainViewController->viewWillDisappear();
-    Pane::willDisappear(willBeReused);
+    return new OrganizerViewController(description, &parent);
 }
 
 void OrganizerPane::showHelp()
 {
-    if (!m_mainViewController)
+    OrganizerViewController *screen = mainViewController();
+    if (!screen)
         return;
-    m_mainViewController->paneDescription().showHelp(
-        OrganizerViewController::helpSection(m_mainViewController->selectedTab()));
+    screen->paneDescription().showHelp(OrganizerViewController::helpSection(screen->selectedTab()));
 }

@@ -262,6 +262,14 @@ void StoryBiblePage::placePicture(MovableImageView &view, const std::vector<Medi
     view.deltaY = 0;
 }
 
+void StoryBiblePage::keepPictureOffset(const std::vector<Media *> &media, qreal x, qreal y)
+{
+    if (media.empty())
+        return;
+    media.front()->setX(static_cast<float>(x));
+    media.front()->setY(static_cast<float>(y));
+}
+
 StoryBiblePage::FormSide StoryBiblePage::addFormSide(QSplitter &split, const QString &name)
 {
     FormSide side{};

@@ -170,6 +170,9 @@ protected:
     // Puts the view's picture where the entity's first media stored it in the frame; nothing for an
     // entity without a media file.
     static void placePicture(MovableImageView &view, const std::vector<Media *> &media);
+    // Keeps the offset the user dragged the picture to in its frame in the entity's first media; nothing
+    // without one. The offset is no undoable edit: it only frames the picture.
+    static void keepPictureOffset(const std::vector<Media *> &media, qreal x, qreal y);
     // The entity's media in its order, as the gallery and the picture take them; none without an entity.
     template<class Entity>
     static std::vector<Media *> mediaOf(const Entity *entity)

@@ -53,15 +53,6 @@ public:
             action(element);
     }
 
-    int rowNumber(QWidget *view) override
-    {
-        ListView<Entity> *list = this->listView();
-        if (!list || !list->tableView || !view)
-            return 0;
-        return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1))))
-            .row();
-    }
-
     std::optional<QImage> icon(Entity *element) override
     {
         PackageManager &packageManager = *this->packageManager;

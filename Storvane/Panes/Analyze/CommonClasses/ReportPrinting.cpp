@@ -1,6 +1,7 @@
 #include "Panes/Analyze/CommonClasses/ReportPrinting.h"
 
-#include <QBuffer>
+#include "Kit/Web/PdfBytes.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPdfDocument>
@@ -26,13 +27,10 @@ bool reportPrintingWholeFile(const QPrinter &printer, int pages)
 
 Result<void, Failure> ReportPrinting::drawPdf(const QByteArray &pdf, QPrinter &printer)
 {
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+    PdfBytes bytes(pdf);
+    if (!bytes.isReadable())
         return Failure(QCoreApplication::translate("ReportPrinting", "The report could not be read for printing."));
+    QPdfDocument &document = bytes.document();
     if (reportPrintingWholeFile(printer, document.pageCount())) {
         QSaveFile file(printer.outputFileName());
         if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())

@@ -4,6 +4,7 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 
 #include "Panes/CreativeCorner/IdeaCollection/IdeaBoardArranger.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaPictureSize.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
@@ -31,8 +32,6 @@
 #include "ObjectStore/ObjectContext.h"
 
 #include <QFileInfo>
-#include <QImageReader>
-#include <QPdfDocument>
 #include <QPointer>
 
 #include <algorithm>
@@ -66,29 +65,6 @@ NamesInUse ideaAddingContentTexts(const ObjectContext &context)
         texts.append(text ? std::optional<QString>(text->string()) : std::nullopt);
     }
     return NamesInUse(texts);
-}
-
-// The size of the picture in the file, read without decoding it, and only when it lies within the limits of
-// every picture the program decodes; a PDF file counts by its first page. None for anything else.
-std::optional<QSizeF> ideaAddingPictureSize(const QString &path)
-{
-    const ImageAdapter::ImageDecodeLimits limits;
-    QSizeF size;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-        QPdfDocument document(nullptr);
-        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-            return std::nullopt;
-        size = document.pagePointSize(0);
-    } else {
-        QImageReader reader(path);
-        if (!reader.canRead())
-            return std::nullopt;
-        size = reader.size();
-    }
-    if (size.isEmpty() || size.width() > limits.maximumSide || size.height() > limits.maximumSide
-        || size.width() * size.height() > double(limits.maximumPixels))
-        return std::nullopt;
-    return size;
 }
 
 } // namespace
@@ -218,7 +194,7 @@ void IdeaCollectionViewController::addImageCard(const QString &path, IdeaCollect
 {
     if (!collection || collection->removedFromContext() || !m_editorController->revisions().isLastRevision())
         return;
-    const std::optional<QSizeF> pictureSize = ideaAddingPictureSize(path);
+    const std::optional<QSizeF> pictureSize = ideaPictureSize(path);
     if (!pictureSize) {
         Alerts::showNotice(window(), tr("The picture cannot be used."),
                            tr("“%1” is not a picture this program can read, or it is too large.")

@@ -2,6 +2,7 @@
 
 #include "Panes/CreativeCorner/IdeaEditor/IdeaEditorFields.h"
 #include "Panes/CreativeCorner/IdeaEditor/IdeaEditorViewController.h"
+#include "Panes/CreativeCorner/IdeaCollection/IdeaPictureSize.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
 
 #include "Components/IdeaCards/Misc/IdeaComponent.h"
@@ -30,9 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineEdit>
-#include <QPdfDocument>
 
 namespace {
 
@@ -45,27 +44,6 @@ bool ideaCardFormsHaveBoard(const IdeaEditorViewController &editor)
     logw(DebugRealm::important, message);
     qWarning("%s", qPrintable(message));
     return false;
-}
-
-// Whether the file is a picture the board can show: readable, and within the decoder's limits (a PDF
-// by its first page).
-bool ideaCardFormsUsablePicture(const QString &path)
-{
-    const ImageAdapter::ImageDecodeLimits limits;
-    QSizeF size;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-        QPdfDocument document(nullptr);
-        if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-            return false;
-        size = document.pagePointSize(0);
-    } else {
-        QImageReader reader(path);
-        if (!reader.canRead())
-            return false;
-        size = reader.size();
-    }
-    return !size.isEmpty() && size.width() <= limits.maximumSide && size.height() <= limits.maximumSide
-           && size.width() * size.height() <= double(limits.maximumPixels);
 }
 
 class IdeaCardFormsPictureChooser final : public InspectorFileChooser
@@ -81,7 +59,7 @@ public:
         }
         QPointer<IdeaEditorViewController> editor = m_editor;
         m_editor->fileChooser->choose(window, [editor, done = std::move(done)](std::optional<QString> path) {
-            if (path && !ideaCardFormsUsablePicture(*path)) {
+            if (path && !ideaPictureSize(*path)) {
                 if (editor && editor->showNotice)
                     editor->showNotice(QObject::tr("The picture cannot be used."),
                                        QObject::tr("“%1” is not a picture this program can read, or it is too large.")

@@ -246,17 +246,7 @@ void OrganizeCharactersViewController::buildView()
 
     blocked->hide();
     actorStack->setVisible(!controller().pageQueries().bookBased());
-    // The portrait's offset is no undoable edit: it only frames the picture.
-    movableImageView->changedAction = [this](qreal x, qreal y) {
-        Charakter *shown = charakter();
-        if (!shown)
-            return;
-        const std::vector<CharakterMedia *> media = shown->mediaAsArray();
-        if (media.empty())
-            return;
-        media.front()->setX(static_cast<float>(x));
-        media.front()->setY(static_cast<float>(y));
-    };
+    movableImageView->changedAction = [this](qreal x, qreal y) { keepPictureOffset(mediaOf(charakter()), x, y); };
     splitter = new SplitBehaviour(*splitView, *this);
     if (selectionObjects().selected(SelectionObjectsKind::character).empty()
         && controller().storyBible().allCharacters().empty())

@@ -92,14 +92,6 @@ std::shared_ptr<ListRowView> OrganizerCharactersListDelegate::view(ListView<Char
     return std::make_shared<DefaultListViewRow<Charakter>>(*this, element, true);
 }
 
-int OrganizerCharactersListDelegate::rowNumber(QWidget *view)
-{
-    ListView<Charakter> *list = listView();
-    if (!list || !list->tableView || !view)
-        return 0;
-    return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1)))).row();
-}
-
 std::optional<QImage> OrganizerCharactersListDelegate::icon(Charakter *element)
 {
     if (!element)

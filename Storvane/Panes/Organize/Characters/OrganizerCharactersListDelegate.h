@@ -40,7 +40,6 @@ public:
     void destroy(ListView<Charakter> &listView, Charakter *element) override;
     void reuse(ListRowView &rowView, Charakter *element, int row) override;
     std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds, int row) override;
-    int rowNumber(QWidget *view) override;
     std::optional<QImage> icon(Charakter *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallCharacter"); }
     bool isEditable() override { return true; }

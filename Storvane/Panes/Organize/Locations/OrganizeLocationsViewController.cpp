@@ -139,14 +139,7 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
     m_bigTitle = top.title;
     m_picture = top.picture;
     // Dragging the picture shifts it in its frame; the offset belongs to the location's first picture.
-    m_picture->changedAction = [this](qreal x, qreal y) {
-        Location *shown = location();
-        const std::vector<LocationMedia *> media = shown ? shown->mediaAsArray() : std::vector<LocationMedia *>();
-        if (media.empty())
-            return;
-        media.front()->setX(static_cast<float>(x));
-        media.front()->setY(static_cast<float>(y));
-    };
+    m_picture->changedAction = [this](qreal x, qreal y) { keepPictureOffset(mediaOf(location()), x, y); };
     auto *fields = new QFormLayout();
     m_name = new BoundTextField(m_form);
     m_name->setObjectName(QStringLiteral("locationName"));

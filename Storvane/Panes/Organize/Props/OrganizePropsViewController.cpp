@@ -187,16 +187,7 @@ void OrganizePropsViewController::buildView()
     fillCharacters();
     character->setCurrentIndex(-1);
     blocked->hide();
-    image->changedAction = [this](qreal x, qreal y) {
-        Props *shown = props();
-        if (!shown)
-            return;
-        const std::vector<PropsMedia *> media = shown->mediaAsArray();
-        if (media.empty())
-            return;
-        media.front()->setX(static_cast<float>(x));
-        media.front()->setY(static_cast<float>(y));
-    };
+    image->changedAction = [this](qreal x, qreal y) { keepPictureOffset(mediaOf(props()), x, y); };
     splitter = new SplitBehaviour(*splitView, *this);
     // Without props the form stays hidden from the start.
     if (selectionObjects().selected(SelectionObjectsKind::organizeProps).empty()

@@ -48,15 +48,6 @@ public:
             list->tableView->edit(list->tableView->model()->index(int(found - rows.begin()), 0));
     }
 
-    int rowNumber(QWidget *view) override
-    {
-        ListView<Entity> *list = this->listView();
-        if (!list || !list->tableView || !view)
-            return 0;
-        return list->tableView->indexAt(list->tableView->viewport()->mapFromGlobal(view->mapToGlobal(QPoint(1, 1))))
-            .row();
-    }
-
     std::optional<QImage> icon(Entity *element) override
     {
         if (!element)

@@ -394,6 +394,10 @@ private Q_SLOTS:
         QVERIFY(undo.lastKind() == NotchKind::structural);
         QCOMPARE(media->order(), qint64(1000));
         QCOMPARE(lamp->mediaAsArray().size(), size_t(1));
+        // Dragging the picture keeps its offset in the prop's first media.
+        page.image->changedAction(7.5, -2);
+        QCOMPARE(media->x(), 7.5f);
+        QCOMPARE(media->y(), -2.0f);
         props.world.settle();
         QVERIFY(cache.clearAlls > 0);
         // A media of another entity empties the cache too.
