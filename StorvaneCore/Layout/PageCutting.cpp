@@ -105,10 +105,14 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
     itemSlice();
     const std::shared_ptr<const TextSlice> own = m_itemSlice;
     std::optional<TextSlice> changed;
-    if (options.specialTextSlice)
+    if (options.specialTextSlice) {
         changed = *options.specialTextSlice;
-    else if (options.upcase)
-        changed = TextSlice(upperCasedKeepingLength(own->text), own->range, own->traits);
+    } else if (options.upcase) {
+        // A cue or heading typed in capitals already stays the item's own slice.
+        const AttributedString upper = upperCasedKeepingLength(own->text);
+        if (upper != own->text)
+            changed = TextSlice(upper, own->range, own->traits);
+    }
     if (options.suffix)
         changed = (changed ? *changed : *own).appending(*options.suffix);
     const TextSlice *cutting = changed ? &*changed : own.get();
