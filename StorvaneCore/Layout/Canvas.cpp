@@ -163,9 +163,13 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shar
 {
     m_textSlice = std::move(textSlice);
     if (m_textSlice && m_proxy && m_proxy->showsUpperCase()) {
-        auto upperCased = std::make_shared<TextSlice>(*m_textSlice);
-        upperCased->text = upperCasedKeepingLength(upperCased->text);
-        m_textSlice = std::move(upperCased);
+        // A text in capitals already keeps the slice it was given, shared.
+        const AttributedString upper = upperCasedKeepingLength(m_textSlice->text);
+        if (upper != m_textSlice->text) {
+            auto upperCased = std::make_shared<TextSlice>(*m_textSlice);
+            upperCased->text = upper;
+            m_textSlice = std::move(upperCased);
+        }
     }
     m_text = text;
     const bool oneFlag = otts.empty() && !atts.empty()

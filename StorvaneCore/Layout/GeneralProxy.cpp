@@ -20,11 +20,11 @@ std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation(
         return std::nullopt;
     // Measured as it will mostly be laid out: a following book paragraph with its first-line indent, so
     // that its cut finds the height measured.
-    const TextSlice &own = itemSlice();
     if (!followsBodyText())
-        return MeasuringJob{this, own, width()};
+        return MeasuringJob{this, sharedItemSlice(), width()};
+    const TextSlice &own = itemSlice();
     const AttributedString text = indented(own.text);
-    return MeasuringJob{this, TextSlice(text, text.wholeRange(), own.traits), width()};
+    return MeasuringJob{this, std::make_shared<const TextSlice>(text, text.wholeRange(), own.traits), width()};
 }
 
 bool GeneralProxy::followsBodyText() const

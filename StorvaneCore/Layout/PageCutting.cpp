@@ -100,38 +100,50 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
 {
     BaseItem &item = *this->item();
     ProxyContainer &container = requiredContainer();
-    TextSlice slice = options.specialTextSlice ? *options.specialTextSlice : itemSlice();
-    if (!options.specialTextSlice && options.upcase)
-        slice = TextSlice(upperCasedKeepingLength(slice.text), slice.range, slice.traits);
+    // The item's own slice is cut as it stands, not copied: a piece that shows it whole then shares it.
+    // Held for the whole cut, so that nothing that marks the proxy dirty meanwhile can free it.
+    itemSlice();
+    const std::shared_ptr<const TextSlice> own = m_itemSlice;
+    std::optional<TextSlice> changed;
+    if (options.specialTextSlice) {
+        changed = *options.specialTextSlice;
+    } else if (options.upcase) {
+        // A cue or heading typed in capitals already stays the item's own slice.
+        const AttributedString upper = upperCasedKeepingLength(own->text);
+        if (upper != own->text)
+            changed = TextSlice(upper, own->range, own->traits);
+    }
     if (options.suffix)
-        slice = slice.appending(*options.suffix);
+        changed = (changed ? *changed : *own).appending(*options.suffix);
+    const TextSlice *cutting = changed ? &*changed : own.get();
 
     Ruler position = ruler;
     bool considerSpaceBefore = options.considerSpaceBefore;
     std::optional<Ruler> at;
     double width = 0;
-    const double wholeLength = double(std::max<qsizetype>(1, slice.range.length));
+    const double wholeLength = double(std::max<qsizetype>(1, cutting->range.length));
     for (;;) {
-        const CutResult cut = options.cutter == CutterType::standard
-            ? cutStandard(considerSpaceBefore, slice, position, 0, options.staticText, options.leftMargin)
-            : cutWithMoreAndContinued(considerSpaceBefore, slice, position);
+        CutResult cut = options.cutter == CutterType::standard
+            ? cutStandard(considerSpaceBefore, *cutting, position, 0, options.staticText, options.leftMargin)
+            : cutWithMoreAndContinued(considerSpaceBefore, *cutting, position);
         if (!at)
             at = cut.at;
         width = std::max(width, cut.width);
         if (!cut.rest)
             break;
-        if (cut.rest->range.length >= slice.range.length) {
+        if (cut.rest->range.length >= cutting->range.length) {
             // A cutter that placed nothing of the slice would cut forever: the rest stays where it is.
             const CutStart start = cutStart(false, cut.next);
             placeClipped(start, *cut.rest, naturalSize ? naturalSize->width() : this->width(), item.left(),
                          !options.staticText);
             break;
         }
-        slice = *cut.rest;
+        changed = std::move(*cut.rest);
+        cutting = &*changed;
         position = cut.next;
         considerSpaceBefore = false;
         // A watched pass that is to stop leaves the rest uncut: the layout is thrown away.
-        if (!container.passGoesOn(1.0 - double(slice.range.length) / wholeLength))
+        if (!container.passGoesOn(1.0 - double(cutting->range.length) / wholeLength))
             break;
     }
     if (!options.suffix)
@@ -267,14 +279,15 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
     }
 
     const QRectF rect(left, start.text.y, width, used.height());
-    if (staticText)
-        addTextCanvas(PageRect{start.text.page, rect}, slice, false);
+    // A piece that shows its whole slice (most paragraphs, on their page whole) is placed as that slice:
+    // the item's own slice is then shared by its canvas without a copy or a comparison.
+    if (staticText || visible == slice.range)
+        addTextCanvas(PageRect{start.text.page, rect}, slice, !staticText);
     else
         addTextCanvas(PageRect{start.text.page, rect}, TextSlice(slice.text, visible, slice.traits), true);
-    const TextSlice rest = restAfter(slice, visible);
-    if (rest.range.length <= 0)
+    if (visible.end() >= slice.range.end())
         return {start.start, std::nullopt, start.text, used.width()};
-    return {start.start, rest, moveRulerToNextPage(start.text), used.width()};
+    return {start.start, restAfter(slice, visible), moveRulerToNextPage(start.text), used.width()};
 }
 
 // --- The MORE and CONT'D cutter

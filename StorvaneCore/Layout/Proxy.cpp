@@ -174,6 +174,12 @@ const TextSlice &Proxy::itemSlice() const
     return *m_itemSlice;
 }
 
+std::shared_ptr<const TextSlice> Proxy::sharedItemSlice() const
+{
+    itemSlice();
+    return m_itemSlice;
+}
+
 bool Proxy::itemHasAttributedString() const
 {
     itemSlice();

@@ -62,11 +62,12 @@ struct StandardLayout
 };
 
 // A paragraph to measure away from the main thread: its proxy, its whole text with the traits, and the
-// width.
+// width. The slice is shared, mostly the proxy's own item slice, so that a job whose height is cached
+// costs no copy of its text.
 struct MeasuringJob
 {
     class Proxy *proxy = nullptr;
-    TextSlice slice;
+    std::shared_ptr<const TextSlice> slice;
     double width = 0;
 };
 
@@ -231,6 +232,8 @@ public:
     // The item's own text with its preferred traits, over the whole text (an empty text without one);
     // read once after the proxy was marked dirty.
     const TextSlice &itemSlice() const;
+    // The same slice, shared.
+    std::shared_ptr<const TextSlice> sharedItemSlice() const;
     // The item has a text with an attributed string (an empty one included); read with the slice.
     bool itemHasAttributedString() const;
     // The item's text has alternative versions; read once after the proxy was marked dirty.

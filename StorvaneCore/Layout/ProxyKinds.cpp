@@ -18,5 +18,5 @@ QSizeF TextProxy::calcNaturalSize()
 
 std::optional<MeasuringJob> TextProxy::dataForParallelNaturalSizeCalculation()
 {
-    return MeasuringJob{this, itemSlice(), width()};
+    return MeasuringJob{this, sharedItemSlice(), width()};
 }

@@ -34,6 +34,11 @@ void Proxy::layoutAltAndNoteCanvases()
     const CanvasList &canvases = container.canvases().canvasesForProxy(*this);
     if (canvases.empty())
         fatalError(QStringLiteral("Margin markers of a proxy without canvas"));
+    // Most paragraphs have no notes and no alternatives: the markers are placed only for those that do.
+    BaseItem &item = *this->item();
+    const bool alternatives = hasAlternatives();
+    if (item.notes().isEmpty() && !alternatives)
+        return;
     const PageRect first = canvases.front()->pageRect();
     const double y = first.canonical.top();
     double x = double(first.page->managedSizeWidth()) - rightMarginStart;
@@ -49,10 +54,6 @@ void Proxy::layoutAltAndNoteCanvases()
                                                           std::nullopt, std::nullopt, values, attributes));
     };
 
-    BaseItem &item = *this->item();
-    const bool alternatives = hasAlternatives();
-    if (item.notes().isEmpty() && !alternatives)
-        return;
     std::size_t limit = 2;
     if (alternatives) {
         add(QRectF(x, y, markerSize, markerSize), {CanvasAttribute::clickable, CanvasAttribute::altText});

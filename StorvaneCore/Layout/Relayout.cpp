@@ -199,7 +199,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
         const std::size_t end = std::min(jobs.size(), iteration * jobsPerIteration + jobsPerIteration);
         for (std::size_t index = iteration * jobsPerIteration; index < end; ++index) {
             const MeasuringJob &job = *jobs[index];
-            const QSizeF size = m_textMetrics.heightFor(job.slice, job.width);
+            const QSizeF size = m_textMetrics.heightFor(*job.slice, job.width);
             job.proxy->naturalSize = QSizeF(job.width, size.height());
             job.proxy->naturalSizeAlreadyCalculated = true;
         }
@@ -277,7 +277,7 @@ bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSumma
         if (!job)
             continue;
         ++summary.measured;
-        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(job->slice, job->width)) {
+        if (const std::optional<QSizeF> cached = m_textMetrics.cachedHeightFor(*job->slice, job->width)) {
             proxy->naturalSize = QSizeF(job->width, cached->height());
             proxy->naturalSizeAlreadyCalculated = true;
             continue;
