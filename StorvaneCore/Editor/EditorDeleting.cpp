@@ -37,6 +37,10 @@ void EditorDeleting::deleteBackward()
     m_context.controller.lastActionWasADeletion = true;
     if (!m_context.controller.editable())
         return;
+    // A range ending inside a cue or heading gives that end up before deleting, without a redraw of its
+    // own: the highlight it drew there goes to the refresh first, or the cue keeps it after the deletion.
+    if (m_context.selection.exists() && m_context.selection.startItem() != m_context.selection.endItem())
+        m_context.selection.redraw();
     m_context.selection.fixSelectionBeforeDeleting();
     BaseItem *persona = m_context.selection.endAtPersona();
     m_context.controller.pushSelection([this] {

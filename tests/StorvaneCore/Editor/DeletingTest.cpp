@@ -1,6 +1,8 @@
 #include "EditingTestSupport.h"
 
 #include "Editor/ChunkUndoManager.h"
+#include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegates.h"
 #include "Editor/EditorDeleting.h"
 #include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
@@ -8,6 +10,10 @@
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/Proxy.h"
+#include "Layout/ProxyContainer.h"
 #include "Model/Root.h"
 #include "Selection/Selection.h"
 
@@ -226,6 +232,45 @@ TEST_F(DeletingTest, aDeletionEndingInACueTiesTheCueToItsCharacter)
     ASSERT_TRUE(cue.charakter());
     EXPECT_EQ(cue.charakter()->name(), QStringLiteral("NA"));
     settle();
+}
+
+// The bands of the pages a window was asked to draw again.
+class BandRecorder final : public EditorDelegate
+{
+public:
+    void redisplay(Page &page, const std::optional<QRectF> &rect) override
+    {
+        bands.push_back({&page, rect.value_or(QRectF())});
+    }
+    const void *editorDelegateId() const override { return this; }
+    std::vector<std::pair<Page *, QRectF>> bands;
+};
+
+TEST_F(DeletingTest, aBackspaceOverARangeIntoACueDrawsTheCueAgain)
+{
+    EditorController &controller = openScript();
+    BaseItem &second = nth(controller, ItemType::general, 1);
+    BaseItem &cue = nth(controller, ItemType::persona);
+    selectRange(controller, second, 15, cue, 1);
+    settle();
+    const Proxy *proxy = controller.proxies().proxyFor(cue);
+    ASSERT_TRUE(proxy);
+    ASSERT_FALSE(controller.canvases().canvasesForProxy(*proxy).empty());
+    const PageRect cueRect = controller.canvases().canvasesForProxy(*proxy).front()->pageRect();
+    BandRecorder recorder;
+    controller.delegates().add(recorder, false);
+
+    controller.deleting().deleteBackward();
+    settle();
+
+    // The end gave the cue up: only the full stop went, and the "A" it highlighted must be drawn plain.
+    EXPECT_EQ(textOf(second), QStringLiteral("Second one here"));
+    EXPECT_EQ(textOf(cue), QStringLiteral("ANNA"));
+    const bool cueDrawn = std::any_of(recorder.bands.begin(), recorder.bands.end(), [&](const auto &band) {
+        return band.first == cueRect.page && (band.second.isNull() || band.second.intersects(cueRect.canonical));
+    });
+    EXPECT_TRUE(cueDrawn) << "the cue's highlight was left on the page";
+    controller.delegates().remove(recorder);
 }
 
 TEST_F(DeletingTest, inRevisionModeDeletedTextIsMarked)
