@@ -14,24 +14,12 @@
 #include "Services/ColorExtensions.h"
 #include "Services/DarkMode.h"
 #include "Services/ImageAdapter.h"
+#include "Tree/ItemSplitting.h"
 
 #include <QMenu>
 #include <QPainter>
 
 #include <cmath>
-
-namespace {
-
-bool insideTableOfContents(const BaseItem &item)
-{
-    for (const BaseItem *at = &item; at; at = at->parent()) {
-        if (at->type() == ItemType::tocContainer)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 ParagraphBinderLayer::ParagraphBinderLayer(EditorView &editorView, QWidget &overlay)
     : QWidget(&overlay)
@@ -68,7 +56,7 @@ bool ParagraphBinderLayer::bindable(const BaseItem *startItem)
         return false;
     if (startItem->type() == ItemType::intExt)
         return true;
-    return startItem->type() == ItemType::general && !insideTableOfContents(*startItem);
+    return startItem->type() == ItemType::general && !ItemSplitting::container(*startItem, ItemType::tocContainer);
 }
 
 // Position and opacity ------------------------------------------------------------------------------------

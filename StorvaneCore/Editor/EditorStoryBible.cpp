@@ -28,6 +28,7 @@
 #include "Text/AttributedString.h"
 #include "Text/TextAttributes.h"
 #include "Text/TextUnits.h"
+#include "Tree/ItemSplitting.h"
 
 #include <QPainter>
 
@@ -76,15 +77,6 @@ BaseItem *stepBack(BaseItem *item)
             return previous;
     }
     return nullptr;
-}
-
-bool insideTableOfContents(const BaseItem &item)
-{
-    for (const BaseItem *at = &item; at; at = at->parent()) {
-        if (at->type() == ItemType::tocContainer)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -389,7 +381,8 @@ bool EditorStoryBible::canAdd(const Charakter &charakter) const
     BaseItem *start = m_context.selection.startItem();
     if (!start)
         return false;
-    const bool paragraph = start->type() == ItemType::general && !insideTableOfContents(*start);
+    const bool paragraph
+        = start->type() == ItemType::general && !ItemSplitting::container(*start, ItemType::tocContainer);
     if (!paragraph && start->type() != ItemType::intExt)
         return false;
     return !linked(charakter);

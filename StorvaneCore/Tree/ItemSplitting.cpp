@@ -18,17 +18,24 @@
 #include "ObjectStore/ObjectContext.h"
 #include "Text/TextUnits.h"
 
+#include <utility>
+
 namespace ItemSplitting {
 
-BaseItem *container(BaseItem &item, ItemType type)
+const BaseItem *container(const BaseItem &item, ItemType type)
 {
-    for (BaseItem *current = &item; current; current = current->parent()) {
+    for (const BaseItem *current = &item; current; current = current->parent()) {
         if (current->type() == type)
             return current;
         if (current->type() == ItemType::root)
             return nullptr;
     }
     return nullptr;
+}
+
+BaseItem *container(BaseItem &item, ItemType type)
+{
+    return const_cast<BaseItem *>(container(std::as_const(item), type));
 }
 
 Scene *sceneContainer(BaseItem &item)

@@ -23,6 +23,7 @@ namespace ItemSplitting {
 // The item itself or its nearest ancestor of the kind. The climb tests the root but never passes it,
 // and a missing parent ends it: none for an item outside such a container or not attached.
 BaseItem *container(BaseItem &item, ItemType type);
+const BaseItem *container(const BaseItem &item, ItemType type);
 Scene *sceneContainer(BaseItem &item);
 DualStatement *dualStatementContainer(BaseItem &item);
 TocContainer *tocContainer(BaseItem &item);
