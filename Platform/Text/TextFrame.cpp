@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -40,19 +41,36 @@ struct FontHash
     }
 };
 
-// The Qt font of a font, made once per thread. Every measured run asks for its font, so the lookup builds
-// nothing; the runs of a paragraph mostly share one font, which is answered without hashing.
-const QFont &qFontFor(const Font &font)
+// The Qt fonts of a font, made once per thread: as it is, and the same font with shaping left out.
+struct QFonts
 {
-    thread_local std::unordered_map<Font, QFont, FontHash> fonts;
-    thread_local const std::pair<const Font, QFont> *last = nullptr;
+    QFont shaped;
+    QFont unshaped;
+};
+
+// Every measured run asks for its font, so the lookup builds nothing; the runs of a paragraph mostly
+// share one font, which is answered without hashing.
+const QFonts &qFontsFor(const Font &font)
+{
+    thread_local std::unordered_map<Font, QFonts, FontHash> fonts;
+    thread_local const std::pair<const Font, QFonts> *last = nullptr;
     if (last && last->first == font)
         return last->second;
     auto found = fonts.find(font);
-    if (found == fonts.end())
-        found = fonts.emplace(font, font.toQFont()).first;
+    if (found == fonts.end()) {
+        QFont shaped = font.toQFont();
+        QFont unshaped = shaped;
+        unshaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping));
+        found = fonts.emplace(font, QFonts{shaped, unshaped}).first;
+    }
     last = &*found; // an unordered_map's elements stay where they are as it grows
     return found->second;
+}
+
+const QFont &qFontFor(const Font &font, bool unshaped = false)
+{
+    const QFonts &fonts = qFontsFor(font);
+    return unshaped ? fonts.unshaped : fonts.shaped;
 }
 
 bool isMonospaced(const Font &font)
@@ -62,6 +80,78 @@ bool isMonospaced(const Font &font)
     if (found == families.constEnd())
         found = families.insert(font.family, QFontInfo(qFontFor(font)).fixedPitch());
     return *found;
+}
+
+// The characters that a monospaced font holding them draws as one glyph each, one advance after the
+// other, whether the text layout shapes them or not: the Latin letters without combining marks (one
+// letter, U+0237, has a mark attached by shaping), the common punctuation of a script, and the tab and
+// line separator, which the line breaking places. The soft hyphen, control characters, joiners and other
+// scripts are shaped. Checked glyph for glyph, line for line and caret for caret against shaped layouts
+// in every alignment, with runs of other traits between.
+bool drawnAsOneGlyphUnshaped(char16_t unit)
+{
+    switch (unit) {
+    case u'\t':
+    case 0x2028: // line separator
+    case 0x2010: // hyphen
+    case 0x2012: // figure dash
+    case 0x2013: // en dash
+    case 0x2014: // em dash
+    case 0x2015: // horizontal bar
+    case 0x2018: // single quotes
+    case 0x2019:
+    case 0x201C: // double quotes
+    case 0x201D:
+    case 0x2020: // dagger, double dagger, bullet
+    case 0x2021:
+    case 0x2022:
+    case 0x2026: // ellipsis
+    case 0x2030: // per mille
+    case 0x2032: // prime, double prime
+    case 0x2033:
+    case 0x2039: // single angle quotes
+    case 0x203A: return true;
+    default: break;
+    }
+    return (unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x300 && unit != 0xAD && unit != 0x237);
+}
+
+// Whether the font's own face draws every unit as one glyph unshaped (see drawnAsOneGlyphUnshaped). A
+// character the face lacks comes from a fallback font, which may be proportional and kerned, and so is
+// shaped. What the face holds is learned once per family and traits (the size changes no character) and
+// thread.
+bool faceDrawsUnshaped(const Font &font, QStringView units)
+{
+    // Every unit drawnAsOneGlyphUnshaped allows lies below this one.
+    constexpr char16_t checkedBelow = 0x2040;
+    enum Held : signed char { unknown = -1, no = 0, yes = 1 };
+    thread_local std::unordered_map<Font, std::vector<Held>, FontHash> coverages;
+    thread_local std::pair<const Font, std::vector<Held>> *last = nullptr;
+    if (!last || last->first.family != font.family || last->first.bold != font.bold
+        || last->first.italic != font.italic) {
+        const Font face{font.family, 0, font.bold, font.italic};
+        auto found = coverages.find(face);
+        if (found == coverages.end())
+            found = coverages.emplace(face, std::vector<Held>(checkedBelow, unknown)).first;
+        last = &*found;
+    }
+    std::vector<Held> &held = last->second;
+    std::optional<QRawFont> raw;
+    for (const QChar unit : units) {
+        const char16_t c = unit.unicode();
+        if (!drawnAsOneGlyphUnshaped(c))
+            return false;
+        if (c == u'\t' || c == 0x2028)
+            continue;
+        if (held[c] == unknown) {
+            if (!raw)
+                raw = QRawFont::fromFont(qFontFor(font));
+            held[c] = raw->supportsCharacter(unit) ? yes : no;
+        }
+        if (held[c] == no)
+            return false;
+    }
+    return true;
 }
 
 QTextOption::WrapMode wrapModeOf(LineBreakMode mode)
@@ -280,8 +370,21 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
     const bool wraps = size.width() < unlimited;
 
     QTextLayout &layout = data.layout;
-    layout.setText(layoutString(text, range));
-    layout.setFont(qFontFor(baseFont));
+    const QString string = layoutString(text, range);
+    // A text whose shaping would move no glyph is laid out without it (see drawnAsOneGlyphUnshaped): in
+    // every run a monospaced font without letter spacing, whose own face holds every character.
+    bool unshaped = from < to;
+    for (qsizetype at = from; unshaped && at < to;) {
+        const AttributedString::Run run = text.runAt(at);
+        const qsizetype start = std::max(run.range.location, from);
+        const qsizetype end = std::min(run.range.end(), to);
+        at = std::max(end, at + 1);
+        const Font font = run.attributes.font.value_or(defaultFont());
+        unshaped = !run.attributes.kerning && isMonospaced(font)
+            && faceDrawsUnshaped(font, QStringView(string).mid(start - from, std::max<qsizetype>(end - start, 0)));
+    }
+    layout.setText(string);
+    layout.setFont(qFontFor(baseFont, unshaped));
     std::vector<FontStretch> stretches;
     QList<QTextLayout::FormatRange> formats;
     if (from == to) {
@@ -310,11 +413,11 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
             if (onlyBaseFont) {
                 // The runs before this one take their font as formats after all.
                 for (QTextLayout::FormatRange &before : formats)
-                    before.format.setFont(qFontFor(baseFont), QTextCharFormat::FontPropertiesAll);
+                    before.format.setFont(qFontFor(baseFont, unshaped), QTextCharFormat::FontPropertiesAll);
                 onlyBaseFont = false;
             }
             QTextCharFormat format;
-            format.setFont(qFontFor(font), QTextCharFormat::FontPropertiesAll);
+            format.setFont(qFontFor(font, unshaped), QTextCharFormat::FontPropertiesAll);
             if (run.attributes.kerning) {
                 format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 format.setFontLetterSpacing(*run.attributes.kerning);

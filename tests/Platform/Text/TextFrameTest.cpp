@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 #include <set>
@@ -507,5 +508,127 @@ TEST(TextFrameTest, UnderlinesStayUnderTheirOwnWords)
             EXPECT_EQ(qsizetype(rows.size()), span) << "line " << line << " has more than one bar";
             EXPECT_LE(span, int(std::ceil(1.5 * scale)) + 1) << "line " << line;
         }
+    }
+}
+
+namespace {
+
+// The shaped layout of one laid-out line of `frame`: the line's text alone, in the text's fonts, at the
+// text layout's defaults for shaping, without wrapping; its baseline on the frame line's.
+struct ShapedLine
+{
+    QTextLayout layout;
+    QTextLine line;
+
+    ShapedLine(const AttributedString &text, const TextFrame &frame, qsizetype index)
+    {
+        const TextRange range = frame.lineRange(index);
+        layout.setText(text.string().mid(range.location, range.length));
+        layout.setFont(text.attributesAt(range.location).font.value_or(Font{}).toQFont());
+        QList<QTextLayout::FormatRange> formats;
+        for (qsizetype at = range.location; at < range.end();) {
+            const AttributedString::Run run = text.runAt(at);
+            const qsizetype end = std::min(run.range.end(), range.end());
+            QTextCharFormat format;
+            format.setFont(run.attributes.font.value_or(Font{}).toQFont(), QTextCharFormat::FontPropertiesAll);
+            if (run.attributes.kerning) {
+                format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                format.setFontLetterSpacing(*run.attributes.kerning);
+            }
+            formats.append({int(at - range.location), int(end - at), format});
+            at = end;
+        }
+        layout.setFormats(formats);
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(1e7);
+        layout.endLayout();
+        const QPointF origin = frame.lineOrigin(index);
+        line.setPosition(QPointF(origin.x(), origin.y() - line.ascent()));
+    }
+};
+
+QImage blankPage()
+{
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+// Text in a monospaced font whose shaping moves no glyph is laid out without it: each of its lines must
+// place the carets and draw the pixels of the same line shaped, for every kind of character the shortcut
+// takes, and for those it must leave to shaping (marks that combine, a hyphen that may vanish, a letter
+// that shaping joins, characters from a fallback font, a proportional font's kerning and ligatures).
+TEST(TextFrameTest, LinesLaidOutWithoutShapingAreTheShapedLines)
+{
+    Font bold = courier;
+    bold.bold = true;
+    Font italic = courier;
+    italic.italic = true;
+    const auto withRuns = [](const QString &string, const Font &base, const Font &other) {
+        MutableAttributedString text = inFont(string, base);
+        TextAttributes attributes;
+        attributes.font = other;
+        text.setAttributes(attributes, TextRange{8, 9});
+        text.setAttributes(attributes, TextRange{30, 4});
+        return AttributedString(text);
+    };
+    MutableAttributedString spaced = inFont(u"Letters spaced apart across the line"_s, courier);
+    TextAttributes kerned;
+    kerned.font = courier;
+    kerned.kerning = 1.5;
+    spaced.setAttributes(kerned, TextRange{8, 6});
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+    } cases[] = {
+        {"dialogue in ASCII", inFont(u"Well, I don't know (beat) what you're -- talking about! 12:30? #1 & 50% [sic] {x} ~^|\\ @;"_s, courier)},
+        {"Latin letters and a script's punctuation",
+         inFont(u"Café — naïve “quotes” ‘single’ … façade Ærøskøbing ÿ ß œ ł ž ğ ş ŉ ǆ ə ʼ ‹a› † ‡ • ‰ ′ ″ ‐ – ―"_s, courier)},
+        {"bold and italic runs", withRuns(u"MARGARET whispers (CONT'D) into the phone, then hangs up."_s, courier, bold)},
+        {"an italic run", withRuns(u"She reads: the last letter he never sent her."_s, courier, italic)},
+        {"tabs", inFont(u"INT.\tHOUSE\t- DAY\tand more words after the tabs"_s, courier)},
+        {"letter spacing", AttributedString(spaced)},
+        {"a soft hyphen", inFont(u"extra\u00ADordinary ok. A long line of words."_s, courier)},
+        {"combining marks", inFont(u"cafe\u0301 and e\u0300 and n\u0303o with marks that combine"_s, courier)},
+        {"a letter shaping joins", inFont(u"j\u0237\u0301 dotless \u0237 letters in a line long enough to wrap"_s, courier)},
+        {"characters from a fallback font", inFont(u"漢字 and Ω≈∑ beside ok ascii words here"_s, courier)},
+        {"a proportional font", inFont(u"AVATAR office fluffy To Wa Ty effect final AV"_s, charter)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFrame frame = frameOf(c.text, 150);
+        ASSERT_GT(frame.lineCount(), 1);
+        QImage laidOut = blankPage();
+        QImage shaped = blankPage();
+        {
+            QPainter painter(&laidOut);
+            painter.setPen(Qt::black);
+            frame.draw(painter, QPointF(0, 0));
+        }
+        for (qsizetype index = 0; index < frame.lineCount(); ++index) {
+            SCOPED_TRACE(index);
+            const ShapedLine reference(c.text, frame, index);
+            const TextRange range = frame.lineRange(index);
+            // The blanks a line ends with may reach past its width, where its carets stop.
+            qsizetype end = range.end();
+            while (end > range.location && c.text.string().at(end - 1).isSpace())
+                --end;
+            for (qsizetype offset = range.location; offset <= end; ++offset)
+                EXPECT_DOUBLE_EQ(frame.xForOffset(index, offset) + frame.lineOrigin(index).x(),
+                                 reference.line.cursorToX(int(offset - range.location)) + reference.line.x())
+                    << "caret before " << offset;
+            QPainter painter(&shaped);
+            painter.setPen(Qt::black);
+            reference.line.draw(&painter, QPointF(0, 0));
+        }
+        EXPECT_TRUE(laidOut == shaped) << "the lines draw other pixels than shaped ones";
     }
 }
