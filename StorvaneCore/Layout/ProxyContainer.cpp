@@ -7,6 +7,7 @@
 #include "Layout/ProxyKinds.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
+#include "Model/Geometry.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -338,6 +339,33 @@ void ProxyContainer::update(Proxy &proxy, BaseItem &item)
     proxy.next = next;
     proxy.firstChild = firstChild;
     proxy.parent = parent;
+}
+
+// --- Page facts
+
+ProxyContainer::PageFacts ProxyContainer::pageFacts(const Page &page)
+{
+    if (m_passDepth > 0 && m_factsPage == &page)
+        return m_facts;
+    PageFacts facts;
+    // As Ruler::atTop reads it: the top margin of the revision's geometry.
+    const Revision *revision = page.revision();
+    const Geometry *geometry = revision ? revision->geometry() : nullptr;
+    facts.top = geometry ? double(geometry->marginTop()) : Geometry::defaultMargin;
+    facts.contentBottom = page.contentBottom();
+    facts.locked = page.managedLocked();
+    if (m_passDepth > 0) {
+        m_factsPage = &page;
+        m_facts = facts;
+    }
+    return facts;
+}
+
+bool ProxyContainer::atTop(const Ruler &ruler)
+{
+    if (!ruler.page)
+        fatalError(QStringLiteral("A ruler without page has no top"));
+    return ruler.y == pageFacts(*ruler.page).top;
 }
 
 // --- Marker sizes

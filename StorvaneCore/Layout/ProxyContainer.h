@@ -149,6 +149,20 @@ public:
     // The text of the scene heading recorded for the page; "" when none.
     QString sceneInfo(const Page &page) const;
 
+    // What the cut asks of a page again and again: the y of its content's top (where a ruler stands at
+    // the top of the page), the y where its content ends, and whether it is locked. While a pass runs the
+    // answers for the page last asked about are kept, as the cut goes page by page and neither a page's
+    // geometry nor its lock changes during a pass; outside one every question goes to the page.
+    struct PageFacts
+    {
+        double top = 0;
+        double contentBottom = 0;
+        bool locked = false;
+    };
+    PageFacts pageFacts(const Page &page);
+    // Ruler::atTop, answered from the page's facts; the ruler must have a page.
+    bool atTop(const Ruler &ruler);
+
     // The sizes of the revision's MORE and CONT'D texts in the marker font ("?" for an empty text);
     // measured again when the text or the document's book flag changes.
     QSizeF sizeForMore();
@@ -290,6 +304,11 @@ private:
         bool book = false;
         QSizeF size;
     };
+    // The facts of the page last asked about while a pass runs (see pageFacts).
+    int m_passDepth = 0;
+    const Page *m_factsPage = nullptr;
+    PageFacts m_facts;
+
     std::optional<MarkerSize> m_sizeForMore;
     std::optional<MarkerSize> m_sizeForContinue;
     QSizeF markerSize(std::optional<MarkerSize> &cache, const QString &text);

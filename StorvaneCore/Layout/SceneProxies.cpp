@@ -93,10 +93,10 @@ LayoutInfo IntExtProxy::poLayout(const Ruler &ruler)
     const double castListHeight = castList && naturalSize
         ? container.textMetrics().heightFor(*castList, naturalSize->width()).height()
         : 0;
-    const double spaceBefore = ruler.atTop() ? 0 : heading.spaceBefore();
+    const double spaceBefore = container.atTop(ruler) ? 0 : heading.spaceBefore();
     Ruler start = ruler;
     // Only the room for what follows counts, not the heading's own height.
-    if (keepWithNext + start.y + castListHeight + spaceBefore > start.page->contentBottom())
+    if (keepWithNext + start.y + castListHeight + spaceBefore > container.pageFacts(*start.page).contentBottom)
         start = moveRulerToNextPage(start);
 
     LayoutOptions options;
