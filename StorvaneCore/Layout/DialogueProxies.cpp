@@ -133,8 +133,7 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
     options.upcase = true;
     laidOutWithContinuation = showsContinuation();
     if (*laidOutWithContinuation)
-        options.suffix =
-            withTraits(QStringLiteral(" ") + requiredContainer().revision()->personaContd(), itemSlice().traits);
+        options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits);
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();

@@ -44,7 +44,7 @@ struct RelayoutSummary
     QStringList problems;
 };
 
-// The tree of layout proxies of the revision an editor shows, the maps between items and proxies, the
+// The tree of layout proxies of the revision an editor shows, the map from items to their proxies, the
 // proxy factory, the layout pass and the callbacks that keep the tree in step with the item tree, and the
 // measured sizes of the dialogue continuation markers. It gives the proxies the canvas container, the
 // page container and the text metrics of its editor, which must outlive it.
@@ -169,6 +169,10 @@ public:
     QSizeF sizeForContinue();
     // A marker text in the marker font: Charter in books, Courier New otherwise, 11 points, black.
     AttributedString markerText(const QString &text) const;
+    // What follows the name of a cue that repeats the previous speaker: a blank and the revision's
+    // continuation label, in the cue's traits. The last one made is kept, as the cues of a script mostly
+    // share their traits.
+    AttributedString cueContinuationSuffix(const Traits &traits);
 
     // --- Queries
 
@@ -185,8 +189,8 @@ public:
     // Walks the proxy tree and the item tree together and logs each pair that differs (another item,
     // another number of children); true when none does.
     bool debugConsistency() const;
-    // The map check: both maps hold each pair in both directions, every registered proxy stands for its
-    // item, the tree links are mutual and acyclic, and every canvas belongs to a registered proxy. The
+    // The map check: every registered proxy stands for the item it is registered under and is not
+    // deleted, the tree links are mutual and acyclic, and every canvas belongs to a registered proxy. The
     // first fault found.
     Result<void, Failure> validate() const;
 
@@ -267,7 +271,6 @@ private:
 
     std::shared_ptr<Proxy> m_root;
     QHash<const BaseItem *, std::shared_ptr<Proxy>> m_proxyForItem;
-    QHash<quint64, BaseItem *> m_itemForProxy;
     // Deleted proxies stay alive until the next pass, as neighbours may still name them until then.
     std::vector<std::shared_ptr<Proxy>> m_taggedForDeletion;
     // The registered proxies of table-of-contents items, in no order.
@@ -308,6 +311,14 @@ private:
     int m_passDepth = 0;
     const Page *m_factsPage = nullptr;
     PageFacts m_facts;
+
+    struct CueSuffix
+    {
+        QString label;
+        Traits traits;
+        AttributedString suffix;
+    };
+    std::optional<CueSuffix> m_cueSuffix;
 
     std::optional<MarkerSize> m_sizeForMore;
     std::optional<MarkerSize> m_sizeForContinue;
