@@ -159,6 +159,13 @@ std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) cons
 std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
 {
     std::vector<PageRect> rects;
+    allPageRectsFor(proxy, rects);
+    return rects;
+}
+
+void CanvasContainer::allPageRectsFor(Proxy &proxy, std::vector<PageRect> &rects) const
+{
+    rects.clear();
     visitSelfAndDescendants(proxy, [this, &rects](Proxy &each) {
         for (const CanvasPointer &canvas : canvasesForProxy(each)) {
             const PageRect &pageRect = canvas->pageRect();
@@ -171,7 +178,6 @@ std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
                 rects.push_back(pageRect);
         }
     });
-    return rects;
 }
 
 void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)

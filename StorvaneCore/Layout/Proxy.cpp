@@ -157,7 +157,8 @@ double Proxy::width() const
     const Revision *revision = m_item ? m_item->revision() : nullptr;
     if (!revision)
         fatalError(QStringLiteral("The width of an item without revision"));
-    return revision->paperWidthPts() - m_item->left() - m_item->right();
+    const double paper = m_container ? m_container->paperWidth(*revision) : revision->paperWidthPts();
+    return paper - m_item->left() - m_item->right();
 }
 
 const TextSlice &Proxy::itemSlice() const

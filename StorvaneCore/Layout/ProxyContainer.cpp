@@ -356,6 +356,18 @@ ProxyContainer::PageFacts ProxyContainer::pageFacts(const Page &page)
     return facts;
 }
 
+double ProxyContainer::paperWidth(const Revision &revision)
+{
+    if (m_passDepth > 0 && m_paperWidthRevision == &revision)
+        return m_paperWidth;
+    const double width = revision.paperWidthPts();
+    if (m_passDepth > 0) {
+        m_paperWidthRevision = &revision;
+        m_paperWidth = width;
+    }
+    return width;
+}
+
 bool ProxyContainer::atTop(const Ruler &ruler)
 {
     if (!ruler.page)

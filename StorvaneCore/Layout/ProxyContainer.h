@@ -162,6 +162,11 @@ public:
     PageFacts pageFacts(const Page &page);
     // Ruler::atTop, answered from the page's facts; the ruler must have a page.
     bool atTop(const Ruler &ruler);
+    // The revision's paper width in points, kept like the page facts while a pass runs.
+    double paperWidth(const Revision &revision);
+    // A vector of page rectangles for the kinds that gather their own (statements), so that each layout
+    // of one needs no new one; its content is the user's until the next use.
+    std::vector<PageRect> &pageRectsScratch() { return m_pageRectsScratch; }
 
     // The sizes of the revision's MORE and CONT'D texts in the marker font ("?" for an empty text);
     // measured again when the text or the document's book flag changes.
@@ -311,6 +316,9 @@ private:
     int m_passDepth = 0;
     const Page *m_factsPage = nullptr;
     PageFacts m_facts;
+    const Revision *m_paperWidthRevision = nullptr;
+    double m_paperWidth = 0;
+    std::vector<PageRect> m_pageRectsScratch;
 
     struct CueSuffix
     {

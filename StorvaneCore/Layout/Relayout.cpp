@@ -261,8 +261,10 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         }
         ~FactsPass()
         {
-            if (--container.m_passDepth == 0)
+            if (--container.m_passDepth == 0) {
                 container.m_factsPage = nullptr;
+                container.m_paperWidthRevision = nullptr;
+            }
         }
         FactsPass(const FactsPass &) = delete;
         FactsPass &operator=(const FactsPass &) = delete;
