@@ -217,11 +217,14 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     if (!m_pages)
         fatalError(QStringLiteral("The canvas container has no pages"));
     BaseItem *item = proxy.item();
-    const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
-    std::vector<Page *> starred;
     const Text *text = item->text();
     // A text with a change or a deletion holds at least one mark; one without marks has no stars.
     const bool marked = text && !text->deletions().isEmpty();
+    // Most items have no marks and were starred on no page: no star comes or goes.
+    if (!marked && item->starredInPage().isEmpty())
+        return;
+    const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
+    std::vector<Page *> starred;
     for (const CanvasPointer &canvas : *found) {
         if (!canvas->isText() || !marked)
             continue;
