@@ -159,6 +159,13 @@ std::vector<CanvasPointer> CanvasContainer::canvasFor(const BaseItem &item) cons
 std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
 {
     std::vector<PageRect> rects;
+    allPageRectsFor(proxy, rects);
+    return rects;
+}
+
+void CanvasContainer::allPageRectsFor(Proxy &proxy, std::vector<PageRect> &rects) const
+{
+    rects.clear();
     visitSelfAndDescendants(proxy, [this, &rects](Proxy &each) {
         for (const CanvasPointer &canvas : canvasesForProxy(each)) {
             const PageRect &pageRect = canvas->pageRect();
@@ -171,7 +178,6 @@ std::vector<PageRect> CanvasContainer::allPageRectsFor(Proxy &proxy) const
                 rects.push_back(pageRect);
         }
     });
-    return rects;
 }
 
 void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
@@ -211,11 +217,14 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     if (!m_pages)
         fatalError(QStringLiteral("The canvas container has no pages"));
     BaseItem *item = proxy.item();
-    const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
-    std::vector<Page *> starred;
     const Text *text = item->text();
     // A text with a change or a deletion holds at least one mark; one without marks has no stars.
     const bool marked = text && !text->deletions().isEmpty();
+    // Most items have no marks and were starred on no page: no star comes or goes.
+    if (!marked && item->starredInPage().isEmpty())
+        return;
+    const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
+    std::vector<Page *> starred;
     for (const CanvasPointer &canvas : *found) {
         if (!canvas->isText() || !marked)
             continue;

@@ -51,6 +51,9 @@ public:
     // One rectangle per page over the canvases of the proxy and its descendants, pages in the order of
     // their first canvas.
     std::vector<PageRect> allPageRectsFor(Proxy &proxy) const;
+    // The same into `rects`, emptied first, so that a caller asking for many proxies in turn reuses one
+    // vector.
+    void allPageRectsFor(Proxy &proxy, std::vector<PageRect> &rects) const;
 
     // Takes the proxy's canvases off their pages and adds them to the refresh area.
     void removeAndAddToRefreshAreaFor(const Proxy &proxy);

@@ -68,7 +68,7 @@ std::optional<AttributedString> textOf(const BaseItem &item)
 bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
 {
     BaseItem &cue = *item();
-    double y = ruler.y + (ruler.atTop() ? 0 : cue.spaceBefore());
+    double y = ruler.y + (requiredContainer().atTop(ruler) ? 0 : cue.spaceBefore());
     Proxy *candidate = next;
     double parenthetical = 0;
     if (auto *between = ofRole<ParentheticalProxy>(next, Role::parenthetical)) {
@@ -133,8 +133,7 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
     options.upcase = true;
     laidOutWithContinuation = showsContinuation();
     if (*laidOutWithContinuation)
-        options.suffix =
-            withTraits(QStringLiteral(" ") + requiredContainer().revision()->personaContd(), itemSlice().traits);
+        options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits);
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
@@ -148,7 +147,7 @@ bool DialogueProxy::firstLinesFit(const TextSlice &slice, const Ruler &ruler)
 {
     ensureNaturalSize(*this);
     ProxyContainer &container = requiredContainer();
-    const double available = ruler.page->contentBottom() - ruler.y;
+    const double available = container.pageFacts(*ruler.page).contentBottom - ruler.y;
     const double width = naturalSize->width();
     // The speech's own text has the measured height; an empty one is measured in the slice's traits.
     const double height = !slice.text.isEmpty() && isMeasuredItemText(slice, width)
@@ -185,7 +184,7 @@ bool ParentheticalProxy::fitsWithSpeech(const Ruler &ruler)
     ensureNaturalSize(*this);
     BaseItem &parenthetical = *item();
     const double bottom = ruler.y + parenthetical.spaceBefore() + naturalSize->height();
-    if (bottom > ruler.page->contentBottom())
+    if (bottom > requiredContainer().pageFacts(*ruler.page).contentBottom)
         return false;
     auto *speech = ofRole<DialogueProxy>(next, Role::speech);
     if (!speech || !speech->item()->text())

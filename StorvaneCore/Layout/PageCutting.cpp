@@ -102,8 +102,8 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
     ProxyContainer &container = requiredContainer();
     // The item's own slice is cut as it stands, not copied: a piece that shows it whole then shares it.
     // Held for the whole cut, so that nothing that marks the proxy dirty meanwhile can free it.
-    itemSlice();
-    const std::shared_ptr<const TextSlice> own = m_itemSlice;
+    const TextSlice *const own = &itemSlice();
+    const std::shared_ptr<const TextSlice> held = m_heapSlice;
     std::optional<TextSlice> changed;
     if (options.specialTextSlice) {
         changed = *options.specialTextSlice;
@@ -115,7 +115,7 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
     }
     if (options.suffix)
         changed = (changed ? *changed : *own).appending(*options.suffix);
-    const TextSlice *cutting = changed ? &*changed : own.get();
+    const TextSlice *cutting = changed ? &*changed : own;
 
     Ruler position = ruler;
     bool considerSpaceBefore = options.considerSpaceBefore;
@@ -170,6 +170,7 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
 CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
 {
     BaseItem &item = *this->item();
+    ProxyContainer &container = requiredContainer();
     Page *page = &pageOf(ruler);
     const double spaceBefore = item.spaceBefore();
     const LockInfo *lock = item.lockInfo();
@@ -191,13 +192,13 @@ CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
         }
     }
 
-    const bool predecessorLocked = !page->previous() || page->previous()->managedLocked();
     double y = ruler.y;
     double space = 0;
     if (!lock || considerSpaceBefore) {
-        space = considerSpaceBefore && !ruler.atTop() ? spaceBefore : 0;
+        space = considerSpaceBefore && !container.atTop(ruler) ? spaceBefore : 0;
     } else {
         // The rest of a locked item continues on the next locked page; the walk ends at the last page.
+        const bool predecessorLocked = !page->previous() || page->previous()->managedLocked();
         while (!page->managedLocked() && !predecessorLocked && page->next()) {
             page = page->next();
             y = marginTopOf(*page);
@@ -206,11 +207,11 @@ CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
 
     Ruler start{page, y};
     Ruler text{page, y + space};
-    if (!lock && page->managedLocked()) {
-        if (const std::optional<Ruler> beside = besideLockedPage(requiredContainer().pages(), start))
+    if (!lock && container.pageFacts(*page).locked) {
+        if (const std::optional<Ruler> beside = besideLockedPage(container.pages(), start))
             text = start = *beside;
     }
-    double available = pageOf(text).contentBottom() - text.y;
+    double available = container.pageFacts(pageOf(text)).contentBottom - text.y;
     if (lock && !pageOf(text).managedLocked() && considerSpaceBefore)
         available = double(lock->usedHeightForFirstPart());
     return {text, start, available};
@@ -333,7 +334,8 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
 
 const Proxy *Proxy::speechItemBefore(const Ruler &ruler) const
 {
-    if (!previous || ruler.atTop() || pageOf(ruler).managedLocked() || item()->lockInfo())
+    if (!previous || requiredContainer().atTop(ruler) || requiredContainer().pageFacts(pageOf(ruler)).locked
+        || item()->lockInfo())
         return nullptr;
     const Role before = previous->role();
     return before == Role::speech || before == Role::parenthetical ? previous : nullptr;
@@ -440,13 +442,13 @@ void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool sel
     // Most paragraphs fit on their page whole: their canvas shows the item's own slice, shared rather
     // than copied.
     const auto isItemSlice = [this, &slice] {
-        return &slice == m_itemSlice.get()
+        return &slice == m_itemSlice
                || (slice.range == m_itemSlice->range && slice.text == m_itemSlice->text
                    && slice.traits == m_itemSlice->traits);
     };
     if (m_itemSlice && isItemSlice()) {
         requiredContainer().canvases().add(
-            std::make_shared<Canvas>(rect, shared_from_this(), m_itemSlice, std::nullopt, noValues, flags));
+            std::make_shared<Canvas>(rect, shared_from_this(), sharedItemSlice(), std::nullopt, noValues, flags));
         return;
     }
     requiredContainer().canvases().add(

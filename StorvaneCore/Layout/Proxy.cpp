@@ -63,7 +63,8 @@ void Proxy::setDirty(bool dirty)
 {
     if (dirty) {
         naturalSizeAlreadyCalculated = false;
-        m_itemSlice.reset();
+        m_itemSlice = nullptr;
+        m_heapSlice.reset();
         m_alternatives.reset();
         // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
         // dual dialogue on the other column's cue and speech: those cues are laid out again too, the
@@ -156,7 +157,8 @@ double Proxy::width() const
     const Revision *revision = m_item ? m_item->revision() : nullptr;
     if (!revision)
         fatalError(QStringLiteral("The width of an item without revision"));
-    return revision->paperWidthPts() - m_item->left() - m_item->right();
+    const double paper = m_container ? m_container->paperWidth(*revision) : revision->paperWidthPts();
+    return paper - m_item->left() - m_item->right();
 }
 
 const TextSlice &Proxy::itemSlice() const
@@ -167,9 +169,19 @@ const TextSlice &Proxy::itemSlice() const
         // The stored string is read in place: the slice's copy is the only one made.
         const AttributedString *stored = text ? text->storedAttributedString() : nullptr;
         m_itemHasAttributedString = stored != nullptr;
-        m_itemSlice = std::make_shared<const TextSlice>(
-            stored ? *stored : noText, stored ? stored->wholeRange() : TextRange{},
-            m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item));
+        const AttributedString &string = stored ? *stored : noText;
+        const TextRange range = stored ? stored->wholeRange() : TextRange{};
+        Traits traits = m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item);
+        // In place only while something shares the proxy's ownership, which then keeps the slice alive
+        // for every canvas that shows it.
+        std::optional<TextSlice> *room = unusedSliceRoom();
+        if (room && !weak_from_this().expired()) {
+            room->emplace(string, range, std::move(traits));
+            m_itemSlice = &**room;
+        } else {
+            m_heapSlice = std::make_shared<const TextSlice>(string, range, std::move(traits));
+            m_itemSlice = m_heapSlice.get();
+        }
     }
     return *m_itemSlice;
 }
@@ -177,7 +189,9 @@ const TextSlice &Proxy::itemSlice() const
 std::shared_ptr<const TextSlice> Proxy::sharedItemSlice() const
 {
     itemSlice();
-    return m_itemSlice;
+    if (m_heapSlice)
+        return m_heapSlice;
+    return std::shared_ptr<const TextSlice>(shared_from_this(), m_itemSlice);
 }
 
 bool Proxy::itemHasAttributedString() const

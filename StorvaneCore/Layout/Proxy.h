@@ -246,6 +246,9 @@ public:
 protected:
     // The container; a proxy outside one cannot be laid out (a broken invariant).
     ProxyContainer &requiredContainer() const;
+    // Room in the proxy itself for the item slice it reads first, which then needs no allocation of its
+    // own; null when the kind keeps none (the base) or has used it.
+    virtual std::optional<TextSlice> *unusedSliceRoom() const { return nullptr; }
     // The slice is the item's own text as measured for the natural size: its height is known.
     bool isMeasuredItemText(const TextSlice &slice, double width) const;
     // Moves the layout's next ruler to the following page when the item carries a page break.
@@ -263,11 +266,14 @@ private:
     ProxyContainer *const m_container = nullptr;
     const CanvasContainer *const m_canvases = nullptr;
     bool m_dirty = true;
-    // What the proxy read of its item since it was last marked dirty. On the heap, made when first read:
-    // the proxies of containers (scenes, statements) never read it, and a slice in place would make every
-    // proxy of a long script larger by the size of one. A canvas that shows the item's whole text shares
-    // it.
-    mutable std::shared_ptr<const TextSlice> m_itemSlice;
+    // What the proxy read of its item since it was last marked dirty (null until read). The proxies of
+    // containers (scenes, statements) never read it, so it is kept apart from the base: the text kinds
+    // keep room for the first one read in themselves (unusedSliceRoom), a slice read again after an edit
+    // goes to the heap (`m_heapSlice`), as canvases of the last layout may still show the one in place,
+    // which is therefore never changed. A canvas that shows the item's whole text shares it: the one on
+    // the heap directly, the one in place through the proxy's own ownership.
+    mutable const TextSlice *m_itemSlice = nullptr;
+    mutable std::shared_ptr<const TextSlice> m_heapSlice;
     mutable bool m_itemHasAttributedString = false;
     mutable std::optional<bool> m_alternatives;
 

@@ -7,6 +7,8 @@
 #include "Layout/ProxyKinds.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
+#include "Model/Geometry.h"
+#include "Model/ItemFactory.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -141,7 +143,6 @@ Proxy *ProxyContainer::registerNewProxy(BaseItem &item)
     // A new proxy starts dirty without telling; it joins the layout order when its links are set (by its
     // own update or its neighbours').
     m_dirtyNoted.push_back(made);
-    m_itemForProxy.insert(made->hash(), &item);
     m_proxyForItem.insert(&item, std::move(proxy));
     noteRegistered(*made);
     made->created();
@@ -204,9 +205,7 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     // Sized once for the whole tree: growing the maps item by item moves every entry several times.
     const qsizetype expected = itemCountHint(*rootItem);
     m_proxyForItem.clear();
-    m_itemForProxy.clear();
     m_proxyForItem.reserve(expected);
-    m_itemForProxy.reserve(expected);
     m_taggedForDeletion.clear();
     m_tocProxies.clear();
     m_problems.clear();
@@ -230,7 +229,6 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
         if (!proxy) {
             m_proxyForItem.remove(&item);
         } else {
-            m_itemForProxy.insert(proxy->hash(), &item);
             noteRegistered(*proxy);
             proxy->created();
             proxy->parent = parent;
@@ -284,8 +282,6 @@ void ProxyContainer::itemWasDeleted(BaseItem &item)
         noteReshaped(proxy->parent);
     else
         forgetOrder();
-    if (!m_itemForProxy.remove(proxy->hash()))
-        fatalError(QStringLiteral("The proxy maps disagree"));
     std::erase(m_tocProxies, proxy.get());
     m_canvases.removeAndAddToRefreshAreaFor(*proxy);
     if (m_clickables)
@@ -340,6 +336,45 @@ void ProxyContainer::update(Proxy &proxy, BaseItem &item)
     proxy.parent = parent;
 }
 
+// --- Page facts
+
+ProxyContainer::PageFacts ProxyContainer::pageFacts(const Page &page)
+{
+    if (m_passDepth > 0 && m_factsPage == &page)
+        return m_facts;
+    PageFacts facts;
+    // As Ruler::atTop reads it: the top margin of the revision's geometry.
+    const Revision *revision = page.revision();
+    const Geometry *geometry = revision ? revision->geometry() : nullptr;
+    facts.top = geometry ? double(geometry->marginTop()) : Geometry::defaultMargin;
+    facts.contentBottom = page.contentBottom();
+    facts.locked = page.managedLocked();
+    if (m_passDepth > 0) {
+        m_factsPage = &page;
+        m_facts = facts;
+    }
+    return facts;
+}
+
+double ProxyContainer::paperWidth(const Revision &revision)
+{
+    if (m_passDepth > 0 && m_paperWidthRevision == &revision)
+        return m_paperWidth;
+    const double width = revision.paperWidthPts();
+    if (m_passDepth > 0) {
+        m_paperWidthRevision = &revision;
+        m_paperWidth = width;
+    }
+    return width;
+}
+
+bool ProxyContainer::atTop(const Ruler &ruler)
+{
+    if (!ruler.page)
+        fatalError(QStringLiteral("A ruler without page has no top"));
+    return ruler.y == pageFacts(*ruler.page).top;
+}
+
 // --- Marker sizes
 
 AttributedString ProxyContainer::markerText(const QString &text) const
@@ -350,6 +385,15 @@ AttributedString ProxyContainer::markerText(const QString &text) const
     attributes.font = Font{book ? QStringLiteral("Charter") : QStringLiteral("Courier New"), 11};
     attributes.foregroundColor = QColor(0, 0, 0);
     return AttributedString(text, attributes);
+}
+
+AttributedString ProxyContainer::cueContinuationSuffix(const Traits &traits)
+{
+    const Revision *shown = revision();
+    const QString label = shown ? shown->personaContd() : QString();
+    if (!m_cueSuffix || m_cueSuffix->label != label || !(m_cueSuffix->traits == traits))
+        m_cueSuffix = CueSuffix{label, traits, withTraits(QStringLiteral(" ") + label, traits)};
+    return m_cueSuffix->suffix;
 }
 
 QSizeF ProxyContainer::markerSize(std::optional<MarkerSize> &cache, const QString &text)
@@ -457,14 +501,10 @@ bool ProxyContainer::debugConsistency() const
 
 Result<void, Failure> ProxyContainer::validate() const
 {
-    if (m_proxyForItem.size() != m_itemForProxy.size())
-        return Failure(QStringLiteral("The proxy maps hold %1 and %2 entries").arg(m_proxyForItem.size()).arg(m_itemForProxy.size()));
     for (auto entry = m_proxyForItem.constBegin(); entry != m_proxyForItem.constEnd(); ++entry) {
         const Proxy &proxy = **entry;
         if (proxy.item() != entry.key())
             return Failure(QStringLiteral("A proxy stands for another item: ") + entry.key()->description());
-        if (m_itemForProxy.value(proxy.hash()) != entry.key())
-            return Failure(QStringLiteral("The maps disagree about ") + entry.key()->description());
         if (proxy.deleted)
             return Failure(QStringLiteral("A deleted proxy is registered: ") + entry.key()->description());
     }

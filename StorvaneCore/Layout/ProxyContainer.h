@@ -44,7 +44,7 @@ struct RelayoutSummary
     QStringList problems;
 };
 
-// The tree of layout proxies of the revision an editor shows, the maps between items and proxies, the
+// The tree of layout proxies of the revision an editor shows, the map from items to their proxies, the
 // proxy factory, the layout pass and the callbacks that keep the tree in step with the item tree, and the
 // measured sizes of the dialogue continuation markers. It gives the proxies the canvas container, the
 // page container and the text metrics of its editor, which must outlive it.
@@ -149,12 +149,35 @@ public:
     // The text of the scene heading recorded for the page; "" when none.
     QString sceneInfo(const Page &page) const;
 
+    // What the cut asks of a page again and again: the y of its content's top (where a ruler stands at
+    // the top of the page), the y where its content ends, and whether it is locked. While a pass runs the
+    // answers for the page last asked about are kept, as the cut goes page by page and neither a page's
+    // geometry nor its lock changes during a pass; outside one every question goes to the page.
+    struct PageFacts
+    {
+        double top = 0;
+        double contentBottom = 0;
+        bool locked = false;
+    };
+    PageFacts pageFacts(const Page &page);
+    // Ruler::atTop, answered from the page's facts; the ruler must have a page.
+    bool atTop(const Ruler &ruler);
+    // The revision's paper width in points, kept like the page facts while a pass runs.
+    double paperWidth(const Revision &revision);
+    // A vector of page rectangles for the kinds that gather their own (statements), so that each layout
+    // of one needs no new one; its content is the user's until the next use.
+    std::vector<PageRect> &pageRectsScratch() { return m_pageRectsScratch; }
+
     // The sizes of the revision's MORE and CONT'D texts in the marker font ("?" for an empty text);
     // measured again when the text or the document's book flag changes.
     QSizeF sizeForMore();
     QSizeF sizeForContinue();
     // A marker text in the marker font: Charter in books, Courier New otherwise, 11 points, black.
     AttributedString markerText(const QString &text) const;
+    // What follows the name of a cue that repeats the previous speaker: a blank and the revision's
+    // continuation label, in the cue's traits. The last one made is kept, as the cues of a script mostly
+    // share their traits.
+    AttributedString cueContinuationSuffix(const Traits &traits);
 
     // --- Queries
 
@@ -171,8 +194,8 @@ public:
     // Walks the proxy tree and the item tree together and logs each pair that differs (another item,
     // another number of children); true when none does.
     bool debugConsistency() const;
-    // The map check: both maps hold each pair in both directions, every registered proxy stands for its
-    // item, the tree links are mutual and acyclic, and every canvas belongs to a registered proxy. The
+    // The map check: every registered proxy stands for the item it is registered under and is not
+    // deleted, the tree links are mutual and acyclic, and every canvas belongs to a registered proxy. The
     // first fault found.
     Result<void, Failure> validate() const;
 
@@ -253,7 +276,6 @@ private:
 
     std::shared_ptr<Proxy> m_root;
     QHash<const BaseItem *, std::shared_ptr<Proxy>> m_proxyForItem;
-    QHash<quint64, BaseItem *> m_itemForProxy;
     // Deleted proxies stay alive until the next pass, as neighbours may still name them until then.
     std::vector<std::shared_ptr<Proxy>> m_taggedForDeletion;
     // The registered proxies of table-of-contents items, in no order.
@@ -290,6 +312,22 @@ private:
         bool book = false;
         QSizeF size;
     };
+    // The facts of the page last asked about while a pass runs (see pageFacts).
+    int m_passDepth = 0;
+    const Page *m_factsPage = nullptr;
+    PageFacts m_facts;
+    const Revision *m_paperWidthRevision = nullptr;
+    double m_paperWidth = 0;
+    std::vector<PageRect> m_pageRectsScratch;
+
+    struct CueSuffix
+    {
+        QString label;
+        Traits traits;
+        AttributedString suffix;
+    };
+    std::optional<CueSuffix> m_cueSuffix;
+
     std::optional<MarkerSize> m_sizeForMore;
     std::optional<MarkerSize> m_sizeForContinue;
     QSizeF markerSize(std::optional<MarkerSize> &cache, const QString &text);

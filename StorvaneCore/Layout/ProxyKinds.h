@@ -17,6 +17,12 @@ public:
     QSizeF calcNaturalSize() override;
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
 
+protected:
+    std::optional<TextSlice> *unusedSliceRoom() const override { return m_sliceRoom ? nullptr : &m_sliceRoom; }
+
+private:
+    // The first item slice the proxy reads (see Proxy::unusedSliceRoom); never changed once made.
+    mutable std::optional<TextSlice> m_sliceRoom;
 };
 
 // --- The dialogue block

@@ -250,6 +250,25 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     }
     const StyleCache::Pass pass(m_styles);
     const PictureCache::Pass pictures(m_textMetrics.pictures());
+    // The page facts are kept while the pass runs, and forgotten with it.
+    struct FactsPass
+    {
+        ProxyContainer &container;
+        explicit FactsPass(ProxyContainer &container)
+            : container(container)
+        {
+            ++container.m_passDepth;
+        }
+        ~FactsPass()
+        {
+            if (--container.m_passDepth == 0) {
+                container.m_factsPage = nullptr;
+                container.m_paperWidthRevision = nullptr;
+            }
+        }
+        FactsPass(const FactsPass &) = delete;
+        FactsPass &operator=(const FactsPass &) = delete;
+    } const facts(*this);
     // A change of the tree's shape walks again only the part of the tree that holds it.
     std::optional<std::vector<SceneInfo>> tableBefore;
     if (!m_reshaped.empty()) {

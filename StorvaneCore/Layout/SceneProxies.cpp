@@ -93,10 +93,10 @@ LayoutInfo IntExtProxy::poLayout(const Ruler &ruler)
     const double castListHeight = castList && naturalSize
         ? container.textMetrics().heightFor(*castList, naturalSize->width()).height()
         : 0;
-    const double spaceBefore = ruler.atTop() ? 0 : heading.spaceBefore();
+    const double spaceBefore = container.atTop(ruler) ? 0 : heading.spaceBefore();
     Ruler start = ruler;
     // Only the room for what follows counts, not the heading's own height.
-    if (keepWithNext + start.y + castListHeight + spaceBefore > start.page->contentBottom())
+    if (keepWithNext + start.y + castListHeight + spaceBefore > container.pageFacts(*start.page).contentBottom)
         start = moveRulerToNextPage(start);
 
     LayoutOptions options;
@@ -181,7 +181,8 @@ void SceneProxy::layoutContinuedHeaders()
                 pages.push_back(canvas->page());
         }
     }
-    if (pages.empty() || requiredContainer().styles().bookBased(*item()))
+    // Only a scene that goes on over a page break has a header to place.
+    if (pages.size() < 2 || requiredContainer().styles().bookBased(*item()))
         return;
     Scene *scene = enclosingScene(*item());
     const auto *heading = scene ? dynamic_cast<const IntExt *>(scene->firstChild()) : nullptr;
@@ -194,11 +195,15 @@ void SceneProxy::layoutContinuedHeaders()
         withTraits(loc(LocalizedString::CONTINUED) + QStringLiteral(": ") + headingString->string().toUpper(), traits);
     CanvasContainer &canvases = requiredContainer().canvases();
     TextMetrics &metrics = requiredContainer().textMetrics();
+    const TextSlice whole(text, text.wholeRange(), traits);
+    std::optional<std::pair<double, TextRange>> fitted; // the part that fits the last width asked
     for (std::size_t index = 1; index < pages.size(); ++index) {
         Page *page = pages[index];
         const double width = PageGeometry(*page).contentWidth();
         // The header keeps what fits into one box of its height.
-        const TextRange visible = metrics.fit(TextSlice(text, text.wholeRange(), traits), QSizeF(width, continuedHeaderHeight)).visible;
+        if (!fitted || fitted->first != width)
+            fitted.emplace(width, metrics.fit(whole, QSizeF(width, continuedHeaderHeight)).visible);
+        const TextRange visible = fitted->second;
         canvases.add(std::make_shared<Canvas>(
             PageRect{page, QRectF(continuedHeaderX, continuedHeaderY, width, continuedHeaderHeight)}, shared_from_this(),
             TextSlice(text, visible, traits), std::nullopt, Canvas::Attributes{}, std::vector<CanvasAttribute>{}));

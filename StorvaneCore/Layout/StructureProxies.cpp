@@ -40,8 +40,12 @@ LayoutInfo spanning(const Ruler &ruler, const Ruler &end)
 
 LayoutInfo StatementProxy::poLayout(const Ruler &ruler)
 {
-    CanvasContainer &canvases = requiredContainer().canvases();
-    for (const PageRect &rect : canvases.allPageRectsFor(*this)) {
+    ProxyContainer &container = requiredContainer();
+    CanvasContainer &canvases = container.canvases();
+    // Adding the frames asks for no page rectangles, so the container's vector serves the whole loop.
+    std::vector<PageRect> &rects = container.pageRectsScratch();
+    canvases.allPageRectsFor(*this, rects);
+    for (const PageRect &rect : rects) {
         const QRectF frame = rect.canonical.adjusted(-frameMargin, -frameMargin, frameMargin, frameMargin);
         canvases.add(std::make_shared<Canvas>(PageRect{rect.page, frame}, shared_from_this()));
     }

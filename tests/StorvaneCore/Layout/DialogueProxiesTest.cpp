@@ -250,6 +250,26 @@ TEST(DialogueProxiesTest, TwoCuesWithoutCharacterCountAsTheSameSpeaker)
               QStringLiteral("ANN"));
 }
 
+TEST(DialogueProxiesTest, ARenamedContinuationLabelReachesTheCuesLaidOutAgain)
+{
+    EngineFixture fixture;
+    fixture.speech(nullptr, QStringLiteral("ANN"), QStringLiteral("One."));
+    BaseItem *second = fixture.speech(nullptr, QStringLiteral("ANN"), QStringLiteral("Two."));
+    BaseItem *third = fixture.speech(nullptr, QStringLiteral("ANN"), QStringLiteral("Three."));
+    fixture.layout();
+    const auto cueText = [&fixture](BaseItem *statement) {
+        return fixture.canvases.canvasesForProxy(*fixture.proxies.proxyFor(*cueOf(statement))).front()->textSlice().text.string();
+    };
+    EXPECT_EQ(cueText(third), QStringLiteral("ANN (CONT'D)"));
+    fixture.document.revision()->setPersonaContd(QStringLiteral("(CONT.)"));
+    fixture.proxies.itemWasUpdated(*cueOf(second));
+    fixture.relayout();
+    EXPECT_EQ(cueText(second), QStringLiteral("ANN (CONT.)"));
+    fixture.layout();
+    EXPECT_EQ(cueText(second), QStringLiteral("ANN (CONT.)"));
+    EXPECT_EQ(cueText(third), QStringLiteral("ANN (CONT.)"));
+}
+
 TEST(DialogueProxiesTest, MarkingASpeechDirtyMarksItsCueWithoutForgettingTheCuesSize)
 {
     EngineFixture fixture;

@@ -4,6 +4,7 @@
 #include "Model/BaseItem.h"
 #include "Model/BaseItemRepair.h"
 #include "Model/DocumentServices.h"
+#include "Model/Geometry.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -578,5 +579,57 @@ TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
         for (std::size_t page = 0; page < 3; ++page)
             EXPECT_EQ(pageContents(incremental, *chain.at(page)).join(QLatin1Char('\n')).toStdString(),
                       pagesBefore.at(qsizetype(page)).toStdString());
+    }
+}
+
+// A pass keeps what it reads of the pages and the paper; the next pass must read them again, as the
+// page setup may have changed in between.
+TEST(RelayoutTest, APassAfterThePageSetupChangedCutsOnTheNewMarginsAndWidth)
+{
+    EngineFixture fixture;
+    BaseItem *first = fixture.add(nullptr, ItemType::general, QStringLiteral("The first paragraph."));
+    ASSERT_GT(first->spaceBefore(), 0) << "a paragraph away from the top would stand lower";
+    fixture.layout();
+    Geometry *geometry = fixture.document.revision()->geometry();
+    ASSERT_TRUE(geometry);
+    const double topBefore = geometry->marginTop();
+    const QRectF before = fixture.canvases.canvasesForProxy(proxyOf(fixture, *first)).front()->pageRect().canonical;
+    EXPECT_EQ(before.top(), topBefore);
+
+    geometry->setMarginTop(float(topBefore + 30));
+    geometry->setPaperWidth(geometry->paperWidth() + 72);
+    fixture.layout();
+    const QRectF after = fixture.canvases.canvasesForProxy(proxyOf(fixture, *first)).front()->pageRect().canonical;
+    EXPECT_EQ(after.top(), topBefore + 30) << "the paragraph starts at the new top, without its space before";
+    EXPECT_EQ(after.width(), before.width() + 72);
+}
+
+// The canvases of a layout show the text their paragraph had then, until the next pass replaces them,
+// however often the paragraph changes in between.
+TEST(RelayoutTest, ACanvasKeepsTheTextOfItsLayoutWhileItsParagraphChanges)
+{
+    EngineFixture fixture;
+    const QString original = QStringLiteral("Before the edits.");
+    BaseItem *paragraph = fixture.add(nullptr, ItemType::general, original);
+    // The statement holds the cue, then the speech.
+    BaseItem *speech = fixture.speech(nullptr, QStringLiteral("ANN"), original)->firstChild()->next();
+    fixture.layout();
+    for (BaseItem *item : {paragraph, speech}) {
+        SCOPED_TRACE(item->description().toStdString());
+        Proxy &proxy = proxyOf(fixture, *item);
+        const CanvasPointer first = fixture.canvases.canvasesForProxy(proxy).front();
+        ASSERT_EQ(first->textSlice().text.string(), original);
+        for (const QString &text : {QStringLiteral("After one edit."), QStringLiteral("After a second edit.")}) {
+            const CanvasPointer last = fixture.canvases.canvasesForProxy(proxy).front();
+            const QString lastText = last->textSlice().text.string();
+            setText(*item, text);
+            fixture.proxies.itemWasUpdated(*item);
+            EXPECT_EQ(proxy.itemSlice().text.string(), text) << "the proxy reads the new text at once";
+            EXPECT_EQ(last->textSlice().text.string(), lastText) << "the shown canvas keeps its text";
+            fixture.relayout();
+            EXPECT_EQ(fixture.canvases.canvasesForProxy(proxy).front()->textSlice().text.string(), text);
+            EXPECT_EQ(last->textSlice().text.string(), lastText);
+        }
+        EXPECT_EQ(first->textSlice().text.string(), original);
     }
 }
