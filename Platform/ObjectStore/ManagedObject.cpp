@@ -3,6 +3,7 @@
 #include "Foundation/FatalError.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
+#include "ObjectStore/Internal/UuidFormValue.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
 
@@ -14,6 +15,7 @@
 using ObjectStoreInternal::ManagedObjectAccess;
 using ObjectStoreInternal::ObjectSetStorage;
 using ObjectStoreInternal::ToOneLink;
+using ObjectStoreInternal::UuidFormValue;
 
 namespace {
 
@@ -63,7 +65,12 @@ void constructValue(std::byte *storage, const AttributeDescription &attribute)
     case AttributeType::Double: new (place) double(0); break;
     case AttributeType::Float: new (place) float(0); break;
     case AttributeType::Boolean: new (place) bool(false); break;
-    case AttributeType::String: new (place) QString(); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            new (place) UuidFormValue();
+        else
+            new (place) QString();
+        break;
     case AttributeType::Date: new (place) QDateTime(); break;
     case AttributeType::Binary: new (place) QByteArray(); break;
     case AttributeType::Transformable: new (place) QVariant(); break;
@@ -77,7 +84,12 @@ void destroyValue(std::byte *storage, const AttributeDescription &attribute)
     case AttributeType::Double:
     case AttributeType::Float:
     case AttributeType::Boolean: break;
-    case AttributeType::String: storedAs<QString>(storage, attribute).~QString(); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            storedAs<UuidFormValue>(storage, attribute).~UuidFormValue();
+        else
+            storedAs<QString>(storage, attribute).~QString();
+        break;
     case AttributeType::Date: storedAs<QDateTime>(storage, attribute).~QDateTime(); break;
     case AttributeType::Binary: storedAs<QByteArray>(storage, attribute).~QByteArray(); break;
     case AttributeType::Transformable: storedAs<QVariant>(storage, attribute).~QVariant(); break;
@@ -103,7 +115,10 @@ QVariant readValue(const std::byte *storage, const AttributeDescription &attribu
     case AttributeType::Double: return QVariant(storedAs<double>(storage, attribute));
     case AttributeType::Float: return QVariant(storedAs<float>(storage, attribute));
     case AttributeType::Boolean: return QVariant(storedAs<bool>(storage, attribute));
-    case AttributeType::String: return QVariant(storedAs<QString>(storage, attribute));
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            return QVariant(ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(storage, attribute)));
+        return QVariant(storedAs<QString>(storage, attribute));
     case AttributeType::Date: return QVariant(storedAs<QDateTime>(storage, attribute));
     case AttributeType::Binary: return QVariant(storedAs<QByteArray>(storage, attribute));
     case AttributeType::Transformable: return storedAs<QVariant>(storage, attribute);
@@ -125,7 +140,13 @@ void writeValue(std::byte *storage, const AttributeDescription &attribute, QVari
     case AttributeType::Double: storedAs<double>(storage, attribute) = set ? taken<double>(value) : 0; break;
     case AttributeType::Float: storedAs<float>(storage, attribute) = set ? taken<float>(value) : 0; break;
     case AttributeType::Boolean: storedAs<bool>(storage, attribute) = set && taken<bool>(value); break;
-    case AttributeType::String: storedAs<QString>(storage, attribute) = set ? taken<QString>(value) : QString(); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            storedAs<UuidFormValue>(storage, attribute) =
+                set ? ObjectStoreInternal::uuidFormValue(taken<QString>(value)) : UuidFormValue();
+        else
+            storedAs<QString>(storage, attribute) = set ? taken<QString>(value) : QString();
+        break;
     case AttributeType::Date: storedAs<QDateTime>(storage, attribute) = set ? taken<QDateTime>(value) : QDateTime(); break;
     case AttributeType::Binary:
         storedAs<QByteArray>(storage, attribute) = set ? taken<QByteArray>(value) : QByteArray();
@@ -313,11 +334,20 @@ const QVariant &ManagedObject::transformableVariant(int slot) const
     return storedAs<QVariant>(m_values, attribute);
 }
 
-const void *ManagedObject::attributeStorage(int slot, bool &variant) const
+const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
 {
     const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
-    variant = attribute.type() == AttributeType::Transformable;
+    form = attribute.type() == AttributeType::Transformable ? StoredForm::Variant
+         : attribute.inUuidForm()                          ? StoredForm::UuidForm
+                                                           : StoredForm::Typed;
     return m_values + attribute.storageOffset();
+}
+
+QString ManagedObject::uuidFormString(int slot) const
+{
+    if (!isAttributeSet(slot))
+        return QString();
+    return ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(m_values, *m_entity->attributes()[std::size_t(slot)]));
 }
 
 QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)

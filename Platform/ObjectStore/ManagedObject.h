@@ -128,16 +128,20 @@ protected:
     // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
     // A typed accessor names the attribute's own type (EntityDeclaration::attributeSlot checks), so its
     // value is read where it lies, nil as the type's default; only a transformable attribute, which any
-    // accessor type may name, holds a variant.
+    // accessor type may name, holds a variant, and a string attribute in UUID form is written out.
     template<class T>
     T attributeValue(int slot) const
     {
         fireIfFault();
-        bool variant = false;
-        const void *stored = attributeStorage(slot, variant);
+        StoredForm form = StoredForm::Typed;
+        const void *stored = attributeStorage(slot, form);
         if constexpr (attributeTypeOf<T>() != AttributeType::Transformable) {
-            if (!variant)
+            if (form == StoredForm::Typed)
                 return isAttributeSet(slot) ? *static_cast<const T *>(stored) : T();
+            if constexpr (std::is_same_v<T, QString>) {
+                if (form == StoredForm::UuidForm)
+                    return uuidFormString(slot);
+            }
         }
         return qvariant_cast<T>(*static_cast<const QVariant *>(stored));
     }
@@ -194,8 +198,13 @@ private:
     {
         return *reinterpret_cast<const quint64 *>(m_values) & (quint64(1) << slot);
     }
-    // Where the attribute's value lies in the object's storage, and whether it is a variant there.
-    const void *attributeStorage(int slot, bool &variant) const;
+    // How an attribute's value lies in the object's storage: as its own type, as a variant
+    // (transformable), or as a string in UUID form (ObjectStoreInternal::UuidFormValue).
+    enum class StoredForm : quint8 { Typed, Variant, UuidForm };
+    // Where the attribute's value lies in the object's storage, and in which form.
+    const void *attributeStorage(int slot, StoredForm &form) const;
+    // The string of an attribute in UUID form; null for nil.
+    QString uuidFormString(int slot) const;
 
     ObjectContext *m_context = nullptr;
     const EntityDescription *m_entity = nullptr;

@@ -56,10 +56,13 @@ public:
     // Where the value lies in an object's attribute storage, in bytes from its start; the same in every
     // entity that inherits the attribute.
     std::size_t storageOffset() const { return m_storageOffset; }
+    // A string attribute kept as UUID bits where it can be (EntityBuilder::AttributeOptions::uuidForm).
+    bool inUuidForm() const { return m_uuidForm; }
 
 private:
     friend class ObjectModel;
     AttributeType m_type;
+    bool m_uuidForm = false;
     QVariant m_defaultValue;
     QString m_transformer;
     int m_slot;
