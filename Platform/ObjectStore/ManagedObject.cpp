@@ -14,14 +14,13 @@
 
 using ObjectStoreInternal::ManagedObjectAccess;
 using ObjectStoreInternal::ObjectSetStorage;
-using ObjectStoreInternal::ToOneLink;
 using ObjectStoreInternal::UuidFormValue;
 
 namespace {
 
 // The storage after an object in its block: its to-one links first (the parent and sibling links of a
-// tree, read by every walk over it, lie next to the object's own fields), then its to-many sets, then its
-// attribute values.
+// tree, read by every walk over it, lie next to the object's own fields: the targets, then their
+// positions), then its to-many sets, then its attribute values.
 struct StorageLayout
 {
     std::size_t values;
@@ -34,7 +33,11 @@ struct StorageLayout
         , toMany(std::size_t(entity.toManyCount()))
     {
     }
-    std::size_t toManyOffset() const { return toOne * sizeof(ToOneLink); }
+    std::size_t toManyOffset() const
+    {
+        constexpr std::size_t alignment = alignof(ObjectSetStorage *);
+        return toOne * sizeof(ManagedObject *) + (toOne * sizeof(quint32) + alignment - 1) / alignment * alignment;
+    }
     std::size_t valuesOffset() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
     std::size_t bytes() const { return valuesOffset() + values; }
 };
@@ -155,9 +158,8 @@ void writeValue(std::byte *storage, const AttributeDescription &attribute, QVari
     }
 }
 
-static_assert(alignof(ToOneLink) <= alignof(std::max_align_t));
-static_assert(sizeof(ToOneLink) % alignof(ObjectSetStorage *) == 0);
-static_assert(sizeof(ToOneLink) % alignof(QVariant) == 0 && sizeof(ObjectSetStorage *) % alignof(QVariant) == 0);
+static_assert(alignof(ManagedObject *) <= alignof(std::max_align_t) && alignof(quint32) <= alignof(ManagedObject *));
+static_assert(alignof(ObjectSetStorage *) % alignof(QVariant) == 0 && sizeof(ObjectSetStorage *) % alignof(QVariant) == 0);
 
 // Where the storage starts in an object's block: after the object, aligned for any type.
 std::size_t storageOffset(const EntityDeclaration &declaration)
@@ -200,9 +202,12 @@ std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *contex
         throw;
     }
     std::byte *storage = block + offset;
-    object->m_toOne = reinterpret_cast<ToOneLink *>(storage);
-    for (std::size_t i = 0; i < layout.toOne; ++i)
-        new (object->m_toOne + i) ToOneLink();
+    object->m_toOne = reinterpret_cast<ManagedObject **>(storage);
+    auto *positions = reinterpret_cast<quint32 *>(object->m_toOne + layout.toOne);
+    for (std::size_t i = 0; i < layout.toOne; ++i) {
+        object->m_toOne[i] = nullptr;
+        positions[i] = 0;
+    }
     object->m_toMany = reinterpret_cast<ObjectSetStorage **>(storage + layout.toManyOffset());
     for (std::size_t i = 0; i < layout.toMany; ++i)
         object->m_toMany[i] = nullptr;

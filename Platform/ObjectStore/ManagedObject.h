@@ -69,11 +69,6 @@ class ObjectContext;
 
 namespace ObjectStoreInternal {
 struct ManagedObjectAccess;
-struct ToOneLink
-{
-    ManagedObject *target = nullptr;
-    quint32 position = 0; // in the target's inverse set, when the inverse is to-many
-};
 } // namespace ObjectStoreInternal
 
 class ManagedObject
@@ -164,7 +159,7 @@ protected:
     {
         if (m_state & faultState || m_unloaded)
             loadToOne(slot);
-        return m_toOne[slot].target;
+        return m_toOne[slot];
     }
     void setToOneValue(int slot, ManagedObject *value);
     template<class T>
@@ -210,7 +205,8 @@ private:
     const EntityDescription *m_entity = nullptr;
     // The attribute storage (EntityDescription::attributeStorageBytes): the set bits, then the values.
     std::byte *m_values = nullptr;
-    ObjectStoreInternal::ToOneLink *m_toOne = nullptr;
+    // The to-one targets by slot, followed in the block by their positions (ObjectStoreInternal::ToOneLink).
+    ManagedObject **m_toOne = nullptr;
     ObjectStoreInternal::ObjectSetStorage **m_toMany = nullptr;
     qint64 m_id = 0;
     quint64 m_unloaded = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ObjectStore/ManagedObject.h"
+#include "ObjectStore/ObjectModel.h"
 
 #include <memory>
 
@@ -21,6 +22,21 @@ enum ObjectState : quint16 {
     Touched = 1 << 10, // changed since the last save, or by a step that undo or redo may take back
 };
 
+// One to-one link of an object, where its two halves lie: the target, and the object's position in the
+// target's inverse set when the inverse is to-many. The positions follow the targets in the object's
+// block, apart from them, so that a link takes 12 bytes rather than a padded 16.
+struct ToOneLink
+{
+    ManagedObject *&target;
+    quint32 &position;
+
+    void clear()
+    {
+        target = nullptr;
+        position = 0;
+    }
+};
+
 // The store's own access to an object's storage.
 struct ManagedObjectAccess
 {
@@ -34,8 +50,13 @@ struct ManagedObjectAccess
     // the graph's own writes. The value is of the attribute's type (normalizedAttributeValue), or
     // invalid for nil.
     static void setValue(ManagedObject &object, int slot, QVariant &&value);
-    static ToOneLink &toOne(ManagedObject &object, int slot) { return object.m_toOne[slot]; }
-    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot].target; }
+    static ToOneLink toOne(ManagedObject &object, int slot)
+    {
+        return ToOneLink{object.m_toOne[slot], toOnePositions(object)[slot]};
+    }
+    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot]; }
+    // Where the positions of the object's to-one links lie: right after the targets.
+    static quint32 *toOnePositions(ManagedObject &object);
     static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.m_toMany[slot]; }
     static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.m_toMany[slot]; }
     static constexpr quint16 faultStateForCheck() { return ManagedObject::faultState; }
@@ -55,5 +76,10 @@ struct ManagedObjectAccess
 };
 
 static_assert(Fault == ManagedObjectAccess::faultStateForCheck());
+
+inline quint32 *ManagedObjectAccess::toOnePositions(ManagedObject &object)
+{
+    return reinterpret_cast<quint32 *>(object.m_toOne + object.m_entity->toOneCount());
+}
 
 } // namespace ObjectStoreInternal
