@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <limits>
 #include <new>
 
 using ObjectStoreInternal::ManagedObjectAccess;
@@ -161,10 +162,14 @@ void writeValue(std::byte *storage, const AttributeDescription &attribute, QVari
 static_assert(alignof(ManagedObject *) <= alignof(std::max_align_t) && alignof(quint32) <= alignof(ManagedObject *));
 static_assert(alignof(ObjectSetStorage *) % alignof(QVariant) == 0 && sizeof(ObjectSetStorage *) % alignof(QVariant) == 0);
 
-// Where the storage starts in an object's block: after the object, aligned for any type.
+// Where the storage starts in an object's block: right after the object, aligned for what it holds
+// (links, sets and values, none of which asks for more than a variant does; ObjectModel lays the values
+// out at multiples of that alignment). Aligning it for any type instead cost 8 bytes in every other object.
 std::size_t storageOffset(const EntityDeclaration &declaration)
 {
-    constexpr std::size_t alignment = alignof(std::max_align_t);
+    constexpr std::size_t alignment = alignof(QVariant);
+    static_assert(alignof(ManagedObject *) <= alignment && alignof(ObjectSetStorage *) <= alignment
+                  && alignof(quint64) <= alignment && alignof(UuidFormValue) <= alignment);
     return (declaration.objectSize() + alignment - 1) / alignment * alignment;
 }
 
@@ -201,20 +206,26 @@ std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *contex
         ::operator delete(block);
         throw;
     }
-    std::byte *storage = block + offset;
-    object->m_toOne = reinterpret_cast<ManagedObject **>(storage);
-    auto *positions = reinterpret_cast<quint32 *>(object->m_toOne + layout.toOne);
+    // The storage's parts by their offsets from the object (which the factory makes at the block's start).
+    const std::ptrdiff_t storage = block + offset - reinterpret_cast<std::byte *>(object.get());
+    if (storage <= 0 || storage + std::ptrdiff_t(layout.valuesOffset()) > std::numeric_limits<quint16>::max())
+        fatalError(QStringLiteral("Entity \"%1\" has too many properties").arg(entity.name()));
+    object->m_toOneOffset = quint16(storage);
+    object->m_toManyOffset = quint16(storage + std::ptrdiff_t(layout.toManyOffset()));
+    object->m_valuesOffset = quint16(storage + std::ptrdiff_t(layout.valuesOffset()));
+    ManagedObject **targets = object->toOneTargets();
+    auto *positions = reinterpret_cast<quint32 *>(targets + layout.toOne);
     for (std::size_t i = 0; i < layout.toOne; ++i) {
-        object->m_toOne[i] = nullptr;
+        targets[i] = nullptr;
         positions[i] = 0;
     }
-    object->m_toMany = reinterpret_cast<ObjectSetStorage **>(storage + layout.toManyOffset());
+    ObjectSetStorage **sets = object->toManySets();
     for (std::size_t i = 0; i < layout.toMany; ++i)
-        object->m_toMany[i] = nullptr;
-    object->m_values = storage + layout.valuesOffset();
-    new (object->m_values) quint64(0);
+        sets[i] = nullptr;
+    std::byte *values = object->attributeValues();
+    new (values) quint64(0);
     for (const AttributeDescription *attribute : entity.attributes())
-        constructValue(object->m_values, *attribute);
+        constructValue(values, *attribute);
     object->m_context = context;
     object->m_entity = &entity;
     object->m_id = id;
@@ -225,13 +236,13 @@ ManagedObject::ManagedObject() = default;
 
 ManagedObject::~ManagedObject()
 {
-    if (!m_values)
+    if (!m_valuesOffset)
         return;
     const StorageLayout layout(*m_entity);
     for (const AttributeDescription *attribute : m_entity->attributes())
-        destroyValue(m_values, *attribute);
+        destroyValue(attributeValues(), *attribute);
     for (std::size_t i = 0; i < layout.toMany; ++i)
-        delete m_toMany[i];
+        delete toManySets()[i];
     // The storage goes with the object's block (operator delete).
 }
 
@@ -327,7 +338,7 @@ void ManagedObject::loadToMany(int slot) const
 QVariant ManagedObject::attributeVariant(int slot) const
 {
     fireIfFault();
-    return readValue(m_values, *m_entity->attributes()[std::size_t(slot)]);
+    return readValue(attributeValues(), *m_entity->attributes()[std::size_t(slot)]);
 }
 
 const QVariant &ManagedObject::transformableVariant(int slot) const
@@ -336,7 +347,7 @@ const QVariant &ManagedObject::transformableVariant(int slot) const
     const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
     if (attribute.type() != AttributeType::Transformable)
         fatalError(QStringLiteral("%1.%2 is not transformable").arg(entityName(), attribute.name()));
-    return storedAs<QVariant>(m_values, attribute);
+    return storedAs<QVariant>(attributeValues(), attribute);
 }
 
 const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
@@ -345,24 +356,24 @@ const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
     form = attribute.type() == AttributeType::Transformable ? StoredForm::Variant
          : attribute.inUuidForm()                          ? StoredForm::UuidForm
                                                            : StoredForm::Typed;
-    return m_values + attribute.storageOffset();
+    return attributeValues() + attribute.storageOffset();
 }
 
 QString ManagedObject::uuidFormString(int slot) const
 {
     if (!isAttributeSet(slot))
         return QString();
-    return ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(m_values, *m_entity->attributes()[std::size_t(slot)]));
+    return ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(attributeValues(), *m_entity->attributes()[std::size_t(slot)]));
 }
 
 QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)
 {
-    return readValue(object.m_values, *object.m_entity->attributes()[std::size_t(slot)]);
+    return readValue(object.attributeValues(), *object.m_entity->attributes()[std::size_t(slot)]);
 }
 
 void ManagedObjectAccess::setValue(ManagedObject &object, int slot, QVariant &&value)
 {
-    writeValue(object.m_values, *object.m_entity->attributes()[std::size_t(slot)], std::move(value));
+    writeValue(object.attributeValues(), *object.m_entity->attributes()[std::size_t(slot)], std::move(value));
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant &&value)

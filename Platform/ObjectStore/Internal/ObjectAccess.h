@@ -52,13 +52,13 @@ struct ManagedObjectAccess
     static void setValue(ManagedObject &object, int slot, QVariant &&value);
     static ToOneLink toOne(ManagedObject &object, int slot)
     {
-        return ToOneLink{object.m_toOne[slot], toOnePositions(object)[slot]};
+        return ToOneLink{object.toOneTargets()[slot], toOnePositions(object)[slot]};
     }
-    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot]; }
+    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.toOneTargets()[slot]; }
     // Where the positions of the object's to-one links lie: right after the targets.
     static quint32 *toOnePositions(ManagedObject &object);
-    static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.m_toMany[slot]; }
-    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.m_toMany[slot]; }
+    static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.toManySets()[slot]; }
+    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.toManySets()[slot]; }
     static constexpr quint16 faultStateForCheck() { return ManagedObject::faultState; }
     static bool isFault(const ManagedObject &object) { return object.m_state & Fault; }
     static quint64 &unloaded(ManagedObject &object) { return object.m_unloaded; }
@@ -79,7 +79,7 @@ static_assert(Fault == ManagedObjectAccess::faultStateForCheck());
 
 inline quint32 *ManagedObjectAccess::toOnePositions(ManagedObject &object)
 {
-    return reinterpret_cast<quint32 *>(object.m_toOne + object.m_entity->toOneCount());
+    return reinterpret_cast<quint32 *>(object.toOneTargets() + object.m_entity->toOneCount());
 }
 
 } // namespace ObjectStoreInternal
