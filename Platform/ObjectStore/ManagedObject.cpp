@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -26,18 +27,20 @@ struct StorageLayout
 {
     std::size_t values;
     std::size_t toOne;
+    std::size_t positions;
     std::size_t toMany;
 
     explicit StorageLayout(const EntityDescription &entity)
         : values(entity.attributeStorageBytes())
         , toOne(std::size_t(entity.toOneCount()))
+        , positions(std::size_t(entity.toOnePositionCount()))
         , toMany(std::size_t(entity.toManyCount()))
     {
     }
     std::size_t toManyOffset() const
     {
         constexpr std::size_t alignment = alignof(ObjectSetStorage *);
-        return toOne * sizeof(ManagedObject *) + (toOne * sizeof(quint32) + alignment - 1) / alignment * alignment;
+        return toOne * sizeof(ManagedObject *) + (positions * sizeof(quint32) + alignment - 1) / alignment * alignment;
     }
     std::size_t valuesOffset() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
     std::size_t bytes() const { return valuesOffset() + values; }
@@ -214,11 +217,8 @@ std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *contex
     object->m_toManyOffset = quint16(storage + std::ptrdiff_t(layout.toManyOffset()));
     object->m_valuesOffset = quint16(storage + std::ptrdiff_t(layout.valuesOffset()));
     ManagedObject **targets = object->toOneTargets();
-    auto *positions = reinterpret_cast<quint32 *>(targets + layout.toOne);
-    for (std::size_t i = 0; i < layout.toOne; ++i) {
-        targets[i] = nullptr;
-        positions[i] = 0;
-    }
+    std::fill_n(targets, layout.toOne, nullptr);
+    std::fill_n(reinterpret_cast<quint32 *>(targets + layout.toOne), layout.positions, quint32(0));
     ObjectSetStorage **sets = object->toManySets();
     for (std::size_t i = 0; i < layout.toMany; ++i)
         sets[i] = nullptr;

@@ -248,6 +248,14 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         }
     }
 
+    // The to-one links that keep a position.
+    for (const auto &entity : m_entities) {
+        entity->m_toOnePositionIndex.assign(entity->m_toOneBySlot.size(), -1);
+        for (std::size_t slot = 0; slot < entity->m_toOneBySlot.size(); ++slot)
+            if (entity->m_toOneBySlot[slot]->inverse().isToMany())
+                entity->m_toOnePositionIndex[slot] = entity->m_toOnePositionCount++;
+    }
+
     // Kinds.
     for (const auto &entity : m_entities) {
         entity->m_kindOf.assign(m_entities.size(), false);

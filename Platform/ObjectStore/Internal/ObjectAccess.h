@@ -22,18 +22,20 @@ enum ObjectState : quint16 {
     Touched = 1 << 10, // changed since the last save, or by a step that undo or redo may take back
 };
 
-// One to-one link of an object, where its two halves lie: the target, and the object's position in the
-// target's inverse set when the inverse is to-many. The positions follow the targets in the object's
-// block, apart from them, so that a link takes 12 bytes rather than a padded 16.
+// One to-one link of an object, where its two halves lie: the target, and, when the inverse is
+// to-many, the object's position in the target's inverse set (null for any other link). The positions
+// follow the targets in the object's block, only for the links that have one: an item's tree links
+// (siblings, first child, text) take 8 bytes each.
 struct ToOneLink
 {
     ManagedObject *&target;
-    quint32 &position;
+    quint32 *position;
 
     void clear()
     {
         target = nullptr;
-        position = 0;
+        if (position)
+            *position = 0;
     }
 };
 
@@ -52,10 +54,12 @@ struct ManagedObjectAccess
     static void setValue(ManagedObject &object, int slot, QVariant &&value);
     static ToOneLink toOne(ManagedObject &object, int slot)
     {
-        return ToOneLink{object.toOneTargets()[slot], toOnePositions(object)[slot]};
+        const int position = object.m_entity->toOnePositionIndex(slot);
+        return ToOneLink{object.toOneTargets()[slot], position < 0 ? nullptr : toOnePositions(object) + position};
     }
     static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.toOneTargets()[slot]; }
-    // Where the positions of the object's to-one links lie: right after the targets.
+    // Where the positions of the object's to-one links lie: right after the targets
+    // (EntityDescription::toOnePositionIndex).
     static quint32 *toOnePositions(ManagedObject &object);
     static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.toManySets()[slot]; }
     static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.toManySets()[slot]; }

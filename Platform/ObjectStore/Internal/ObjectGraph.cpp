@@ -173,15 +173,15 @@ void ObjectGraph::detachFromInverseSet(ManagedObject &object, const Relationship
     ManagedObject *owner = link.target;
     ObjectSetStorage *set = Access::toMany(*owner, relationship.inverse().slot());
     Q_ASSERT(set);
-    if (ManagedObject *moved = set->removeAt(object.entity(), link.position))
-        Access::toOne(*moved, relationship.slot()).position = link.position;
+    if (ManagedObject *moved = set->removeAt(object.entity(), *link.position))
+        *Access::toOne(*moved, relationship.slot()).position = *link.position;
     link.clear();
 }
 
 void ObjectGraph::attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship)
 {
     ToOneLink link = Access::toOne(object, relationship.slot());
-    link.position = setFor(*link.target, relationship.inverse().slot()).append(&object);
+    *link.position = setFor(*link.target, relationship.inverse().slot()).append(&object);
 }
 
 void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target)
@@ -533,7 +533,7 @@ void ObjectGraph::linkToMany(ManagedObject &object, int slot, const std::vector<
             if (Access::isFault(*other) && !link.target)
                 link.target = &object;
             if (link.target == &object)
-                link.position = setFor(object, slot).append(other);
+                *link.position = setFor(object, slot).append(other);
             continue;
         }
         if (!(Access::unloaded(*other) & Access::toManyBit(*other, inverse.slot()))) {
@@ -671,7 +671,7 @@ Result<void, Failure> ObjectGraph::validate() const
                     if (set)
                         for (const auto &bucket : set->buckets())
                             if (bucket.entity == &object.entity())
-                                found = link.position < bucket.members.size() && bucket.members[link.position] == &object;
+                                found = *link.position < bucket.members.size() && bucket.members[*link.position] == &object;
                     if (!found)
                         return Failure(where() + QStringLiteral(" is missing from its inverse set at its position"));
                 } else if (!(Access::unloaded(*link.target) & Access::toOneBit(inverse.slot()))
