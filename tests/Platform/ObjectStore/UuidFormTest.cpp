@@ -250,6 +250,32 @@ TEST_F(UuidFormTest, ValuesWrittenIntoTheFileByOthersReadBackAsTheyStand)
         EXPECT_EQ(stamped->stamp(), expected.at(stamped->after()));
 }
 
+TEST_F(UuidFormTest, AnIdentifierThatIsNoStringIsRefusedAsDamage)
+{
+    {
+        auto context = openStore(path, stampedModel());
+        ASSERT_TRUE(context);
+        context->insert<Stamped>()->setStamp(newUuidString());
+        ASSERT_EQ(failureMessage(context->save()), QString());
+    }
+    const struct
+    {
+        const char *what;
+        const char *sql;
+    } cases[] = {
+        {"bytes", "UPDATE Stamped SET stamp = x'00ff'"},
+        {"broken UTF-8", "UPDATE Stamped SET stamp = CAST(x'41c328' AS TEXT)"},
+    };
+    for (const auto &test : cases) {
+        const QString damaged = folder.filePath(QString::fromLatin1(test.what));
+        ASSERT_TRUE(QFile::copy(path, damaged));
+        runSql(damaged, QString::fromLatin1(test.sql));
+        const std::optional<StoreError> error = openError(damaged, stampedModel());
+        ASSERT_TRUE(error) << test.what;
+        EXPECT_EQ(error->kind(), StoreError::Kind::Damaged) << test.what;
+    }
+}
+
 TEST(UuidFormDeclarationTest, OnlyAStringAttributeTakesTheForm)
 {
     FatalErrorsThrow fatalErrors;
