@@ -15,7 +15,7 @@ static void describeRevisionable(EntityBuilder &e)
 {
     e.setAbstract();
     e.attribute("createdAt", AttributeType::Date);
-    e.attribute("uniqueId", AttributeType::String);
+    e.attribute("uniqueId", AttributeType::String).uuidForm();
     e.toOne("revision", "Revision", "revisionables");
 }
 STORVANE_DEFINE_ENTITY(Revisionable, "Revisionable", describeRevisionable)
@@ -35,7 +35,7 @@ STORVANE_DEFINE_ENTITY(Revision, "Revision", describeRevision)
 static void describeBaseItem(EntityBuilder &e)
 {
     e.setAbstract();
-    e.attribute("sharedId", AttributeType::String);
+    e.attribute("sharedId", AttributeType::String).uuidForm();
     e.attribute("templateItem", AttributeType::String);
     e.attribute("alignment", AttributeType::Integer64).defaultValue(0);
     e.attribute("spacing", AttributeType::Integer64).defaultValue(0);

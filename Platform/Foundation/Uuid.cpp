@@ -41,6 +41,11 @@ QString newUuidString()
     // of the 17th are 10.
     const quint64 high = (engine() & ~quint64(0xF000)) | quint64(0x4000);
     const quint64 low = (engine() & ~(quint64(0x3) << 62)) | (quint64(0x2) << 62);
+    return uuidString(UuidBits{high, low});
+}
+
+QString uuidString(UuidBits bits)
+{
     // Written in upper case directly, a byte (two digits) at a time, in the form QUuid writes without
     // braces: the bytes of `high` (4-2-2), then those of `low` (2-6), the highest first.
     QString text(36, Qt::Uninitialized);
@@ -52,14 +57,41 @@ QString newUuidString()
             *out++ = pair[1];
         }
     };
-    bytes(high, 0, 4);
+    bytes(bits.high, 0, 4);
     *out++ = u'-';
-    bytes(high, 4, 6);
+    bytes(bits.high, 4, 6);
     *out++ = u'-';
-    bytes(high, 6, 8);
+    bytes(bits.high, 6, 8);
     *out++ = u'-';
-    bytes(low, 0, 2);
+    bytes(bits.low, 0, 2);
     *out++ = u'-';
-    bytes(low, 2, 8);
+    bytes(bits.low, 2, 8);
     return text;
+}
+
+std::optional<UuidBits> parseStoredUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    UuidBits bits;
+    int digits = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+            continue;
+        }
+        quint64 value = 0;
+        if (c >= u'0' && c <= u'9')
+            value = quint64(c - u'0');
+        else if (c >= u'A' && c <= u'F')
+            value = quint64(c - u'A' + 10);
+        else
+            return std::nullopt;
+        quint64 &word = digits < 16 ? bits.high : bits.low;
+        word = (word << 4) | value;
+        ++digits;
+    }
+    return bits;
 }

@@ -182,6 +182,15 @@ EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::defaultValue(c
     return *this;
 }
 
+EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::uuidForm()
+{
+    AttributeDeclaration &attribute = m_entity.m_attributes[m_index];
+    if (attribute.type != AttributeType::String)
+        fatalError(QStringLiteral("%1.%2 is not a string attribute").arg(m_entity.name(), attribute.name));
+    attribute.uuidForm = true;
+    return *this;
+}
+
 EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::transformer(const QString &name)
 {
     AttributeDeclaration &attribute = m_entity.m_attributes[m_index];

@@ -26,6 +26,7 @@ struct AttributeDeclaration
     bool optional = true;
     QVariant defaultValue; // of the attribute's own type; invalid: none
     QString transformer;   // transformable attributes only
+    bool uuidForm = false; // string attributes only: EntityBuilder::AttributeOptions::uuidForm()
 };
 
 struct RelationshipDeclaration
@@ -109,6 +110,10 @@ public:
         AttributeOptions &required();
         AttributeOptions &defaultValue(const QVariant &value);
         AttributeOptions &transformer(const QString &name);
+        // A string attribute whose values are mostly UUIDs in the stored form (newUuidString): each
+        // such value is kept in memory as its 16 bytes, any other string as it is. Readers see the
+        // same strings either way, and the store keeps them as strings; only the memory differs.
+        AttributeOptions &uuidForm();
 
     private:
         friend class EntityBuilder;

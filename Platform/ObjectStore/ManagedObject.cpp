@@ -3,36 +3,45 @@
 #include "Foundation/FatalError.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
 #include "ObjectStore/Internal/ObjectGraph.h"
+#include "ObjectStore/Internal/UuidFormValue.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/ObjectModel.h"
 
 #include <QDateTime>
 #include <QList>
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 using ObjectStoreInternal::ManagedObjectAccess;
 using ObjectStoreInternal::ObjectSetStorage;
-using ObjectStoreInternal::ToOneLink;
+using ObjectStoreInternal::UuidFormValue;
 
 namespace {
 
 // The storage after an object in its block: its to-one links first (the parent and sibling links of a
-// tree, read by every walk over it, lie next to the object's own fields), then its to-many sets, then its
-// attribute values.
+// tree, read by every walk over it, lie next to the object's own fields: the targets, then their
+// positions), then its to-many sets, then its attribute values.
 struct StorageLayout
 {
     std::size_t values;
     std::size_t toOne;
+    std::size_t positions;
     std::size_t toMany;
 
     explicit StorageLayout(const EntityDescription &entity)
         : values(entity.attributeStorageBytes())
         , toOne(std::size_t(entity.toOneCount()))
+        , positions(std::size_t(entity.toOnePositionCount()))
         , toMany(std::size_t(entity.toManyCount()))
     {
     }
-    std::size_t toManyOffset() const { return toOne * sizeof(ToOneLink); }
+    std::size_t toManyOffset() const
+    {
+        constexpr std::size_t alignment = alignof(ObjectSetStorage *);
+        return toOne * sizeof(ManagedObject *) + (positions * sizeof(quint32) + alignment - 1) / alignment * alignment;
+    }
     std::size_t valuesOffset() const { return toManyOffset() + toMany * sizeof(ObjectSetStorage *); }
     std::size_t bytes() const { return valuesOffset() + values; }
 };
@@ -63,7 +72,12 @@ void constructValue(std::byte *storage, const AttributeDescription &attribute)
     case AttributeType::Double: new (place) double(0); break;
     case AttributeType::Float: new (place) float(0); break;
     case AttributeType::Boolean: new (place) bool(false); break;
-    case AttributeType::String: new (place) QString(); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            new (place) UuidFormValue();
+        else
+            new (place) QString();
+        break;
     case AttributeType::Date: new (place) QDateTime(); break;
     case AttributeType::Binary: new (place) QByteArray(); break;
     case AttributeType::Transformable: new (place) QVariant(); break;
@@ -77,7 +91,12 @@ void destroyValue(std::byte *storage, const AttributeDescription &attribute)
     case AttributeType::Double:
     case AttributeType::Float:
     case AttributeType::Boolean: break;
-    case AttributeType::String: storedAs<QString>(storage, attribute).~QString(); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            storedAs<UuidFormValue>(storage, attribute).~UuidFormValue();
+        else
+            storedAs<QString>(storage, attribute).~QString();
+        break;
     case AttributeType::Date: storedAs<QDateTime>(storage, attribute).~QDateTime(); break;
     case AttributeType::Binary: storedAs<QByteArray>(storage, attribute).~QByteArray(); break;
     case AttributeType::Transformable: storedAs<QVariant>(storage, attribute).~QVariant(); break;
@@ -103,7 +122,10 @@ QVariant readValue(const std::byte *storage, const AttributeDescription &attribu
     case AttributeType::Double: return QVariant(storedAs<double>(storage, attribute));
     case AttributeType::Float: return QVariant(storedAs<float>(storage, attribute));
     case AttributeType::Boolean: return QVariant(storedAs<bool>(storage, attribute));
-    case AttributeType::String: return QVariant(storedAs<QString>(storage, attribute));
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            return QVariant(ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(storage, attribute)));
+        return QVariant(storedAs<QString>(storage, attribute));
     case AttributeType::Date: return QVariant(storedAs<QDateTime>(storage, attribute));
     case AttributeType::Binary: return QVariant(storedAs<QByteArray>(storage, attribute));
     case AttributeType::Transformable: return storedAs<QVariant>(storage, attribute);
@@ -125,7 +147,13 @@ void writeValue(std::byte *storage, const AttributeDescription &attribute, QVari
     case AttributeType::Double: storedAs<double>(storage, attribute) = set ? taken<double>(value) : 0; break;
     case AttributeType::Float: storedAs<float>(storage, attribute) = set ? taken<float>(value) : 0; break;
     case AttributeType::Boolean: storedAs<bool>(storage, attribute) = set && taken<bool>(value); break;
-    case AttributeType::String: storedAs<QString>(storage, attribute) = set ? taken<QString>(value) : QString(); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            storedAs<UuidFormValue>(storage, attribute) =
+                set ? ObjectStoreInternal::uuidFormValue(taken<QString>(value)) : UuidFormValue();
+        else
+            storedAs<QString>(storage, attribute) = set ? taken<QString>(value) : QString();
+        break;
     case AttributeType::Date: storedAs<QDateTime>(storage, attribute) = set ? taken<QDateTime>(value) : QDateTime(); break;
     case AttributeType::Binary:
         storedAs<QByteArray>(storage, attribute) = set ? taken<QByteArray>(value) : QByteArray();
@@ -134,14 +162,17 @@ void writeValue(std::byte *storage, const AttributeDescription &attribute, QVari
     }
 }
 
-static_assert(alignof(ToOneLink) <= alignof(std::max_align_t));
-static_assert(sizeof(ToOneLink) % alignof(ObjectSetStorage *) == 0);
-static_assert(sizeof(ToOneLink) % alignof(QVariant) == 0 && sizeof(ObjectSetStorage *) % alignof(QVariant) == 0);
+static_assert(alignof(ManagedObject *) <= alignof(std::max_align_t) && alignof(quint32) <= alignof(ManagedObject *));
+static_assert(alignof(ObjectSetStorage *) % alignof(QVariant) == 0 && sizeof(ObjectSetStorage *) % alignof(QVariant) == 0);
 
-// Where the storage starts in an object's block: after the object, aligned for any type.
+// Where the storage starts in an object's block: right after the object, aligned for what it holds
+// (links, sets and values, none of which asks for more than a variant does; ObjectModel lays the values
+// out at multiples of that alignment). Aligning it for any type instead cost 8 bytes in every other object.
 std::size_t storageOffset(const EntityDeclaration &declaration)
 {
-    constexpr std::size_t alignment = alignof(std::max_align_t);
+    constexpr std::size_t alignment = alignof(QVariant);
+    static_assert(alignof(ManagedObject *) <= alignment && alignof(ObjectSetStorage *) <= alignment
+                  && alignof(quint64) <= alignment && alignof(UuidFormValue) <= alignment);
     return (declaration.objectSize() + alignment - 1) / alignment * alignment;
 }
 
@@ -178,17 +209,23 @@ std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *contex
         ::operator delete(block);
         throw;
     }
-    std::byte *storage = block + offset;
-    object->m_toOne = reinterpret_cast<ToOneLink *>(storage);
-    for (std::size_t i = 0; i < layout.toOne; ++i)
-        new (object->m_toOne + i) ToOneLink();
-    object->m_toMany = reinterpret_cast<ObjectSetStorage **>(storage + layout.toManyOffset());
+    // The storage's parts by their offsets from the object (which the factory makes at the block's start).
+    const std::ptrdiff_t storage = block + offset - reinterpret_cast<std::byte *>(object.get());
+    if (storage <= 0 || storage + std::ptrdiff_t(layout.valuesOffset()) > std::numeric_limits<quint16>::max())
+        fatalError(QStringLiteral("Entity \"%1\" has too many properties").arg(entity.name()));
+    object->m_toOneOffset = quint16(storage);
+    object->m_toManyOffset = quint16(storage + std::ptrdiff_t(layout.toManyOffset()));
+    object->m_valuesOffset = quint16(storage + std::ptrdiff_t(layout.valuesOffset()));
+    ManagedObject **targets = object->toOneTargets();
+    std::fill_n(targets, layout.toOne, nullptr);
+    std::fill_n(reinterpret_cast<quint32 *>(targets + layout.toOne), layout.positions, quint32(0));
+    ObjectSetStorage **sets = object->toManySets();
     for (std::size_t i = 0; i < layout.toMany; ++i)
-        object->m_toMany[i] = nullptr;
-    object->m_values = storage + layout.valuesOffset();
-    new (object->m_values) quint64(0);
+        sets[i] = nullptr;
+    std::byte *values = object->attributeValues();
+    new (values) quint64(0);
     for (const AttributeDescription *attribute : entity.attributes())
-        constructValue(object->m_values, *attribute);
+        constructValue(values, *attribute);
     object->m_context = context;
     object->m_entity = &entity;
     object->m_id = id;
@@ -199,13 +236,13 @@ ManagedObject::ManagedObject() = default;
 
 ManagedObject::~ManagedObject()
 {
-    if (!m_values)
+    if (!m_valuesOffset)
         return;
     const StorageLayout layout(*m_entity);
     for (const AttributeDescription *attribute : m_entity->attributes())
-        destroyValue(m_values, *attribute);
+        destroyValue(attributeValues(), *attribute);
     for (std::size_t i = 0; i < layout.toMany; ++i)
-        delete m_toMany[i];
+        delete toManySets()[i];
     // The storage goes with the object's block (operator delete).
 }
 
@@ -301,7 +338,7 @@ void ManagedObject::loadToMany(int slot) const
 QVariant ManagedObject::attributeVariant(int slot) const
 {
     fireIfFault();
-    return readValue(m_values, *m_entity->attributes()[std::size_t(slot)]);
+    return readValue(attributeValues(), *m_entity->attributes()[std::size_t(slot)]);
 }
 
 const QVariant &ManagedObject::transformableVariant(int slot) const
@@ -310,24 +347,33 @@ const QVariant &ManagedObject::transformableVariant(int slot) const
     const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
     if (attribute.type() != AttributeType::Transformable)
         fatalError(QStringLiteral("%1.%2 is not transformable").arg(entityName(), attribute.name()));
-    return storedAs<QVariant>(m_values, attribute);
+    return storedAs<QVariant>(attributeValues(), attribute);
 }
 
-const void *ManagedObject::attributeStorage(int slot, bool &variant) const
+const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
 {
     const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
-    variant = attribute.type() == AttributeType::Transformable;
-    return m_values + attribute.storageOffset();
+    form = attribute.type() == AttributeType::Transformable ? StoredForm::Variant
+         : attribute.inUuidForm()                          ? StoredForm::UuidForm
+                                                           : StoredForm::Typed;
+    return attributeValues() + attribute.storageOffset();
+}
+
+QString ManagedObject::uuidFormString(int slot) const
+{
+    if (!isAttributeSet(slot))
+        return QString();
+    return ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(attributeValues(), *m_entity->attributes()[std::size_t(slot)]));
 }
 
 QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)
 {
-    return readValue(object.m_values, *object.m_entity->attributes()[std::size_t(slot)]);
+    return readValue(object.attributeValues(), *object.m_entity->attributes()[std::size_t(slot)]);
 }
 
 void ManagedObjectAccess::setValue(ManagedObject &object, int slot, QVariant &&value)
 {
-    writeValue(object.m_values, *object.m_entity->attributes()[std::size_t(slot)], std::move(value));
+    writeValue(object.attributeValues(), *object.m_entity->attributes()[std::size_t(slot)], std::move(value));
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant &&value)

@@ -69,11 +69,6 @@ class ObjectContext;
 
 namespace ObjectStoreInternal {
 struct ManagedObjectAccess;
-struct ToOneLink
-{
-    ManagedObject *target = nullptr;
-    quint32 position = 0; // in the target's inverse set, when the inverse is to-many
-};
 } // namespace ObjectStoreInternal
 
 class ManagedObject
@@ -128,16 +123,20 @@ protected:
     // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
     // A typed accessor names the attribute's own type (EntityDeclaration::attributeSlot checks), so its
     // value is read where it lies, nil as the type's default; only a transformable attribute, which any
-    // accessor type may name, holds a variant.
+    // accessor type may name, holds a variant, and a string attribute in UUID form is written out.
     template<class T>
     T attributeValue(int slot) const
     {
         fireIfFault();
-        bool variant = false;
-        const void *stored = attributeStorage(slot, variant);
+        StoredForm form = StoredForm::Typed;
+        const void *stored = attributeStorage(slot, form);
         if constexpr (attributeTypeOf<T>() != AttributeType::Transformable) {
-            if (!variant)
+            if (form == StoredForm::Typed)
                 return isAttributeSet(slot) ? *static_cast<const T *>(stored) : T();
+            if constexpr (std::is_same_v<T, QString>) {
+                if (form == StoredForm::UuidForm)
+                    return uuidFormString(slot);
+            }
         }
         return qvariant_cast<T>(*static_cast<const QVariant *>(stored));
     }
@@ -160,7 +159,7 @@ protected:
     {
         if (m_state & faultState || m_unloaded)
             loadToOne(slot);
-        return m_toOne[slot].target;
+        return toOneTargets()[slot];
     }
     void setToOneValue(int slot, ManagedObject *value);
     template<class T>
@@ -168,7 +167,7 @@ protected:
     {
         if (m_unloaded)
             loadToMany(slot);
-        return ObjectSetView<T>(m_toMany[slot], this, inverseToOneSlot(slot));
+        return ObjectSetView<T>(toManySets()[slot], this, inverseToOneSlot(slot));
     }
     void addToManyValue(int slot, ManagedObject *value);
     void removeToManyValue(int slot, ManagedObject *value);
@@ -192,22 +191,42 @@ private:
     int inverseToOneSlot(int toManySlot) const;
     bool isAttributeSet(int slot) const
     {
-        return *reinterpret_cast<const quint64 *>(m_values) & (quint64(1) << slot);
+        return *reinterpret_cast<const quint64 *>(attributeValues()) & (quint64(1) << slot);
     }
-    // Where the attribute's value lies in the object's storage, and whether it is a variant there.
-    const void *attributeStorage(int slot, bool &variant) const;
+    // How an attribute's value lies in the object's storage: as its own type, as a variant
+    // (transformable), or as a string in UUID form (ObjectStoreInternal::UuidFormValue).
+    enum class StoredForm : quint8 { Typed, Variant, UuidForm };
+    // Where the attribute's value lies in the object's storage, and in which form.
+    const void *attributeStorage(int slot, StoredForm &form) const;
+    // The string of an attribute in UUID form; null for nil.
+    QString uuidFormString(int slot) const;
+
+    // The parts of the storage that follows the object in its block, found by their offsets from the
+    // object's start (kept in 16 bits each where three pointers took 24 bytes of every object).
+    std::byte *storageAt(quint16 offset) const
+    {
+        return const_cast<std::byte *>(reinterpret_cast<const std::byte *>(this)) + offset;
+    }
+    // The to-one targets by slot, followed by their positions (ObjectStoreInternal::ToOneLink).
+    ManagedObject **toOneTargets() const { return reinterpret_cast<ManagedObject **>(storageAt(m_toOneOffset)); }
+    ObjectStoreInternal::ObjectSetStorage **toManySets() const
+    {
+        return reinterpret_cast<ObjectStoreInternal::ObjectSetStorage **>(storageAt(m_toManyOffset));
+    }
+    // The attribute storage (EntityDescription::attributeStorageBytes): the set bits, then the values.
+    std::byte *attributeValues() const { return storageAt(m_valuesOffset); }
 
     ObjectContext *m_context = nullptr;
     const EntityDescription *m_entity = nullptr;
-    // The attribute storage (EntityDescription::attributeStorageBytes): the set bits, then the values.
-    std::byte *m_values = nullptr;
-    ObjectStoreInternal::ToOneLink *m_toOne = nullptr;
-    ObjectStoreInternal::ObjectSetStorage **m_toMany = nullptr;
     qint64 m_id = 0;
     quint64 m_unloaded = 0;
     quint32 m_registryPosition = 0; // in the context's list of live objects of the entity
     quint32 m_pendingIndex = 0;     // in the change tracker's list of changed keys of this pass
     quint16 m_state = 0;            // ObjectStoreInternal::ObjectState flags
+    // 0 until the context has given the object its storage.
+    quint16 m_toOneOffset = 0;
+    quint16 m_toManyOffset = 0;
+    quint16 m_valuesOffset = 0;
 };
 
 Q_DECLARE_METATYPE(ManagedObject *)

@@ -2,6 +2,7 @@
 
 #include "Foundation/FatalError.h"
 #include "ObjectStore/EntityDeclaration.h"
+#include "ObjectStore/Internal/UuidFormValue.h"
 
 #include <QDateTime>
 
@@ -89,7 +90,7 @@ constexpr std::size_t maximumAttributes = 64;
 
 // The bytes an attribute's value takes in an object's storage: its type's size, rounded up so that the
 // next value is aligned for any of the types.
-std::size_t attributeStorageSize(AttributeType type)
+std::size_t attributeStorageSize(AttributeType type, bool uuidForm)
 {
     std::size_t size = 0;
     switch (type) {
@@ -97,14 +98,15 @@ std::size_t attributeStorageSize(AttributeType type)
     case AttributeType::Double: size = sizeof(double); break;
     case AttributeType::Float: size = sizeof(float); break;
     case AttributeType::Boolean: size = sizeof(bool); break;
-    case AttributeType::String: size = sizeof(QString); break;
+    case AttributeType::String: size = uuidForm ? sizeof(ObjectStoreInternal::UuidFormValue) : sizeof(QString); break;
     case AttributeType::Date: size = sizeof(QDateTime); break;
     case AttributeType::Binary: size = sizeof(QByteArray); break;
     case AttributeType::Transformable: size = sizeof(QVariant); break;
     }
     constexpr std::size_t alignment = alignof(QVariant);
     static_assert(alignof(QString) <= alignment && alignof(QDateTime) <= alignment && alignof(QByteArray) <= alignment
-                  && alignof(qint64) <= alignment && alignof(double) <= alignment);
+                  && alignof(qint64) <= alignment && alignof(double) <= alignment
+                  && alignof(ObjectStoreInternal::UuidFormValue) <= alignment);
     return (size + alignment - 1) / alignment * alignment;
 }
 
@@ -176,7 +178,8 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             auto description = std::make_unique<AttributeDescription>(a.name, &entity, a.optional, a.type,
                                                                       defaultValue, a.transformer, int(i));
             description->m_storageOffset = entity.m_attributeStorageBytes;
-            entity.m_attributeStorageBytes += attributeStorageSize(a.type);
+            description->m_uuidForm = a.uuidForm;
+            entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm);
             entity.m_attributes.push_back(description.get());
             if (defaultValue.isValid())
                 entity.m_defaultedAttributes.push_back(description.get());
@@ -243,6 +246,14 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             const QString theirs = inverse.entity().name() + QLatin1Char('.') + inverse.name();
             relationship->m_storedSide = mine < theirs;
         }
+    }
+
+    // The to-one links that keep a position.
+    for (const auto &entity : m_entities) {
+        entity->m_toOnePositionIndex.assign(entity->m_toOneBySlot.size(), -1);
+        for (std::size_t slot = 0; slot < entity->m_toOneBySlot.size(); ++slot)
+            if (entity->m_toOneBySlot[slot]->inverse().isToMany())
+                entity->m_toOnePositionIndex[slot] = entity->m_toOnePositionCount++;
     }
 
     // Kinds.

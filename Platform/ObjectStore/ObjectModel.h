@@ -56,10 +56,13 @@ public:
     // Where the value lies in an object's attribute storage, in bytes from its start; the same in every
     // entity that inherits the attribute.
     std::size_t storageOffset() const { return m_storageOffset; }
+    // A string attribute kept as UUID bits where it can be (EntityBuilder::AttributeOptions::uuidForm).
+    bool inUuidForm() const { return m_uuidForm; }
 
 private:
     friend class ObjectModel;
     AttributeType m_type;
+    bool m_uuidForm = false;
     QVariant m_defaultValue;
     QString m_transformer;
     int m_slot;
@@ -120,6 +123,10 @@ public:
     int toOneCount() const { return int(m_toOneBySlot.size()); }
     int toManyCount() const { return int(m_toManyBySlot.size()); }
     const RelationshipDescription &toOneRelationship(int slot) const { return *m_toOneBySlot[std::size_t(slot)]; }
+    // A to-one link whose inverse is to-many keeps the object's position in the target's set: the
+    // index of that position among the object's positions, -1 for a link without one.
+    int toOnePositionIndex(int slot) const { return m_toOnePositionIndex[std::size_t(slot)]; }
+    int toOnePositionCount() const { return m_toOnePositionCount; }
     const RelationshipDescription &toManyRelationship(int slot) const { return *m_toManyBySlot[std::size_t(slot)]; }
 
     // Null when the entity has no such property.
@@ -142,6 +149,8 @@ private:
     QHash<QString, const PropertyDescription *> m_properties;
     std::vector<const RelationshipDescription *> m_toOneBySlot;
     std::vector<const RelationshipDescription *> m_toManyBySlot;
+    std::vector<int> m_toOnePositionIndex; // by to-one slot
+    int m_toOnePositionCount = 0;
     std::size_t m_attributeStorageBytes = 0;
 };
 

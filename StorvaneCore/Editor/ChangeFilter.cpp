@@ -170,8 +170,13 @@ void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object)
     }
     switch (type) {
     case ExtractType::inserted:
-        for (BaseItem *sibling = target; sibling; sibling = sibling->next())
+        // The siblings after an inserted item are booked with it. A sibling whose followers an earlier
+        // insertion booked already ends the walk: a change that inserts every item of a script (a new
+        // revision copies them all) books each sibling once, not once for every sibling before it.
+        for (BaseItem *sibling = target; sibling && !m_followersBooked.contains(sibling); sibling = sibling->next()) {
+            m_followersBooked.insert(sibling);
             addSubtree(creations, sibling);
+        }
         addSubtree(updates, target);
         break;
     case ExtractType::updated:

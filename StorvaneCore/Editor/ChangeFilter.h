@@ -88,4 +88,6 @@ private:
     const ChangedKeys *m_changes = nullptr;
     // The change consists of inserting exactly one sociogram or idea collection.
     bool m_onlyANewBoard = false;
+    // Items booked into `creations` with every sibling after them.
+    QSet<const BaseItem *> m_followersBooked;
 };

@@ -27,7 +27,7 @@
 static void describeBaseItem(EntityBuilder &entity)
 {
     entity.setAbstract();
-    entity.attribute("sharedId", AttributeType::String);
+    entity.attribute("sharedId", AttributeType::String).uuidForm();
     entity.attribute("templateItem", AttributeType::String);
     entity.attribute("alignment", AttributeType::Integer64).required().defaultValue(qint64(0));
     entity.attribute("spacing", AttributeType::Integer64).required().defaultValue(qint64(0));

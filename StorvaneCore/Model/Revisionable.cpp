@@ -6,7 +6,7 @@ static void describeRevisionable(EntityBuilder &entity)
 {
     entity.setAbstract();
     entity.attribute("createdAt", AttributeType::Date);
-    entity.attribute("uniqueId", AttributeType::String);
+    entity.attribute("uniqueId", AttributeType::String).uuidForm();
     entity.toOne("revision", "Revision", "revisionables");
 }
 STORVANE_DEFINE_ENTITY(Revisionable, "Revisionable", describeRevisionable)

@@ -446,7 +446,7 @@ std::vector<ManagedObject *> FetchEngine::collect(const FetchRequest &request, O
             return;
         const RelationshipDescription &relationship = *unreadSet->relationship;
         const ManagedObject &target = *unreadSet->target;
-        ToOneLink &link = Access::toOne(object, relationship.slot());
+        ToOneLink link = Access::toOne(object, relationship.slot());
         if (!link.target && (Access::unloaded(target) & Access::toManyBit(target, relationship.inverse().slot())))
             link.target = const_cast<ManagedObject *>(&target);
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ObjectStore/ManagedObject.h"
+#include "ObjectStore/ObjectModel.h"
 
 #include <memory>
 
@@ -21,6 +22,23 @@ enum ObjectState : quint16 {
     Touched = 1 << 10, // changed since the last save, or by a step that undo or redo may take back
 };
 
+// One to-one link of an object, where its two halves lie: the target, and, when the inverse is
+// to-many, the object's position in the target's inverse set (null for any other link). The positions
+// follow the targets in the object's block, only for the links that have one: an item's tree links
+// (siblings, first child, text) take 8 bytes each.
+struct ToOneLink
+{
+    ManagedObject *&target;
+    quint32 *position;
+
+    void clear()
+    {
+        target = nullptr;
+        if (position)
+            *position = 0;
+    }
+};
+
 // The store's own access to an object's storage.
 struct ManagedObjectAccess
 {
@@ -34,10 +52,17 @@ struct ManagedObjectAccess
     // the graph's own writes. The value is of the attribute's type (normalizedAttributeValue), or
     // invalid for nil.
     static void setValue(ManagedObject &object, int slot, QVariant &&value);
-    static ToOneLink &toOne(ManagedObject &object, int slot) { return object.m_toOne[slot]; }
-    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.m_toOne[slot].target; }
-    static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.m_toMany[slot]; }
-    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.m_toMany[slot]; }
+    static ToOneLink toOne(ManagedObject &object, int slot)
+    {
+        const int position = object.m_entity->toOnePositionIndex(slot);
+        return ToOneLink{object.toOneTargets()[slot], position < 0 ? nullptr : toOnePositions(object) + position};
+    }
+    static ManagedObject *toOneTarget(const ManagedObject &object, int slot) { return object.toOneTargets()[slot]; }
+    // Where the positions of the object's to-one links lie: right after the targets
+    // (EntityDescription::toOnePositionIndex).
+    static quint32 *toOnePositions(ManagedObject &object);
+    static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.toManySets()[slot]; }
+    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.toManySets()[slot]; }
     static constexpr quint16 faultStateForCheck() { return ManagedObject::faultState; }
     static bool isFault(const ManagedObject &object) { return object.m_state & Fault; }
     static quint64 &unloaded(ManagedObject &object) { return object.m_unloaded; }
@@ -55,5 +80,10 @@ struct ManagedObjectAccess
 };
 
 static_assert(Fault == ManagedObjectAccess::faultStateForCheck());
+
+inline quint32 *ManagedObjectAccess::toOnePositions(ManagedObject &object)
+{
+    return reinterpret_cast<quint32 *>(object.toOneTargets() + object.m_entity->toOneCount());
+}
 
 } // namespace ObjectStoreInternal

@@ -169,19 +169,19 @@ void ObjectGraph::setAttribute(ManagedObject &object, const AttributeDescription
 
 void ObjectGraph::detachFromInverseSet(ManagedObject &object, const RelationshipDescription &relationship)
 {
-    ToOneLink &link = Access::toOne(object, relationship.slot());
+    ToOneLink link = Access::toOne(object, relationship.slot());
     ManagedObject *owner = link.target;
     ObjectSetStorage *set = Access::toMany(*owner, relationship.inverse().slot());
     Q_ASSERT(set);
-    if (ManagedObject *moved = set->removeAt(object.entity(), link.position))
-        Access::toOne(*moved, relationship.slot()).position = link.position;
-    link = ToOneLink{};
+    if (ManagedObject *moved = set->removeAt(object.entity(), *link.position))
+        *Access::toOne(*moved, relationship.slot()).position = *link.position;
+    link.clear();
 }
 
 void ObjectGraph::attachToInverseSet(ManagedObject &object, const RelationshipDescription &relationship)
 {
-    ToOneLink &link = Access::toOne(object, relationship.slot());
-    link.position = setFor(*link.target, relationship.inverse().slot()).append(&object);
+    ToOneLink link = Access::toOne(object, relationship.slot());
+    *link.position = setFor(*link.target, relationship.inverse().slot()).append(&object);
 }
 
 void ObjectGraph::setToOne(ManagedObject &object, const RelationshipDescription &relationship, ManagedObject *target)
@@ -432,7 +432,7 @@ void ObjectGraph::fire(ManagedObject &object)
     for (const RelationshipDescription *relationship : entity.relationships()) {
         if (relationship->isToMany() || !relationship->isStoredSide())
             continue;
-        ToOneLink &link = Access::toOne(object, relationship->slot());
+        ToOneLink link = Access::toOne(object, relationship->slot());
         const qint64 id = links[std::size_t(relationship->slot())];
         if (link.target || id == 0)
             continue; // already known from the other side
@@ -486,12 +486,12 @@ void ObjectGraph::linkToOne(ManagedObject &object, int slot, const std::vector<S
         ManagedObject *other = objectFor(*identity.entity, identity.id);
         if (!other || Access::isDeleted(*other))
             continue;
-        ToOneLink &back = Access::toOne(*other, stored.slot());
+        ToOneLink back = Access::toOne(*other, stored.slot());
         if (Access::isFault(*other) && !back.target)
             back.target = &object;
         if (back.target != &object)
             continue;
-        ToOneLink &link = Access::toOne(object, slot);
+        ToOneLink link = Access::toOne(object, slot);
         if (link.target && link.target != other) {
             noteLoadFailure(StoreError{StoreError::Kind::Damaged,
                                        QStringLiteral("The document is damaged: \"%1.%2\" links two objects to one partner.")
@@ -529,11 +529,11 @@ void ObjectGraph::linkToMany(ManagedObject &object, int slot, const std::vector<
         if (!other || Access::isDeleted(*other))
             continue;
         if (!inverse.isToMany()) {
-            ToOneLink &link = Access::toOne(*other, inverse.slot());
+            ToOneLink link = Access::toOne(*other, inverse.slot());
             if (Access::isFault(*other) && !link.target)
                 link.target = &object;
             if (link.target == &object)
-                link.position = setFor(object, slot).append(other);
+                *link.position = setFor(object, slot).append(other);
             continue;
         }
         if (!(Access::unloaded(*other) & Access::toManyBit(*other, inverse.slot()))) {
@@ -624,7 +624,7 @@ bool ObjectGraph::turnIntoFaults(const std::vector<ManagedObject *> &objects)
                 if (ObjectSetStorage *set = Access::toMany(*object, relationship->slot()))
                     *set = ObjectSetStorage();
             } else if (!relationship->isStoredSide()) {
-                Access::toOne(*object, relationship->slot()) = ToOneLink();
+                Access::toOne(*object, relationship->slot()).clear();
             }
         }
         Access::state(*object) |= Fault;
@@ -671,7 +671,7 @@ Result<void, Failure> ObjectGraph::validate() const
                     if (set)
                         for (const auto &bucket : set->buckets())
                             if (bucket.entity == &object.entity())
-                                found = link.position < bucket.members.size() && bucket.members[link.position] == &object;
+                                found = *link.position < bucket.members.size() && bucket.members[*link.position] == &object;
                     if (!found)
                         return Failure(where() + QStringLiteral(" is missing from its inverse set at its position"));
                 } else if (!(Access::unloaded(*link.target) & Access::toOneBit(inverse.slot()))

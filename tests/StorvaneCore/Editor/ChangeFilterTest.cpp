@@ -105,6 +105,36 @@ TEST_F(ChangeFilterTest, insertedItemsGetProxiesForThemAndTheSiblingsAfterThem)
               "spell[paragraph] create[paragraph statement cue speech] update[paragraph]");
 }
 
+// Items inserted together book each of them and every sibling after them once, whatever the order of
+// the insertions, and a sibling booked alone (through its text) does not stand for those after it.
+TEST_F(ChangeFilterTest, insertedSiblingsAreBookedOnceInAnyOrder)
+{
+    const auto created = [this](const std::vector<ManagedObject *> &inserted) {
+        filter.prepareFilters();
+        filter.filter(inserted, {}, {}, {});
+        QStringList named;
+        for (const BaseItem *member : filter.creations)
+            named << names.value(member, QStringLiteral("?"));
+        return named.join(' ');
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<ManagedObject *> inserted;
+        const char *expected;
+    } cases[] = {
+        {"first sibling first", {heading, paragraph}, "heading paragraph statement cue speech"},
+        {"later sibling first", {paragraph, heading}, "paragraph statement cue speech heading"},
+        {"a sibling's text first", {paragraph->text(), heading}, "paragraph heading statement cue speech"},
+        {"a speech's text, then its cue", {speech->text(), cue}, "speech cue"},
+        {"scenes and what they hold", {speech, scene2, heading, scene, cue, statement},
+         "speech scene2 heading paragraph statement cue scene"},
+        {"the same item twice", {paragraph, paragraph}, "paragraph statement cue speech"},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(created(test.inserted), QString::fromLatin1(test.expected)) << test.name;
+}
+
 TEST_F(ChangeFilterTest, aChangedTextReachesItsItemTheCueAndTheDialogueBlock)
 {
     EXPECT_EQ(classify({}, {cue->text()}, {}),

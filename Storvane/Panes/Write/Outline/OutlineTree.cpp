@@ -258,6 +258,8 @@ void OutlineTree::filter(const QString &string)
     m_currentFilter = trimmedFilter(string);
     // Words between blanks; empty ones (two blanks in a row) are no words.
     m_words = comparable(m_currentFilter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (m_words.isEmpty())
+        m_passesTheFilter.clear();
     BaseItem *root = rootItem ? rootItem() : nullptr;
     if (!root)
         return;
@@ -280,8 +282,10 @@ bool OutlineTree::contains(const BaseItem &item) const
 
 bool OutlineTree::updatePassesTheFilterFor(BaseItem &item)
 {
+    if (m_words.isEmpty())
+        return false; // every item passes, as it did
     const bool was = m_passesTheFilter.contains(&item);
-    const bool now = m_words.isEmpty() || contains(item);
+    const bool now = contains(item);
     if (now)
         m_passesTheFilter.insert(&item);
     else

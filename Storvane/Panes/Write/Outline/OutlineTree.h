@@ -58,8 +58,8 @@ public:
     bool reload = false;
 
     const QString &currentFilter() const { return m_currentFilter; }
-    const std::unordered_set<const BaseItem *> &passesTheFilter() const { return m_passesTheFilter; }
-    bool passes(const BaseItem &item) const { return m_passesTheFilter.contains(&item); }
+    // Without a filter every item passes; only a filter's matches are kept, one entry each.
+    bool passes(const BaseItem &item) const { return m_words.isEmpty() || m_passesTheFilter.contains(&item); }
     // The node of the item; null when it has none.
     OutlineNode *nodeFor(const BaseItem &item) const;
     // The node kept under the object id; null when there is none.
@@ -127,7 +127,7 @@ private:
 
     QString m_currentFilter;
     QStringList m_words;
-    std::unordered_set<const BaseItem *> m_passesTheFilter;
+    std::unordered_set<const BaseItem *> m_passesTheFilter; // while filtering
     std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_nodes;
     // During a rebuild, the nodes of the one before that the rebuild has not handed out again.
     std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_previousNodes;

@@ -179,11 +179,12 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, rows);
         Fixture world;
+        const QString unfiltered = nestedRows(*world.tree.rootNode());
         world.tree.filter(filter);
         QCOMPARE(nestedRows(*world.tree.rootNode()), rows);
-        // Back to no filter shows everything again.
+        // Back to no filter shows everything again, as before the filter.
         world.tree.filter(QString());
-        QVERIFY(nestedRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
+        QCOMPARE(nestedRows(*world.tree.rootNode()), unfiltered);
     }
 
     void aCommitReloadsTheTopmostChangedNodes()
