@@ -130,15 +130,16 @@ void CanvasList::push_back(CanvasPointer canvas)
 {
     if (!canvas)
         fatalError(QStringLiteral("A null canvas was listed"));
-    if (m_many.empty() && !m_one) {
+    if (!m_many && !m_one) {
         m_one = std::move(canvas);
         return;
     }
-    if (m_many.empty()) {
-        m_many.reserve(4);
-        m_many.push_back(std::move(m_one));
+    if (!m_many) {
+        m_many = std::make_unique<std::vector<CanvasPointer>>();
+        m_many->reserve(4);
+        m_many->push_back(std::move(m_one));
     }
-    m_many.push_back(std::move(canvas));
+    m_many->push_back(std::move(canvas));
 }
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
@@ -171,7 +172,8 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shar
             m_textSlice = std::move(upperCased);
         }
     }
-    m_text = text;
+    if (text)
+        m_text = std::make_unique<const QString>(*text);
     const bool oneFlag = otts.empty() && !atts.empty()
         && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
     if (oneFlag) {

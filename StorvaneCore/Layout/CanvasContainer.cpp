@@ -16,6 +16,8 @@ namespace {
 
 const std::vector<CanvasPointer> noCanvases;
 constexpr std::size_t canvasesPerPage = 32;
+// The refresh area's room kept between flushes, in rectangles: what an edit's passes need.
+constexpr std::size_t keptRefreshRoom = 1024;
 
 // The proxy, then each child's subtree in sibling order, without a std::function per call.
 template<class Visit>
@@ -268,4 +270,8 @@ void CanvasContainer::refreshArea()
     }
     m_refreshArea.clear();
     m_refreshPages.clear();
+    // A first layout of a long script collects a rectangle per canvas; its room is given back rather
+    // than held for the editor's life, as later passes collect only what they changed.
+    if (m_refreshArea.capacity() > keptRefreshRoom)
+        std::vector<PageRect>().swap(m_refreshArea);
 }
