@@ -172,20 +172,23 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shar
             m_textSlice = std::move(upperCased);
         }
     }
-    if (text)
-        m_text = std::make_unique<const QString>(*text);
+    if (text) {
+        m_own = std::make_unique<Own>();
+        m_own->text = *text;
+    }
     const bool oneFlag = otts.empty() && !atts.empty()
         && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
     if (oneFlag) {
         m_attributes = &onlyFlag(atts.front());
     } else if (!otts.empty() || !atts.empty()) {
-        auto own = std::make_unique<Attributes>();
+        if (!m_own)
+            m_own = std::make_unique<Own>();
+        Attributes &own = m_own->attributes;
         for (CanvasAttribute attribute : atts)
-            (*own)[attribute] = true;
+            own[attribute] = true;
         for (const auto &[attribute, value] : otts)
-            (*own)[attribute] = value;
-        m_attributes = own.get();
-        m_ownAttributes = std::move(own);
+            own[attribute] = value;
+        m_attributes = &own;
     }
 }
 
@@ -205,9 +208,9 @@ const TextSlice &Canvas::textSlice() const
 
 const QString &Canvas::text() const
 {
-    if (!m_text)
+    if (!m_own || !m_own->text)
         fatalError(QStringLiteral("A canvas without text was asked for it"));
-    return *m_text;
+    return *m_own->text;
 }
 
 bool Canvas::contains(const PagePoint &point) const
