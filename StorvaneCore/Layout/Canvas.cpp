@@ -130,15 +130,16 @@ void CanvasList::push_back(CanvasPointer canvas)
 {
     if (!canvas)
         fatalError(QStringLiteral("A null canvas was listed"));
-    if (m_many.empty() && !m_one) {
+    if (!m_many && !m_one) {
         m_one = std::move(canvas);
         return;
     }
-    if (m_many.empty()) {
-        m_many.reserve(4);
-        m_many.push_back(std::move(m_one));
+    if (!m_many) {
+        m_many = std::make_unique<std::vector<CanvasPointer>>();
+        m_many->reserve(4);
+        m_many->push_back(std::move(m_one));
     }
-    m_many.push_back(std::move(canvas));
+    m_many->push_back(std::move(canvas));
 }
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
@@ -171,19 +172,23 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shar
             m_textSlice = std::move(upperCased);
         }
     }
-    m_text = text;
+    if (text) {
+        m_own = std::make_unique<Own>();
+        m_own->text = *text;
+    }
     const bool oneFlag = otts.empty() && !atts.empty()
         && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
     if (oneFlag) {
         m_attributes = &onlyFlag(atts.front());
     } else if (!otts.empty() || !atts.empty()) {
-        auto own = std::make_unique<Attributes>();
+        if (!m_own)
+            m_own = std::make_unique<Own>();
+        Attributes &own = m_own->attributes;
         for (CanvasAttribute attribute : atts)
-            (*own)[attribute] = true;
+            own[attribute] = true;
         for (const auto &[attribute, value] : otts)
-            (*own)[attribute] = value;
-        m_attributes = own.get();
-        m_ownAttributes = std::move(own);
+            own[attribute] = value;
+        m_attributes = &own;
     }
 }
 
@@ -203,9 +208,9 @@ const TextSlice &Canvas::textSlice() const
 
 const QString &Canvas::text() const
 {
-    if (!m_text)
+    if (!m_own || !m_own->text)
         fatalError(QStringLiteral("A canvas without text was asked for it"));
-    return *m_text;
+    return *m_own->text;
 }
 
 bool Canvas::contains(const PagePoint &point) const

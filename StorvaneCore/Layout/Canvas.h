@@ -115,11 +115,17 @@ private:
     // On the heap, and only for a text canvas: the canvases of containers (a statement's, a scene's)
     // hold none, and a slice in place would make each of them larger by the size of one.
     std::shared_ptr<const TextSlice> m_textSlice;
-    std::optional<QString> m_text;
     // No attribute, or one plain flag, is shared by every canvas that has just that (most text canvases
     // are plain or selectable only); other sets are the canvas's own.
     const Attributes *m_attributes;
-    std::unique_ptr<const Attributes> m_ownAttributes;
+    // What few canvases have, apart: a text of their own (markers, table-of-contents lines) and a set
+    // of attributes of their own. Null for most.
+    struct Own
+    {
+        std::optional<QString> text;
+        Attributes attributes;
+    };
+    std::unique_ptr<Own> m_own;
 };
 
 

@@ -16,6 +16,8 @@ namespace {
 
 const std::vector<CanvasPointer> noCanvases;
 constexpr std::size_t canvasesPerPage = 32;
+// The refresh area's room kept between flushes, in rectangles: what an edit's passes need.
+constexpr std::size_t keptRefreshRoom = 1024;
 
 // The proxy, then each child's subtree in sibling order, without a std::function per call.
 template<class Visit>
@@ -98,7 +100,7 @@ void CanvasContainer::add(CanvasPointer canvas)
         m_pageOrder.push_back(page);
     }
     onPage->push_back(canvas);
-    m_refreshArea.push_back(canvas->pageRect());
+    collect(canvas->pageRect());
     canvas->proxy().m_listedCanvases.push_back(std::move(canvas));
     page->setEmpty(false);
     if (m_pages)
@@ -195,7 +197,7 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
             if (page->isTitle() == 0 && m_pages)
                 m_pages->noteLabelsStale();
         }
-        m_refreshArea.push_back(canvas->pageRect());
+        collect(canvas->pageRect());
         if (m_pages)
             m_pages->noteChanged(page);
     }
@@ -204,7 +206,7 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
 void CanvasContainer::addToRefreshArea(const Proxy &proxy)
 {
     for (const CanvasPointer &canvas : canvasesForProxy(proxy)) {
-        m_refreshArea.push_back(canvas->pageRect());
+        collect(canvas->pageRect());
         canvas->page()->setEmpty(false);
     }
 }
@@ -252,6 +254,28 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     }
 }
 
+void CanvasContainer::collect(const PageRect &pageRect)
+{
+    // Each rectangle is drawn again as a full-width band 2 points wider on every side, so rectangles
+    // whose bands overlap draw as one band over both: a frame around its paragraphs, the lines of a
+    // paragraph cut apart. Keeping them as one costs neither pixel nor call, and the first layout of a
+    // long script would otherwise collect a rectangle for every canvas it made.
+    QRectF merged = pageRect.canonical;
+    while (!m_refreshArea.empty()) {
+        const PageRect &last = m_refreshArea.back();
+        if (last.page != pageRect.page || last.canonical.top() - 2 > merged.bottom() + 2
+            || merged.top() - 2 > last.canonical.bottom() + 2)
+            break;
+        const double left = std::min(merged.left(), last.canonical.left());
+        const double top = std::min(merged.top(), last.canonical.top());
+        const double right = std::max(merged.right(), last.canonical.right());
+        const double bottom = std::max(merged.bottom(), last.canonical.bottom());
+        merged = QRectF(QPointF(left, top), QPointF(right, bottom));
+        m_refreshArea.pop_back();
+    }
+    m_refreshArea.push_back(PageRect{pageRect.page, merged});
+}
+
 void CanvasContainer::refreshArea()
 {
     const std::vector<PageListener *> listeners = m_host.pageListeners();
@@ -268,4 +292,8 @@ void CanvasContainer::refreshArea()
     }
     m_refreshArea.clear();
     m_refreshPages.clear();
+    // A first layout of a long script collects a rectangle per canvas; its room is given back rather
+    // than held for the editor's life, as later passes collect only what they changed.
+    if (m_refreshArea.capacity() > keptRefreshRoom)
+        std::vector<PageRect>().swap(m_refreshArea);
 }

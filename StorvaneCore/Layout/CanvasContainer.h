@@ -64,7 +64,8 @@ public:
     // ignored. Needs the pages.
     void addStarsToRefreshArea(const Proxy &proxy);
     // Tells every listener, in order, to draw again a full-width band (2 points wider on every side)
-    // around each collected canvas, then each collected page whole; then forgets them.
+    // around each collected canvas (one band for canvases collected one after another on a page whose
+    // bands overlap), then each collected page whole; then forgets them.
     void refreshArea();
 
     const std::vector<PageRect> &pendingRefreshArea() const { return m_refreshArea; }
@@ -76,6 +77,9 @@ private:
     std::vector<CanvasPointer> *listedForPage(const Page *page) const;
     // Forgets the kept entry; every insertion into or removal from the map may move its entries.
     void forgetLastEntries() const;
+    // Adds a canvas's rectangle to the refresh area, as one with the rectangles collected last on the
+    // same page whose bands it overlaps.
+    void collect(const PageRect &pageRect);
 
     LayoutHost &m_host;
     const ProxyLookup *m_proxies = nullptr;

@@ -9,7 +9,8 @@ class Canvas;
 using CanvasPointer = std::shared_ptr<Canvas>;
 
 // The canvases of one proxy, in the order they came: most proxies leave one, which is held in place; a
-// second one moves the list into a vector. Read like a vector (contiguous, indexable); only the canvas
+// second one moves the list into a vector on the heap, so that the many proxies with one canvas or none
+// carry no empty vector. Read like a vector (contiguous, indexable); only the canvas
 // container changes it.
 class CanvasList
 {
@@ -31,9 +32,9 @@ public:
     CanvasList(const CanvasList &) = delete;
     CanvasList &operator=(const CanvasList &) = delete;
 
-    const CanvasPointer *begin() const { return m_many.empty() ? &m_one : m_many.data(); }
+    const CanvasPointer *begin() const { return m_many ? m_many->data() : &m_one; }
     const CanvasPointer *end() const { return begin() + size(); }
-    std::size_t size() const { return m_many.empty() ? (m_one ? 1 : 0) : m_many.size(); }
+    std::size_t size() const { return m_many ? m_many->size() : (m_one ? 1 : 0); }
     bool empty() const { return size() == 0; }
     const CanvasPointer &operator[](std::size_t index) const { return begin()[index]; }
     // The canvas at the index; an index outside the list is a fault of the caller.
@@ -47,10 +48,10 @@ public:
     void clear()
     {
         m_one.reset();
-        m_many.clear();
+        m_many.reset();
     }
 
 private:
-    CanvasPointer m_one;                // the only canvas, while there is at most one
-    std::vector<CanvasPointer> m_many; // every canvas, once there are two or more
+    CanvasPointer m_one;                                // the only canvas, while there is at most one
+    std::unique_ptr<std::vector<CanvasPointer>> m_many; // every canvas, once there are two or more
 };

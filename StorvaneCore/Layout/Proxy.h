@@ -116,8 +116,6 @@ public:
     Proxy *previous = nullptr;
     Proxy *next = nullptr;
     LayoutInfo layoutInfo;
-    // Set when the item is deleted; the proxy is then out of the container's maps.
-    bool deleted = false;
     // The selection's change counter when the selection last covered the proxy; the layout never reads it.
     qint64 lastSelection = -1;
     // The number of the container's last walk that met the proxy; it finds cycles and shared children.
@@ -134,8 +132,20 @@ public:
     bool dirty() const { return m_dirty; }
     void setDirty(bool dirty);
     void makeSelfAndParentDirty();
-    bool naturalSizeAlreadyCalculated = false;
     std::optional<QSizeF> naturalSize;
+    bool naturalSizeAlreadyCalculated = false;
+    // Set when the item is deleted; the proxy is then out of the container's maps.
+    bool deleted = false;
+
+private:
+    // The proxy's private flags sit beside the public ones so that together they fill one word: a large
+    // script has a proxy per paragraph, and a flag between wider fields costs a word of padding. What
+    // they mean is told with the fields below (m_itemSlice).
+    bool m_dirty = true;
+    mutable bool m_itemHasAttributedString = false;
+    mutable std::optional<bool> m_alternatives;
+
+public:
 
     // The size of the item's content before it is cut onto pages. The base stacks the children: the
     // widest child's width, the sum of their heights; (0, 0) without children.
@@ -265,7 +275,6 @@ private:
     BaseItem *const m_item;
     ProxyContainer *const m_container = nullptr;
     const CanvasContainer *const m_canvases = nullptr;
-    bool m_dirty = true;
     // What the proxy read of its item since it was last marked dirty (null until read). The proxies of
     // containers (scenes, statements) never read it, so it is kept apart from the base: the text kinds
     // keep room for the first one read in themselves (unusedSliceRoom), a slice read again after an edit
@@ -274,8 +283,6 @@ private:
     // the heap directly, the one in place through the proxy's own ownership.
     mutable const TextSlice *m_itemSlice = nullptr;
     mutable std::shared_ptr<const TextSlice> m_heapSlice;
-    mutable bool m_itemHasAttributedString = false;
-    mutable std::optional<bool> m_alternatives;
 
     // Sets the flag alone and tells the container when it was clear, so that the next pass finds it.
     void markDirty();

@@ -31,6 +31,41 @@ TEST(CanvasContainerTest, FlushesBandsToEveryListenerInOrder)
     EXPECT_EQ(fixture.canvases.pendingRefreshArea().size(), 2u) << "the old rectangles are drawn again";
 }
 
+TEST(CanvasContainerTest, OverlappingBandsOfAPageAreDrawnOnce)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("text"));
+    // Two paragraphs and the frame around both, as a statement leaves them: one band over all three.
+    fixture.canvas(proxy, pages[0], QRectF(108, 100, 432, 14));
+    fixture.canvas(proxy, pages[0], QRectF(108, 126, 432, 28));
+    fixture.canvas(proxy, pages[0], QRectF(104, 96, 440, 62));
+    // Bands that only come within 4 points of each other still overlap; the next page's do not merge
+    // with this page's, and a band further down stays apart.
+    fixture.canvas(proxy, pages[0], QRectF(108, 161, 432, 10));
+    fixture.canvas(proxy, pages[1], QRectF(108, 100, 432, 14));
+    fixture.canvas(proxy, pages[0], QRectF(108, 300, 432, 14));
+    fixture.canvas(proxy, pages[0], QRectF(108, 200, 432, 14));
+    ASSERT_EQ(fixture.canvases.pendingRefreshArea().size(), 4u);
+    fixture.canvases.refreshArea();
+    EXPECT_EQ(fixture.calls, (QStringList{
+                                 QStringLiteral("first redisplay 0 QRectF(-2,94 616x79)"),
+                                 QStringLiteral("second redisplay 0 QRectF(-2,94 616x79)"),
+                                 QStringLiteral("first redisplay 1 QRectF(-2,98 616x18)"),
+                                 QStringLiteral("second redisplay 1 QRectF(-2,98 616x18)"),
+                                 QStringLiteral("first redisplay 0 QRectF(-2,298 616x18)"),
+                                 QStringLiteral("second redisplay 0 QRectF(-2,298 616x18)"),
+                                 QStringLiteral("first redisplay 0 QRectF(-2,198 616x18)"),
+                                 QStringLiteral("second redisplay 0 QRectF(-2,198 616x18)"),
+                             }));
+
+    // A first layout of a long script collects a band per paragraph; the flush gives that room back.
+    for (int line = 0; line < 5000; ++line)
+        fixture.canvas(proxy, pages[line % 2], QRectF(108, 100 + line % 40 * 16, 432, 10));
+    fixture.canvases.refreshArea();
+    EXPECT_LT(fixture.canvases.pendingRefreshArea().capacity(), 5000u);
+}
+
 TEST(CanvasContainerTest, ElementsUnderAPoint)
 {
     LayoutFixture fixture;

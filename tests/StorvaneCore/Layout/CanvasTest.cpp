@@ -28,6 +28,15 @@ TEST(CanvasTest, IdentityAndAttributes)
     EXPECT_FALSE(std::any_cast<bool>(flagged.attributes().at(CanvasAttribute::selectable)));
     EXPECT_TRUE(flagged.isEditable());
     EXPECT_EQ(flagged.description(), QStringLiteral("Canvas: 108 100 432 14 page:0 [SN]"));
+
+    // A marker with a text and an attribute set of its own keeps both.
+    const Canvas marker(rect, proxy, std::optional<TextSlice>(), QStringLiteral("12"),
+                        Canvas::Attributes{{CanvasAttribute::note, 7}}, {CanvasAttribute::clickable});
+    EXPECT_FALSE(marker.isText());
+    EXPECT_EQ(marker.text(), QStringLiteral("12"));
+    EXPECT_EQ(std::any_cast<int>(marker.attributes().at(CanvasAttribute::note)), 7);
+    EXPECT_TRUE(marker.has(CanvasAttribute::clickable));
+    EXPECT_FALSE(marker.has(CanvasAttribute::selectable));
 }
 
 TEST(CanvasTest, UpperCasedItemsKeepTheirLengthAndTheirStoredText)
