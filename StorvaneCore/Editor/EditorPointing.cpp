@@ -188,6 +188,8 @@ void EditorPointing::clicked(const PagePoint &point, bool shift, int clicks)
         std::optional<qsizetype> offset = place->offset;
         if (offset)
             offset = clampedOffset(item, *offset);
+        // The press of this click hid the selection; it is the one the click extends.
+        current.reveal(false);
         current.extend(item, offset);
         return;
     }
