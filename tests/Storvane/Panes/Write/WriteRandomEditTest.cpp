@@ -261,66 +261,15 @@ private:
         return true;
     }
 
-    // A text place of the script: an item with text and an offset in it.
-    std::optional<std::pair<BaseItem *, qsizetype>> randomPlace(const std::vector<BaseItem *> &items, std::size_t index)
-    {
-        if (index >= items.size())
-            return std::nullopt;
-        BaseItem *item = items[index];
-        return std::pair{item, qsizetype(number(0, textOf(*item).size()))};
-    }
-
-    // A selection made as a writer makes one: a drag within a paragraph, to one of the next few or to a
-    // paragraph pages away; a click then a Shift+click; Shift with arrow keys from the caret; a double
-    // click on a word or a triple click on a paragraph. Records the gesture; false when none could be
-    // made (no text on a page).
+    // A selection made with the mouse or Shift and the arrow keys; false when none could be made.
     bool selectAsAWriter()
     {
-        using namespace WriterGestures;
-        const std::vector<BaseItem *> items = textItems(0);
-        if (items.empty())
+        const QString gesture = WriterGestures::selectAsAWriter(m_world, [this](qsizetype low, qsizetype high) {
+            return number(low, high);
+        });
+        if (gesture.isEmpty())
             return false;
-        const std::size_t first = std::size_t(number(0, qsizetype(items.size()) - 1));
-        const int gesture = number(0, 5);
-        const std::size_t last = gesture == 0 ? first
-                                 : gesture == 1 ? first + std::size_t(number(1, 4))
-                                                : std::size_t(number(0, qsizetype(items.size()) - 1));
-        const auto from = randomPlace(items, first);
-        const auto to = randomPlace(items, std::min(last, items.size() - 1));
-        const std::optional<ViewPoint> start = from ? pointAt(m_world, *from->first, from->second) : std::nullopt;
-        const std::optional<ViewPoint> end = to ? pointAt(m_world, *to->first, to->second) : std::nullopt;
-        if (!start || !end)
-            return false;
-        switch (gesture) {
-        case 0:
-        case 1:
-        case 2:
-            m_log.last() += u" (drag)"_s;
-            drag(m_world, *start, *end);
-            break;
-        case 3:
-            m_log.last() += u" (shift click)"_s;
-            click(m_world, *start);
-            click(m_world, *end, 1, Qt::ShiftModifier);
-            break;
-        case 4: {
-            click(m_world, *start);
-            static constexpr std::array arrows = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-            const Qt::Key arrow = arrows.at(std::size_t(number(0, qsizetype(arrows.size()) - 1)));
-            const int presses = number(1, 12);
-            m_log.last() += u" (shift arrow %1 x%2)"_s.arg(int(arrow) - int(Qt::Key_Left)).arg(presses);
-            for (int press = 0; press < presses; ++press)
-                QTest::keyClick(&editor(), arrow, Qt::ShiftModifier);
-            break;
-        }
-        default: {
-            const int clicks = number(2, 3);
-            m_log.last() += u" (%1 clicks)"_s.arg(clicks);
-            click(m_world, *start, clicks);
-            break;
-        }
-        }
-        m_world.settle();
+        m_log.last() += u" ("_s + gesture + u')';
         return true;
     }
 

@@ -16,9 +16,13 @@
 #include "Layout/PageRect.h"
 
 #include <QPoint>
+#include <QString>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace WriterGestures {
 
@@ -84,6 +88,68 @@ inline void drag(WriteWorld &world, const ViewPoint &from, const ViewPoint &to)
     }
     QTest::mouseRelease(&grabber, Qt::LeftButton, {}, end);
     world.settle();
+}
+
+// A selection made as a writer makes one: a drag within a paragraph, to one of the next few or to a
+// paragraph pages away; a click then a Shift+click; Shift with arrow keys from a click; a double click
+// on a word or a triple click on a paragraph. `number(low, high)` draws each choice, both ends
+// included. Answers the gesture made, for a failure's message; "" when none could be made (no text
+// on a page).
+template<class Number>
+QString selectAsAWriter(WriteWorld &world, Number &&number)
+{
+    std::vector<BaseItem *> items;
+    world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (item.text())
+            items.push_back(&item);
+    });
+    if (items.empty())
+        return {};
+    const auto place = [&](std::size_t index) -> std::optional<ViewPoint> {
+        BaseItem &item = *items.at(std::min(index, items.size() - 1));
+        return pointAt(world, item, number(0, EditorInputTestSupport::textOf(item).size()));
+    };
+    const std::size_t first = std::size_t(number(0, qsizetype(items.size()) - 1));
+    const int gesture = number(0, 5);
+    const std::size_t last = gesture == 0   ? first
+                             : gesture == 1 ? first + std::size_t(number(1, 4))
+                                            : std::size_t(number(0, qsizetype(items.size()) - 1));
+    const std::optional<ViewPoint> start = place(first);
+    const std::optional<ViewPoint> end = place(last);
+    if (!start || !end)
+        return {};
+    QString made;
+    switch (gesture) {
+    case 0:
+    case 1:
+    case 2:
+        made = QStringLiteral("drag");
+        drag(world, *start, *end);
+        break;
+    case 3:
+        made = QStringLiteral("shift click");
+        click(world, *start);
+        click(world, *end, 1, Qt::ShiftModifier);
+        break;
+    case 4: {
+        click(world, *start);
+        static constexpr std::array arrows = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        const Qt::Key arrow = arrows.at(std::size_t(number(0, qsizetype(arrows.size()) - 1)));
+        const int presses = number(1, 12);
+        made = QStringLiteral("shift arrow %1 x%2").arg(int(arrow) - int(Qt::Key_Left)).arg(presses);
+        for (int press = 0; press < presses; ++press)
+            QTest::keyClick(&world.editor(), arrow, Qt::ShiftModifier);
+        break;
+    }
+    default: {
+        const int clicks = number(2, 3);
+        made = QStringLiteral("%1 clicks").arg(clicks);
+        click(world, *start, clicks);
+        break;
+    }
+    }
+    world.settle();
+    return made;
 }
 
 } // namespace WriterGestures
