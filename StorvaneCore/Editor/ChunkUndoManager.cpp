@@ -197,6 +197,13 @@ void ChunkUndoManager::addNotch(NotchKind kind, const QString &name)
     } else {
         notched = byKind;
     }
+    // Undo takes back whole groups of the undo manager, one per pass of the event loop. A click or a
+    // caret move that follows a step in the same pass (the page taking the click that ended a form
+    // field's edit) begins a group of its own: an edit that later fills its chunk is undone alone, not
+    // with the step.
+    if (notched && (kind == NotchKind::click || kind == NotchKind::arrows) && m_stepOpen && !m_doingUndo
+        && !m_doingRedo && changeCount() != m_changesAtTopChunk)
+        undoManager().closeAutomaticGroup();
     if (notched)
         registerNotch(chunkName);
     else if (topChunkIsEmpty())
@@ -224,13 +231,21 @@ void ChunkUndoManager::beginAction(const QString &name)
     }
 }
 
+void ChunkUndoManager::markStep(const QString &name)
+{
+    addNotch(NotchKind::structural, name);
+    m_stepOpen = m_actionDepth == 0 && !m_doingUndo && !m_doingRedo;
+}
+
 void ChunkUndoManager::endAction()
 {
     if (m_actionDepth == 0)
         return;
     // Whatever comes next, even typing, is a chunk of its own.
-    if (--m_actionDepth == 0)
+    if (--m_actionDepth == 0) {
         m_lastKind = NotchKind::structural;
+        m_stepOpen = !m_doingUndo && !m_doingRedo;
+    }
 }
 
 QString ChunkUndoManager::undoActionName() const
@@ -282,6 +297,7 @@ void ChunkUndoManager::registerNotch(const QString &name)
     if (!undoManager().isUndoRegistrationEnabled())
         return;
     settleTopChunk();
+    m_stepOpen = false;
     const quint64 notch = m_nextNotch++;
     countOwnRegistration();
     undoManager().registerUndo(this, [this, notch] { setNotchWithTime(notch); });

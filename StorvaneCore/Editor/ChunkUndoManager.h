@@ -122,6 +122,13 @@ public:
     // written yet is written first, as a step of its own, never as part of the action.
     void beginAction(const QString &name);
     void endAction();
+    // A step for a change that code the caller cannot wrap makes at once, in this pass of the event loop
+    // (a form field writing its value as it loses the keyboard): a structural notch named `name`. The
+    // next notch closes the step. After a step (this one or an action), the notch of a click or a caret
+    // move that comes in the same pass (the page taking the click that took the keyboard from the
+    // field) begins a group of the undo manager of its own, so that an Undo of its chunk leaves the step
+    // alone.
+    void markStep(const QString &name);
     bool inAction() const { return m_actionDepth > 0; }
     // Writes an edit the writer typed into a control that still has the keyboard (a form's field writes
     // when it is left). The window that shows the document sets it; none: nothing is ever pending.
@@ -241,6 +248,8 @@ private:
     // The change count at which the top chunk of the undo stack was last known to be empty.
     quint64 m_changesAtTopChunk = 0;
     quint64 m_ownRegistrations = 0;
+    // A step (an action, or a marked step) is the top chunk and no notch has closed it yet.
+    bool m_stepOpen = false;
     int m_pendingUndos = 0;
     MainQueue::TaskId m_waitingUndoTask = 0;
     ObserverRegistration m_didUndoObserver;

@@ -396,9 +396,13 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     // The cues of the shown revision's renamed characters take the new names, in one walk of the script
     // however many were renamed (the open's repair renames many at once): a cue follows only its own
     // character.
+    // An undo or redo brings back the cues, the cast and their links as they were, with the rest of the
+    // script: following the names it restores, or making characters for the cues it restores, would
+    // write over a cue edited by hand since, or add a character nobody made.
+    const bool restoring = undoOrRedoRunning();
     std::unordered_set<Charakter *> renamed;
     for (Charakter *charakter : m_filter.interestingCharakters) {
-        if (!charakter->removedFromContext() && charakter->revision() == &editor.revision())
+        if (!restoring && !charakter->removedFromContext() && charakter->revision() == &editor.revision())
             renamed.insert(charakter);
     }
     if (!renamed.empty()) {
@@ -415,7 +419,7 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     for (Persona *persona : m_filter.interestingPersonas) {
         if (persona->removedFromContext() || persona->revision() != revision)
             continue;
-        if (Text *text = persona->text(); text && text->attributedString()) {
+        if (Text *text = persona->text(); !restoring && text && text->attributedString()) {
             const QString named = text->attributedString()->string().toUpper();
             if (!named.isEmpty() && !Charakter::anyCharakterContains(named, revision))
                 persona->buildCharakter(table);

@@ -8,7 +8,7 @@
 #include "Editor/ClipboardLimits.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/ItemPlacement.h"
-#include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TraitsApplication.h"
@@ -171,7 +171,7 @@ void EditorClipboard::performPaste()
     }
     if (!items && !string)
         return;
-    m_context.controller.addNotch(NotchKind::structural);
+    UndoStep::mark(m_context.controller, QStringLiteral("Paste"));
     Selection &current = m_context.selection;
     current.unlockPages();
     if (!current.collapsed()) {

@@ -158,7 +158,7 @@ void UndoStep::run(EditorController &controller, const QString &name, const std:
 void UndoStep::mark(EditorController &controller, const QString &name)
 {
     if (ChunkUndoManager *chunks = chunkUndoOf(controller))
-        chunks->addNotch(NotchKind::structural, name);
+        chunks->markStep(name);
 }
 
 void EditorController::set(Revision &revision)

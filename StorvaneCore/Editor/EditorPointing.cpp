@@ -188,6 +188,8 @@ void EditorPointing::clicked(const PagePoint &point, bool shift, int clicks)
         std::optional<qsizetype> offset = place->offset;
         if (offset)
             offset = clampedOffset(item, *offset);
+        // The press of this click hid the selection; it is the one the click extends.
+        current.reveal(false);
         current.extend(item, offset);
         return;
     }
@@ -352,6 +354,9 @@ void EditorPointing::pointingDeviceUp(const std::optional<PagePoint> &point, boo
     }
 
     if (draggingBeingPerformed && applySelection) {
+        // A selection made by dragging moves the caret as a click does: the edit after it (typing over
+        // it, say) begins an undo chunk of its own, not a part of the typing before the drag.
+        m_context.controller.addNotch(NotchKind::click);
         if (draggingStart && draggingEnd)
             select(*draggingStart, *draggingEnd);
         draggingStart.reset();

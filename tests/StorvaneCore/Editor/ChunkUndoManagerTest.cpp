@@ -546,6 +546,43 @@ TEST_F(ChunkUndoTest, anEditAfterAClickFillsTheClicksChunkUnderItsOwnName)
 
 // Empty chunks between two actions are passed over: each Undo still takes back exactly one action, and
 // the Redo of each brings back that action.
+// A form field written as the page takes a click: the field's step (an action around the write, or a
+// marked step before it) and the click's notch come in one pass of the event loop. A deletion after the
+// click fills the click's chunk; its Undo takes back the deletion only, and the field's step stays
+// until an Undo of its own.
+TEST_F(ChunkUndoTest, aStepOfThePassBeforeANotchStaysWithItsOwnChunk)
+{
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "a marked step" : "an action");
+        uma.removeAllActions();
+        chunks.reset();
+        text.text.clear();
+        edit(NotchKind::structural, QStringLiteral("a"));
+        if (marked) {
+            chunks.markStep(QStringLiteral("Change Description"));
+            text.append(QStringLiteral("b"));
+        } else {
+            chunks.beginAction(QStringLiteral("Change Description"));
+            text.append(QStringLiteral("b"));
+            chunks.endAction();
+        }
+        chunks.addNotch(NotchKind::click);
+        endOfEvent();
+        edit(NotchKind::delete_, QStringLiteral("c"));
+
+        EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Delete"));
+        undo();
+        EXPECT_EQ(text.text, QStringLiteral("ab"));
+        EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Change Description"));
+        undo();
+        EXPECT_EQ(text.text, QStringLiteral("a"));
+        redo();
+        EXPECT_EQ(text.text, QStringLiteral("ab"));
+        redo();
+        EXPECT_EQ(text.text, QStringLiteral("abc"));
+    }
+}
+
 TEST_F(ChunkUndoTest, emptyChunksBetweenActionsArePassedOver)
 {
     const auto act = [this](const QString &name, const QString &piece) {

@@ -163,10 +163,13 @@ TEST_F(ClipboardTest, undoOfAPasteIsOneStepThatRestoresTheDocumentAndTheCaret)
     const std::string after = lines(controller);
     ASSERT_NE(after, before);
     EXPECT_EQ(chunks().lastKind(), NotchKind::structural);
+    // The Edit menu names it for what it takes back.
+    EXPECT_EQ(chunks().undoActionName(), QStringLiteral("Paste"));
     controller.undo();
     settle();
     EXPECT_EQ(lines(controller), before);
     EXPECT_EQ(caret(controller), QStringLiteral("Beta|1-3"));
+    EXPECT_EQ(chunks().redoActionName(), QStringLiteral("Paste"));
     controller.redo();
     settle();
     EXPECT_EQ(lines(controller), after);

@@ -204,6 +204,36 @@ TEST_F(DraggingTest, APressHidesTheSelectionUntilTheRelease)
     EXPECT_EQ(selectionText(), u"two@0..two@0"_s);
 }
 
+// A Shift+click is a press (which hides the selection) and a release: the release extends the selection
+// the writer had, it does not lose it.
+TEST_F(DraggingTest, AShiftClickExtendsTheSelectionItsPressHid)
+{
+    open(sceneSpec({{ItemType::general, line}, {ItemType::general, u"two"_s}}));
+    BaseItem &text = item(line);
+    BaseItem &two = item(u"two"_s);
+    struct Case
+    {
+        const char *name;
+        BaseItem *item;
+        qsizetype offset;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"in the next paragraph", &two, 2, u"%1@3..two@2"_s.arg(line)},
+        {"further on in the same paragraph", &text, 8, u"%1@3..%1@8"_s.arg(line)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().selecting().select(text, 3, true);
+        const PagePoint at = pointAt(*c.item, c.offset);
+        controller().selecting().select(text, 3, true);
+        controller().pointing().pointingDeviceDown(at);
+        controller().pointing().pointingDeviceUp(at, true, 1, false, false);
+        ASSERT_TRUE(controller().selection().exists());
+        EXPECT_EQ(selectionText(), c.expected);
+    }
+}
+
 TEST_F(DraggingTest, DraggedItemsKeepTheirOrderAroundTheMainItem)
 {
     const std::vector<SceneParagraph> paragraphs = {

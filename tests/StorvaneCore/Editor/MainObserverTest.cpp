@@ -302,6 +302,36 @@ TEST_F(MainObserverTest, duringAnUndoAPaperSizeChangeLeavesThePagesAlone)
         EXPECT_EQ(page->managedSizeWidth(), width);
 }
 
+// An undo brings back the cues and the cast as they were; a character renamed by it leaves the cues
+// alone, or a cue edited by hand since the rename would be written over with the restored name.
+TEST_F(MainObserverTest, duringAnUndoARenamedCharacterLeavesItsCuesAlone)
+{
+    DocumentSpec spec;
+    spec.script = ScriptOptions{3, 4, 6};
+    EditorController &controller = open(spec);
+    Persona *cue = nullptr;
+    controller.rootItem().forSelfAndEachDescendant([&cue](BaseItem &item) {
+        if (auto *persona = dynamic_cast<Persona *>(&item); !cue && persona && persona->charakter())
+            cue = persona;
+    });
+    ASSERT_NE(cue, nullptr);
+    const QString text = cue->textString().value_or(QString());
+    const std::size_t cast = Charakter::find(&controller.revision()).size();
+    controller.undo(); // nothing to undo, but the chunk runs until its second part
+    ASSERT_TRUE(chunks().doingUndo());
+    cue->charakter()->setName(QStringLiteral("WALTER"));
+    context().processPendingChanges();
+    settle();
+    EXPECT_FALSE(chunks().doingUndo());
+    EXPECT_EQ(cue->textString().value_or(QString()), text);
+    EXPECT_EQ(Charakter::find(&controller.revision()).size(), cast);
+
+    // Outside an undo the cues follow the name.
+    cue->charakter()->setName(QStringLiteral("XENIA"));
+    settle();
+    EXPECT_TRUE(cue->matches(*cue->charakter())) << cue->textString().value_or(QString()).toStdString();
+}
+
 TEST_F(MainObserverTest, propLinksOfADeletedSceneGo)
 {
     EditorController &controller = open(pagesSpec(6));

@@ -66,6 +66,17 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
         {"a click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.pageQueries().page(0)}, false, 1); }, NotchKind::click},
         {"a double click", [&] { controller.pointing().clicked(PagePoint{{300, 300}, controller.pageQueries().page(0)}, false, 2); }, NotchKind::click},
         {"a click off every place", [&] { controller.pointing().clicked(PagePoint{{300, 300}, nullptr}, false, 1); }, NotchKind::click},
+        {"a drag selection",
+         [&] {
+             Page *page = controller.pageQueries().page(0);
+             const PagePoint from{{300, 300}, page};
+             const PagePoint to{{320, 340}, page};
+             controller.pointing().pointingDeviceDown(from);
+             controller.pointing().drag(from);
+             controller.pointing().drag(to);
+             controller.pointing().pointingDeviceUp(to, false, 1, true, false);
+         },
+         NotchKind::click},
         {"selecting a word by point", [&] { controller.pointing().selectWord(PagePoint{{300, 300}, controller.pageQueries().page(0)}); }, std::nullopt},
         {"moveLeft", [&] { caret(); controller.caret().moveLeft(); }, NotchKind::arrows},
         {"moveRight", [&] { caret(); controller.caret().moveRight(); }, NotchKind::arrows},

@@ -1,10 +1,14 @@
 // A document window edited at random, as a writer in a hurry would: typing, Return with the insertor's
 // choices, splitting paragraphs, deleting ranges, copy and paste, runs of Undo and Redo, a new revision,
-// other panes and back, window sizes and the outline filter. After every step the document is sound,
+// other panes and back, window sizes and the outline filter; selections made with the mouse and the
+// keyboard (drags within and across paragraphs and pages, Shift+click, Shift+arrows, double and triple
+// clicks) then erased, typed over, cut, pasted elsewhere, Tab or Return; Backspace, Delete, Return and
+// Tab at the start or end of a paragraph, and Tab anywhere. After every step the document is sound,
 // the layout's maps agree and the outline's rows are those of the item tree; at the end Undo takes the
 // script back to the text it opened with. Each seed is reported before it runs, so a failure or a crash
 // names the seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
 #include "Outline/WriteOutlineTestSupport.h"
+#include "WriterGesturesTestSupport.h"
 #include "WriterMenusTestSupport.h"
 #include "WriterTestSupport.h"
 #include "../../EditorView/EditorInputTestSupport.h"
@@ -31,10 +35,12 @@
 #include "Services/Localization.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -55,13 +61,17 @@ enum class StepKind {
     paneSwitch,
     resize,
     filter,
+    mouseSelection,
+    paragraphEdge,
+    tab,
 };
 
 std::vector<StepKind> stepKinds()
 {
     return {StepKind::type,    StepKind::enter,       StepKind::split,      StepKind::deleteRange,
             StepKind::paste,   StepKind::undoRun,     StepKind::redoRun,    StepKind::newRevision,
-            StepKind::paneSwitch, StepKind::resize,   StepKind::filter};
+            StepKind::paneSwitch, StepKind::resize,   StepKind::filter,     StepKind::mouseSelection,
+            StepKind::paragraphEdge, StepKind::tab};
 }
 
 QString nameOf(StepKind kind)
@@ -89,6 +99,12 @@ QString nameOf(StepKind kind)
         return u"resize"_s;
     case StepKind::filter:
         return u"filter"_s;
+    case StepKind::mouseSelection:
+        return u"mouse selection"_s;
+    case StepKind::paragraphEdge:
+        return u"paragraph edge"_s;
+    case StepKind::tab:
+        return u"tab"_s;
     }
     return u"?"_s;
 }
@@ -175,6 +191,18 @@ public:
         case StepKind::filter:
             m_world.writer()->searchField()->setText(chance(3) ? QString() : pick(words).left(4));
             break;
+        case StepKind::mouseSelection:
+            if (selectAsAWriter())
+                actOnTheSelection();
+            break;
+        case StepKind::paragraphEdge:
+            keyAtAParagraphEdge();
+            break;
+        case StepKind::tab:
+            caretAtRandom();
+            QTest::keyClick(&editor(), Qt::Key_Tab);
+            answerTheInsertor();
+            break;
         }
         m_world.settle();
     }
@@ -231,6 +259,82 @@ private:
         m_world.controller->selecting().select(start, startOffset, end, endOffset);
         m_world.settle();
         return true;
+    }
+
+    // A selection made with the mouse or Shift and the arrow keys; false when none could be made.
+    bool selectAsAWriter()
+    {
+        const QString gesture = WriterGestures::selectAsAWriter(m_world, [this](qsizetype low, qsizetype high) {
+            return number(low, high);
+        });
+        if (gesture.isEmpty())
+            return false;
+        m_log.last() += u" ("_s + gesture + u')';
+        return true;
+    }
+
+    // What a writer does with a selection: takes it away with Backspace or Delete, types over it, cuts
+    // it, copies it to paste somewhere else, changes its element with Tab, or presses Return on it.
+    void actOnTheSelection()
+    {
+        const int act = number(0, 8);
+        static const QStringList acts = {u"backspace"_s, u"delete"_s, u"type over"_s, u"cut"_s, u"cut and paste"_s,
+                                         u"copy and paste"_s, u"tab"_s, u"return"_s, u"nothing"_s};
+        m_log.last() += u", "_s + acts.at(act);
+        switch (act) {
+        case 0:
+            QTest::keyClick(&editor(), Qt::Key_Backspace);
+            break;
+        case 1:
+            QTest::keyClick(&editor(), Qt::Key_Delete);
+            break;
+        case 2:
+            QTest::keyClicks(&editor(), pick(words));
+            break;
+        case 3:
+            WriterMenus::perform(*m_world.window, MenuItemId::menuCut);
+            break;
+        case 4:
+        case 5:
+            WriterMenus::perform(*m_world.window, act == 4 ? MenuItemId::menuCut : MenuItemId::menuCopy);
+            m_world.settle();
+            if (BaseItem *item = randomTextItem()) {
+                if (const auto there = WriterGestures::pointAt(m_world, *item, number(0, textOf(*item).size())))
+                    WriterGestures::click(m_world, *there);
+            }
+            WriterMenus::perform(*m_world.window, MenuItemId::menuPaste);
+            break;
+        case 6:
+            QTest::keyClick(&editor(), Qt::Key_Tab);
+            answerTheInsertor();
+            break;
+        case 7:
+            QTest::keyClick(&editor(), Qt::Key_Return);
+            answerTheInsertor();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A click at the start or the end of a paragraph, then Backspace or Delete (joining it to its
+    // neighbour), Return or Tab there.
+    void keyAtAParagraphEdge()
+    {
+        BaseItem *item = randomTextItem();
+        if (!item)
+            return;
+        const bool atStart = chance(2);
+        const std::optional<WriterGestures::ViewPoint> edge
+            = WriterGestures::pointAt(m_world, *item, atStart ? 0 : textOf(*item).size());
+        if (edge)
+            WriterGestures::click(m_world, *edge);
+        static constexpr std::array keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab};
+        const Qt::Key key = keys.at(std::size_t(number(0, qsizetype(keys.size()) - 1)));
+        m_log.last() += u" (%1, key %2)"_s.arg(atStart ? u"start"_s : u"end"_s).arg(QKeySequence(key).toString());
+        QTest::keyClick(&editor(), key);
+        if (key == Qt::Key_Return || key == Qt::Key_Tab)
+            answerTheInsertor();
     }
 
     // The insertor, when Return opened it, gets one of the answers a writer gives it.
