@@ -458,9 +458,12 @@ void CoreDataObserver::layoutIfNeeded()
         + m_filter.updates.size() + m_filter.updatedIntExts.size() + m_filter.updatedStatements.size();
     if (touched == 0 && m_filter.interestingCharakters.empty() && !m_filter.repaintEverything)
         return;
-    // During an undo or redo the controller lays out once the chunk is over.
-    if (!undoOrRedoRunning())
-        layout();
+    // During an undo or redo the controller lays out once the chunk is over, and the steps give back the
+    // page labels themselves: a label written while they replay would be recorded as a change of its
+    // own, filed with the chunk's Redo or taken as a new edit that drops it.
+    if (undoOrRedoRunning())
+        return;
+    layout();
     if (!m_orderedPages.empty() && controller().pages().updatePageLabels())
         redisplayEveryPage();
 }

@@ -28,6 +28,7 @@
 #include "Text/AttributedString.h"
 
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/UndoManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,6 +301,30 @@ TEST_F(MainObserverTest, duringAnUndoAPaperSizeChangeLeavesThePagesAlone)
     EXPECT_TRUE(observer(controller).lastChange().changedGeometry);
     for (Page *page : pagesOf(controller.revision()))
         EXPECT_EQ(page->managedSizeWidth(), width);
+}
+
+// An undo gives back the page labels with the rest of the pages. A label the observer wrote while the
+// steps replayed would be a change of its own: filed with the Redo, or taken as a new edit once the
+// Undo is over, it would leave the Redo without its step.
+TEST_F(MainObserverTest, duringAnUndoThePagesKeepTheLabelsItGivesBack)
+{
+    EditorController &controller = open(pagesSpec(3));
+    Page *second = pagesOf(controller.revision()).at(1);
+    const QString label = second->label();
+    ASSERT_FALSE(label.isEmpty());
+    const QString older = label + QStringLiteral("0");
+    const UndoManager &undo = *chunks().internalUndoManager();
+    controller.undo(); // nothing to undo, but the chunk runs until its second part
+    ASSERT_TRUE(chunks().doingUndo());
+    // As a replayed step gives back the label of an older layout.
+    second->setLabel(older);
+    const quint64 registered = undo.registrationCount();
+    context().processPendingChanges();
+    settle();
+    EXPECT_FALSE(chunks().doingUndo());
+    EXPECT_TRUE(observer(controller).lastChange().modifiedPages.size() > 0);
+    EXPECT_EQ(second->label(), older);
+    EXPECT_EQ(undo.registrationCount(), registered);
 }
 
 // An undo brings back the cues and the cast as they were; a character renamed by it leaves the cues

@@ -13,6 +13,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorSelecting.h"
+#include "Selection/Selection.h"
 #include "Layout/PageRect.h"
 
 #include <QPoint>
@@ -34,11 +35,12 @@ struct ViewPoint
 };
 
 // The middle of the caret at the character place `offset` of the item, where a writer points to put
-// the caret there. It moves the caret there to find it; nothing when the place is on no page view.
+// the caret there; nothing when the place is on no page view. The caret stays where it is: a writer
+// only looks there, and a caret moved out of an edited cue would tie it to its character before the
+// gesture begins, outside of the gesture's undo step.
 inline std::optional<ViewPoint> pointAt(WriteWorld &world, BaseItem &item, qsizetype offset)
 {
-    world.controller->selecting().select(item, offset, false);
-    const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+    const std::optional<PageRect> caret = world.controller->selection().caretRect(item, offset, false);
     if (!caret || !caret->page)
         return std::nullopt;
     EditorView &editor = world.editor();
