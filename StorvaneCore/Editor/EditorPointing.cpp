@@ -320,6 +320,10 @@ void EditorPointing::drag(const PagePoint &point)
     }
     if (disableDragging)
         return;
+    // A selection made by dragging moves the caret as a click does, from its first move on: what leaving
+    // the caret's paragraph changes (a cue typed there ties to its character) and the edit after the drag
+    // (typing over the selection, say) belong to an undo chunk of its own, not to the typing before it.
+    m_context.controller.addNotch(NotchKind::click);
     draggingBeingPerformed = true;
     draggingStart = point;
     draggingEnd = point;
@@ -354,9 +358,6 @@ void EditorPointing::pointingDeviceUp(const std::optional<PagePoint> &point, boo
     }
 
     if (draggingBeingPerformed && applySelection) {
-        // A selection made by dragging moves the caret as a click does: the edit after it (typing over
-        // it, say) begins an undo chunk of its own, not a part of the typing before the drag.
-        m_context.controller.addNotch(NotchKind::click);
         if (draggingStart && draggingEnd)
             select(*draggingStart, *draggingEnd);
         draggingStart.reset();

@@ -128,6 +128,27 @@ TEST_F(PointingNotchTest, EveryCommandAnnouncesItsKind)
     }
 }
 
+// A drag moves the caret at its first move, so it announces its click there, as a click does before it
+// moves the caret: what leaving the caret's paragraph changes belongs to the drag's chunk, not to the
+// typing before it.
+TEST_F(PointingNotchTest, ADragAnnouncesItsClickAtItsFirstMove)
+{
+    EditorController &controller = openScene();
+    controller.selecting().select(*first, 4, true);
+    settle();
+    Page *page = controller.pageQueries().page(0);
+    const PagePoint from{{300, 300}, page};
+    const PagePoint to{{320, 340}, page};
+    controller.addNotch(NotchKind::insert);
+    controller.pointing().pointingDeviceDown(from);
+    EXPECT_EQ(chunks().lastKind(), NotchKind::insert);
+    controller.pointing().drag(from);
+    EXPECT_EQ(chunks().lastKind(), NotchKind::click);
+    controller.pointing().drag(to);
+    controller.pointing().pointingDeviceUp(to, false, 1, true, false);
+    EXPECT_EQ(chunks().lastKind(), NotchKind::click);
+}
+
 // Dragged items: state A, the drop, state B; Undo gives A back, Redo B.
 TEST_F(PointingNotchTest, DraggingItemsIsOneUndoableStep)
 {
