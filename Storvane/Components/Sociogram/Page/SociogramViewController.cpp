@@ -18,6 +18,7 @@
 #include "Kit/Panes/PaneDescription.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
+#include "Editor/ChunkUndoManager.h"
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
@@ -403,6 +404,17 @@ bool SociogramViewController::persistLayoutPositions(bool freezing)
     return moved;
 }
 
+void SociogramViewController::persistLeavingPositions()
+{
+    // Left by the writer's action (a new sociogram shown): the places belong to its step, so that its
+    // Undo gives back the places stored before it and not those the layout reached meanwhile.
+    auto *chunks = dynamic_cast<ChunkUndoManager *>(&m_editorController->chunkUndoManager());
+    if (chunks && chunks->inAction())
+        persistNodePositions(false);
+    else
+        persistLayoutPositions(false);
+}
+
 void SociogramViewController::writeAsLayout(const std::function<void()> &write)
 {
     ObjectContext *context = m_editorController->objectContext();
@@ -504,11 +516,8 @@ void SociogramViewController::selectionObjectsDidChange(SelectionObjectsCategory
 {
     if (kind == SelectionObjectsKind::sociogram) {
         Sociogram *shown = sociogramPageFirstOf<Sociogram>(objects);
-        // The positions of the sociogram being left.
-        if (shown)
-            persistLayoutPositions(false);
         m_labView->setVisible(shown);
-        persistLayoutPositions(false);
+        persistLeavingPositions();
         m_lab->reset();
         if (shown) {
             for (SociogramNode *node : shown->allNodes())

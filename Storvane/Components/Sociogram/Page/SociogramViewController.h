@@ -134,6 +134,9 @@ public:
     // The same as the layout's own write, outside any action of the writer's (showing, switching or
     // leaving a sociogram, the animation starting): see writeAsLayout.
     bool persistLayoutPositions(bool freezing);
+    // Writes the places of the sociogram the page leaves for another: in the step of the writer's action
+    // that leaves it, as the layout's own write (writeAsLayout) outside any.
+    void persistLeavingPositions();
     // Runs a write that the page makes by itself, not the writer: registered in no undo step, so that it
     // neither joins the writer's last action nor becomes an Undo of its own; one Undo still takes back
     // exactly the writer's last action. The writer's steps keep the places they stored.

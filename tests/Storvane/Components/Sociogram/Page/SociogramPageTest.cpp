@@ -17,6 +17,7 @@
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
+#include "Editor/UndoStep.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 #include "Services/Localization.h"
@@ -349,6 +350,46 @@ private Q_SLOTS:
         QVERIFY(w.anna->freezed());
         QCOMPARE(w.anna->x(), annaX + 40);
         QVERIFY(!w.undo().canUndo() || w.undo().undoActionName() != QStringLiteral("Change Lock"));
+    }
+
+    // A writer's action that shows another sociogram (a new one) writes the places the layout gave the
+    // sociogram it leaves in its own step: its Undo gives back exactly the places stored before it, and
+    // its Redo those after it, whatever the layout did in between.
+    void anActionLeavingTheSociogramTakesItsPlacesIntoItsStep()
+    {
+        SociogramPageAutoLayout layout(false);
+        SociogramPageWorld w;
+        w.open();
+        w.show(w.family);
+        w.world.settle();
+        const std::pair<float, float> stored(w.anna->x(), w.anna->y());
+        // The layout has moved Anna and written nothing yet.
+        w.anna->position = Vector(stored.first + 40, stored.second - 6);
+        w.undo().addNotch(NotchKind::click);
+        Sociogram *made = nullptr;
+        {
+            const UndoStep step(w.controller(), u"New Sociogram"_s);
+            made = newSociogram(w.context(), &w.controller().revision(), u"Neighbours"_s);
+            w.show(made);
+        }
+        w.world.settle();
+        const std::pair<float, float> left(stored.first + 40, stored.second - 6);
+        QCOMPARE(std::make_pair(w.anna->x(), w.anna->y()), left);
+        QCOMPARE(w.undo().undoActionName(), u"New Sociogram"_s);
+
+        w.world.undo(*w.document);
+        w.world.settle();
+        QVERIFY(made->removedFromContext());
+        QCOMPARE(std::make_pair(w.anna->x(), w.anna->y()), stored);
+
+        // Shown again, the layout moves her somewhere else before the Redo shows the new sociogram.
+        w.show(w.family);
+        w.world.settle();
+        w.anna->position = Vector(stored.first - 25, stored.second + 3);
+        w.world.redo(*w.document);
+        w.world.settle();
+        QVERIFY(!made->removedFromContext());
+        QCOMPARE(std::make_pair(w.anna->x(), w.anna->y()), left);
     }
 
     void aSettledLayoutChangesNothingInTheModel()
