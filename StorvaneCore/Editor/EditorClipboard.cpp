@@ -18,6 +18,7 @@
 #include "Model/Image.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
+#include "Model/Location.h"
 #include "Model/LocationSync.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
@@ -241,6 +242,7 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
     const qsizetype prefixLength = ItemPlacement::prefixLength(caretItem);
     const bool atEnd = current.atEnd();
     const bool caretItemWasEmpty = caretItem.isEmpty();
+    auto *caretHeading = dynamic_cast<IntExt *>(&caretItem);
     BaseItem *first = item.firstItemWithCaretPlaces();
     BaseItem *last = item.lastItemWithCaretPlaces();
     qsizetype endOffset = last ? std::max<qsizetype>(0, last->availableCaretPlaces() - 1) : 0;
@@ -314,6 +316,14 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
         if (!heading->isInt() && !heading->isExt() && !heading->isIntExt())
             heading->set(QStringLiteral("Interior"), m_context.controller.revisions().revisionId());
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
+            LocationSync::createLocationsFor(*scene, m_context.controller.revision());
+    }
+    // A paste at a scene heading can leave that heading's scene without a location. The caret leaving
+    // the heading would make it as a step of its own after the paste, which would also end every Redo
+    // of the paste there; the paste makes it, as leaving the heading would.
+    if (caretHeading && alive(caretHeading) && caretHeading->attached() && !caretHeading->isEmpty()
+        && !caretHeading->bookBased()) {
+        if (Scene *scene = ItemSplitting::sceneContainer(*caretHeading); scene && !scene->location())
             LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }
     // Pasted cues name their characters as typed ones do.

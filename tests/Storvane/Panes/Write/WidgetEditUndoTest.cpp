@@ -41,6 +41,7 @@
 #include "Model/ArcBeat.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
+#include "Model/Scene.h"
 #include "Model/SociogramNode.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
@@ -669,6 +670,68 @@ private Q_SLOTS:
         world.settle();
         undo(world);
         QVERIFY2(!textOf(paragraph).startsWith(u"Slowly "_s), "the first Undo takes back the typing");
+    }
+
+    // A paste of whole scenes (and pages more) at the end of a scene heading is one step among others:
+    // the heading's new location is part of it, so one Undo takes it back whole, and after its Redo
+    // the steps made after it are still there to redo.
+    void redoingAPasteOfScenesKeepsTheLaterSteps()
+    {
+        WriteWorld::Options options;
+        options.pages = 8;
+        WriteWorld world(options);
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
+        QVERIFY(scenes.size() >= 3);
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        BaseItem &first = paragraphIn(*scenes.at(0));
+        BaseItem &last = paragraphIn(*scenes.back());
+        world.controller->selecting().select(first, 0, last, textOf(last).size());
+        world.settle();
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuCopy));
+        // The caret is at the end of a scene heading: the paste carries it away from there.
+        BaseItem *heading = nullptr;
+        scenes.back()->forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!heading && item.type() == ItemType::intExt)
+                heading = &item;
+        });
+        QVERIFY(heading);
+        world.controller->selecting().select(*heading, textOf(*heading).size(), false);
+        world.settle();
+        const auto script = [&world] {
+            QString dump;
+            world.controller->rootItem().forSelfAndEachDescendant(
+                [&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + textOf(item) + u'\n'; });
+            return dump;
+        };
+        QStringList states{script()};
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuPaste));
+        world.settle();
+        states.append(script());
+        QVERIFY(states.at(1) != states.at(0));
+        for (const QString &word : {u"tide "_s, u"gulls "_s, u"harbour "_s}) {
+            // A click on the page at the caret sets each typing apart as a step of its own.
+            const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+            QVERIFY(caret && caret->page);
+            PageView *page = world.editor().viewFor(*caret->page);
+            QVERIFY(page);
+            QTest::mouseClick(page, Qt::LeftButton, {},
+                              (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+            world.settle();
+            QTest::keyClicks(&world.editor(), word);
+            world.settle();
+            states.append(script());
+        }
+        for (int step = 0; step < 4; ++step)
+            undo(world);
+        QCOMPARE(script(), states.at(0));
+        for (int step = 1; step <= 4; ++step) {
+            redo(world);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(script(), states.at(step));
+        }
     }
 };
 
