@@ -733,6 +733,49 @@ private Q_SLOTS:
             QCOMPARE(script(), states.at(step));
         }
     }
+
+    // An arc beat holding a no-break space and a line break, its field entered and left by a click on
+    // the page with nothing typed: the beat keeps its text and no step is made.
+    void leavingAnUnchangedArcBeatMakesNoStep()
+    {
+        WriteWorld world;
+        Scenery made;
+        made.scene = world.controller->storyBible().allScenes().at(0);
+        showCharacter(world, made);
+        const QString written = u"Brave\u00a0at last\nand alone"_s;
+        world.controller->structuralEdit(u"Write Beat"_s, [&] {
+            world.controller->storyBible().nonEmptyArcBeatFor(made.character, made.scene)->setContent(written);
+        });
+        BaseItem &paragraph = paragraphIn(*made.scene);
+        world.controller->selecting().select(paragraph, 0, true);
+        world.settle();
+        world.window->activateWindow();
+        const auto undoItem = [&world] {
+            return world.window->validateMenuItem(MenuItemId::undo)
+                       ? world.window->menuAction(MenuItemId::undo).text().remove(u'&')
+                       : QString();
+        };
+        const QString before = undoItem();
+        QVERIFY(!before.contains(u"Arc Beat"_s));
+
+        SVTextView &field = *shown<WriteCharaktersPaneController>(world)->arcBeatTextView();
+        QCOMPARE(field.toPlainText(), u"Brave at last\nand alone"_s);
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        world.settle();
+        QVERIFY(field.hasFocus());
+        const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+        QVERIFY(caret && caret->page);
+        PageView *page = world.editor().viewFor(*caret->page);
+        QVERIFY(page);
+        QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+        world.settle();
+        QVERIFY(!field.hasFocus());
+
+        const ArcBeat *beat = world.controller->storyBible().arcBeatFor(made.character, made.scene);
+        QVERIFY(beat);
+        QCOMPARE(beat->content(), written);
+        QCOMPARE(undoItem(), before);
+    }
 };
 
 STORVANE_QTEST(WidgetEditUndoTest)
