@@ -318,14 +318,6 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
         if (Scene *scene = ItemSplitting::sceneContainer(*heading))
             LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }
-    // A paste at a scene heading can leave that heading's scene without a location. The caret leaving
-    // the heading would make it as a step of its own after the paste, which would also end every Redo
-    // of the paste there; the paste makes it, as leaving the heading would.
-    if (caretHeading && alive(caretHeading) && caretHeading->attached() && !caretHeading->isEmpty()
-        && !caretHeading->bookBased()) {
-        if (Scene *scene = ItemSplitting::sceneContainer(*caretHeading); scene && !scene->location())
-            LocationSync::createLocationsFor(*scene, m_context.controller.revision());
-    }
     // Pasted cues name their characters as typed ones do.
     QHash<QString, Charakter *> characters;
     bool charactersRead = false;
@@ -364,6 +356,15 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
             }
             first->destroy();
         }
+    }
+    // A paste at a scene heading can leave that heading in a scene without a location (a scene of the
+    // paste, or one the repair made). The caret leaving the heading would make it as a step of its own
+    // after the paste, which would also end every Redo of the paste there; the paste makes it, as
+    // leaving the heading would.
+    if (caretHeading && alive(caretHeading) && caretHeading->attached() && !caretHeading->isEmpty()
+        && !caretHeading->bookBased()) {
+        if (Scene *scene = ItemSplitting::sceneContainer(*caretHeading); scene && !scene->location())
+            LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }
     if (alive(target) && target->attached()) {
         current.set(*target, endOffset, *target, endOffset);
