@@ -458,9 +458,12 @@ void CoreDataObserver::layoutIfNeeded()
         + m_filter.updates.size() + m_filter.updatedIntExts.size() + m_filter.updatedStatements.size();
     if (touched == 0 && m_filter.interestingCharakters.empty() && !m_filter.repaintEverything)
         return;
-    // During an undo or redo the controller lays out once the chunk is over.
-    if (!undoOrRedoRunning())
-        layout();
+    // During an undo or redo the controller lays out once the chunk is over, and the pages get back
+    // the labels they had. Numbering them halfway through would write labels as an edit of its own,
+    // which clears what can still be redone.
+    if (undoOrRedoRunning())
+        return;
+    layout();
     if (!m_orderedPages.empty() && controller().pages().updatePageLabels())
         redisplayEveryPage();
 }

@@ -1,12 +1,14 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
-// Return in Write, caret moves by click and arrow keys, and fields of its inspector typed into and left
-// by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
+// Return in Write, caret moves by click and arrow keys, selections made with the mouse then erased,
+// typed over or cut, what was cut or copied pasted at a click, Backspace, Delete and Return at a paragraph's start or end, Tab, and fields of
+// its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
 // and Redo the document after it; at the end Undo to the start gives the document the window opened
 // with and Redo to the end the last one. Each seed is a data row ("seed 8"), so a failure names the seed
 // that reproduces it and the row runs alone; STORVANE_TEST_LOOPS sets how many seeds run.
+#include "../../Panes/Write/WriterGesturesTestSupport.h"
 #include "../../Panes/Write/WriterMenusTestSupport.h"
 #include "../../Panes/Write/WriterTestSupport.h"
 #include "../../Panes/Write/Inspector/PlanningPaneTestSupport.h"
@@ -98,6 +100,13 @@ enum class PaneAction {
     relateCards,
     newRevision,
     switchRevision,
+    eraseSelection,
+    typeOverSelection,
+    cutText,
+    joinAtParagraphEdge,
+    returnAtParagraphEdge,
+    tab,
+    pasteText,
     switchPane,
 };
 
@@ -110,11 +119,21 @@ QString nameOf(PaneAction action)
         u"new prop"_s,   u"delete prop"_s,   u"new sociogram"_s, u"add node"_s,         u"relate nodes"_s,
         u"drag node"_s,  u"delete node"_s,   u"new board"_s,     u"add card"_s,         u"move card"_s,
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
-        u"new revision"_s, u"switch revision"_s, u"switch pane"_s};
+        u"new revision"_s, u"switch revision"_s, u"erase selection"_s, u"type over selection"_s, u"cut text"_s,
+        u"join at paragraph edge"_s, u"return at paragraph edge"_s, u"tab"_s, u"paste text"_s,
+        u"switch pane"_s};
     return names.at(int(action));
 }
 
 const QStringList crossPaneWords = {u"tide"_s, u"MAYA"_s, u"gulls"_s, u"harbour"_s, u"Nobody"_s, u"waits"_s};
+
+// The Write actions that delete text, which a click does not set apart from the typing or deleting
+// before them.
+bool deletes(PaneAction action)
+{
+    return action == PaneAction::eraseSelection || action == PaneAction::cutText
+           || action == PaneAction::joinAtParagraphEdge;
+}
 
 enum class Layout { kept, leftOut };
 
@@ -224,6 +243,14 @@ public:
         case PaneAction::enter:
         case PaneAction::moveCaret:
             return write(action);
+        case PaneAction::eraseSelection:
+        case PaneAction::typeOverSelection:
+        case PaneAction::cutText:
+        case PaneAction::joinAtParagraphEdge:
+        case PaneAction::returnAtParagraphEdge:
+        case PaneAction::tab:
+        case PaneAction::pasteText:
+            return editWithThePointer(action);
         case PaneAction::inspectorField:
             return inspectorField();
         case PaneAction::newCharacter:
@@ -326,6 +353,90 @@ private:
             for (QWidget *widget : QApplication::allWidgets())
                 if (auto *insertor = dynamic_cast<InsertorView *>(widget); insertor && insertor->isVisible())
                     QTest::keyClick(insertor, number(0, 1) == 0 ? Qt::Key_Escape : Qt::Key_Return);
+        }
+        m_world.settle();
+        answerAlerts();
+        return true;
+    }
+
+    // The insertor that Return or Tab opens is closed with the kind it offered first, or another.
+    void answerTheInsertor()
+    {
+        m_world.settle();
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *insertor = dynamic_cast<InsertorView *>(widget); insertor && insertor->isVisible())
+                QTest::keyClick(insertor, number(0, 1) == 0 ? Qt::Key_Escape : Qt::Key_Return);
+    }
+
+    // Edits made through the pointer: a selection made with the mouse (or Shift and the arrows) then
+    // erased with Backspace or Delete, typed over, or cut through the Edit menu; a click at the start
+    // or end of a paragraph then Backspace or Delete (joining it to its neighbour) or Return there; a
+    // click and Tab; a click and Paste. What the gestures select or move is no edit; the key or the menu item after them
+    // is the action.
+    bool editWithThePointer(PaneAction action)
+    {
+        m_world.show(0);
+        if (m_onlyGoing) {
+            placeCaret();
+            return true;
+        }
+        m_world.window->activateWindow();
+        m_world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        const auto draw = [this](qsizetype low, qsizetype high) { return number(low, high); };
+        const auto clickAt = [&](bool paragraphEdge) {
+            std::vector<BaseItem *> paragraphs;
+            m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+                if (item.text())
+                    paragraphs.push_back(&item);
+            });
+            BaseItem *paragraph = pick(paragraphs);
+            if (!paragraph)
+                return false;
+            const qsizetype length = EditorInputTestSupport::textOf(*paragraph).size();
+            const qsizetype offset = paragraphEdge ? (number(0, 1) == 0 ? 0 : length) : number(0, length);
+            const std::optional<WriterGestures::ViewPoint> place = WriterGestures::pointAt(m_world, *paragraph, offset);
+            if (!place)
+                return false;
+            WriterGestures::click(m_world, *place);
+            return true;
+        };
+        switch (action) {
+        case PaneAction::eraseSelection:
+        case PaneAction::typeOverSelection:
+        case PaneAction::cutText:
+            if (WriterGestures::selectAsAWriter(m_world, draw).isEmpty())
+                return false;
+            if (action == PaneAction::eraseSelection)
+                QTest::keyClick(&m_world.editor(), number(0, 1) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+            else if (action == PaneAction::typeOverSelection)
+                QTest::keyClicks(&m_world.editor(), crossPaneWords.at(number(0, crossPaneWords.size() - 1)));
+            else
+                WriterMenus::perform(*m_world.window, MenuItemId::menuCut);
+            break;
+        case PaneAction::joinAtParagraphEdge:
+        case PaneAction::returnAtParagraphEdge:
+            if (!clickAt(true))
+                return false;
+            if (action == PaneAction::returnAtParagraphEdge) {
+                QTest::keyClick(&m_world.editor(), Qt::Key_Return);
+                answerTheInsertor();
+            } else {
+                QTest::keyClick(&m_world.editor(), number(0, 1) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+            }
+            break;
+        case PaneAction::pasteText:
+            if (!clickAt(false))
+                return false;
+            if (!WriterMenus::perform(*m_world.window, MenuItemId::menuPaste))
+                return false;
+            break;
+        default:
+            if (!clickAt(false))
+                return false;
+            QTest::keyClick(&m_world.editor(), Qt::Key_Tab);
+            answerTheInsertor();
+            break;
         }
         m_world.settle();
         answerAlerts();
@@ -703,8 +814,13 @@ private Q_SLOTS:
         CrossPaneUser user(world, seed);
         QStringList log;
         // A run of typing is one step as long as it goes on (until its clock cuts it): one Undo gives
-        // back the document before the typing, or before the run it joined.
+        // back the document before the typing, or before the run it joined. Typing over a selection
+        // begins a run (its gesture's click or arrow keys set typing apart) that typing after it joins.
+        // A deletion (Backspace, Delete, Cut) after a run of typing or deleting with only clicks
+        // between joins it too: a click begins no chunk after an edit, and a deletion after a click
+        // none either.
         std::optional<QString> beforeRun;
+        bool runIsTyping = false;
         for (int step = 0; step < steps; ++step) {
             const PaneAction action = user.pickAction();
             // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
@@ -737,11 +853,15 @@ private Q_SLOTS:
             }
             // Only another change ends a run of typing.
             const bool typed = action == PaneAction::type && after != before;
-            const std::optional<QString> runStart = typed ? beforeRun : std::nullopt;
-            if (!typed && after != before)
+            // Typing over a selection and Tab (an insertion too) begin a run that typing after them joins.
+            const bool typedOver = action == PaneAction::typeOverSelection || action == PaneAction::tab;
+            const bool deleted = deletes(action);
+            const std::optional<QString> runStart = (typed && runIsTyping) || deleted ? beforeRun : std::nullopt;
+            if (!typed && !typedOver && !deleted)
                 beforeRun.reset();
-            else if (typed && !beforeRun)
+            else if (!beforeRun || typedOver || (typed && !runIsTyping))
                 beforeRun = before;
+            runIsTyping = typed || typedOver;
             ++m_actions;
             ++m_checked[nameOf(action)];
             // A text field that kept the focus would take the Undo for its own text.
@@ -759,7 +879,7 @@ private Q_SLOTS:
                      qPrintable(where + u": one Undo (\""_s + undoName
                                 + u"\") does not give back the document before the action\n"_s
                                 + differenceOf(before, undone)));
-            if (typed)
+            if (typed || typedOver || deleted)
                 beforeRun = undone == before ? std::optional<QString>(before) : runStart;
             QVERIFY2(checkDocumentIntegrity(context).ok(), qPrintable(where + u": undo damaged the document"_s));
             world.window->menuAction(MenuItemId::redo).trigger();
