@@ -18,6 +18,7 @@
 #include "Model/Image.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
+#include "Model/Location.h"
 #include "Model/LocationSync.h"
 #include "Model/Persona.h"
 #include "Model/Revision.h"
@@ -241,6 +242,7 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
     const qsizetype prefixLength = ItemPlacement::prefixLength(caretItem);
     const bool atEnd = current.atEnd();
     const bool caretItemWasEmpty = caretItem.isEmpty();
+    auto *caretHeading = dynamic_cast<IntExt *>(&caretItem);
     BaseItem *first = item.firstItemWithCaretPlaces();
     BaseItem *last = item.lastItemWithCaretPlaces();
     qsizetype endOffset = last ? std::max<qsizetype>(0, last->availableCaretPlaces() - 1) : 0;
@@ -354,6 +356,15 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
             }
             first->destroy();
         }
+    }
+    // A paste at a scene heading can leave that heading in a scene without a location (a scene of the
+    // paste, or one the repair made). The caret leaving the heading would make it as a step of its own
+    // after the paste, which would also end every Redo of the paste there; the paste makes it, as
+    // leaving the heading would.
+    if (caretHeading && alive(caretHeading) && caretHeading->attached() && !caretHeading->isEmpty()
+        && !caretHeading->bookBased()) {
+        if (Scene *scene = ItemSplitting::sceneContainer(*caretHeading); scene && !scene->location())
+            LocationSync::createLocationsFor(*scene, m_context.controller.revision());
     }
     if (alive(target) && target->attached()) {
         current.set(*target, endOffset, *target, endOffset);

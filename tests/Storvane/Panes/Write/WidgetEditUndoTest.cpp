@@ -41,6 +41,7 @@
 #include "Model/ArcBeat.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
+#include "Model/Scene.h"
 #include "Model/SociogramNode.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
@@ -669,6 +670,111 @@ private Q_SLOTS:
         world.settle();
         undo(world);
         QVERIFY2(!textOf(paragraph).startsWith(u"Slowly "_s), "the first Undo takes back the typing");
+    }
+
+    // A paste of whole scenes (and pages more) at the end of a scene heading is one step among others:
+    // the heading's new location is part of it, so one Undo takes it back whole, and after its Redo
+    // the steps made after it are still there to redo.
+    void redoingAPasteOfScenesKeepsTheLaterSteps()
+    {
+        WriteWorld::Options options;
+        options.pages = 8;
+        WriteWorld world(options);
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
+        QVERIFY(scenes.size() >= 3);
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        BaseItem &first = paragraphIn(*scenes.at(0));
+        BaseItem &last = paragraphIn(*scenes.back());
+        world.controller->selecting().select(first, 0, last, textOf(last).size());
+        world.settle();
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuCopy));
+        // The caret is at the end of a scene heading: the paste carries it away from there.
+        BaseItem *heading = nullptr;
+        scenes.back()->forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!heading && item.type() == ItemType::intExt)
+                heading = &item;
+        });
+        QVERIFY(heading);
+        world.controller->selecting().select(*heading, textOf(*heading).size(), false);
+        world.settle();
+        const auto script = [&world] {
+            QString dump;
+            world.controller->rootItem().forSelfAndEachDescendant(
+                [&](BaseItem &item) { dump += rawValue(item.type()) + u' ' + textOf(item) + u'\n'; });
+            return dump;
+        };
+        QStringList states{script()};
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuPaste));
+        world.settle();
+        states.append(script());
+        QVERIFY(states.at(1) != states.at(0));
+        for (const QString &word : {u"tide "_s, u"gulls "_s, u"harbour "_s}) {
+            // A click on the page at the caret sets each typing apart as a step of its own.
+            const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+            QVERIFY(caret && caret->page);
+            PageView *page = world.editor().viewFor(*caret->page);
+            QVERIFY(page);
+            QTest::mouseClick(page, Qt::LeftButton, {},
+                              (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+            world.settle();
+            QTest::keyClicks(&world.editor(), word);
+            world.settle();
+            states.append(script());
+        }
+        for (int step = 0; step < 4; ++step)
+            undo(world);
+        QCOMPARE(script(), states.at(0));
+        for (int step = 1; step <= 4; ++step) {
+            redo(world);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(script(), states.at(step));
+        }
+    }
+
+    // An arc beat holding a no-break space and a line break, its field entered and left by a click on
+    // the page with nothing typed: the beat keeps its text and no step is made.
+    void leavingAnUnchangedArcBeatMakesNoStep()
+    {
+        WriteWorld world;
+        Scenery made;
+        made.scene = world.controller->storyBible().allScenes().at(0);
+        showCharacter(world, made);
+        const QString written = u"Brave\u00a0at last\nand alone"_s;
+        world.controller->structuralEdit(u"Write Beat"_s, [&] {
+            world.controller->storyBible().nonEmptyArcBeatFor(made.character, made.scene)->setContent(written);
+        });
+        BaseItem &paragraph = paragraphIn(*made.scene);
+        world.controller->selecting().select(paragraph, 0, true);
+        world.settle();
+        world.window->activateWindow();
+        const auto undoItem = [&world] {
+            return world.window->validateMenuItem(MenuItemId::undo)
+                       ? world.window->menuAction(MenuItemId::undo).text().remove(u'&')
+                       : QString();
+        };
+        const QString before = undoItem();
+        QVERIFY(!before.contains(u"Arc Beat"_s));
+
+        SVTextView &field = *shown<WriteCharaktersPaneController>(world)->arcBeatTextView();
+        QCOMPARE(field.toPlainText(), u"Brave at last\nand alone"_s);
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        world.settle();
+        QVERIFY(field.hasFocus());
+        const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+        QVERIFY(caret && caret->page);
+        PageView *page = world.editor().viewFor(*caret->page);
+        QVERIFY(page);
+        QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+        world.settle();
+        QVERIFY(!field.hasFocus());
+
+        const ArcBeat *beat = world.controller->storyBible().arcBeatFor(made.character, made.scene);
+        QVERIFY(beat);
+        QCOMPARE(beat->content(), written);
+        QCOMPARE(undoItem(), before);
     }
 };
 

@@ -1,6 +1,6 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
 // Return in Write, caret moves by click and arrow keys, selections made with the mouse then erased,
-// typed over or cut, Backspace, Delete and Return at a paragraph's start or end, Tab, and fields of
+// typed over or cut, what was cut or copied pasted at a click, Backspace, Delete and Return at a paragraph's start or end, Tab, and fields of
 // its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
@@ -106,6 +106,7 @@ enum class PaneAction {
     joinAtParagraphEdge,
     returnAtParagraphEdge,
     tab,
+    pasteText,
     switchPane,
 };
 
@@ -119,7 +120,7 @@ QString nameOf(PaneAction action)
         u"drag node"_s,  u"delete node"_s,   u"new board"_s,     u"add card"_s,         u"move card"_s,
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
         u"new revision"_s, u"switch revision"_s, u"erase selection"_s, u"type over selection"_s, u"cut text"_s,
-        u"join at paragraph edge"_s, u"return at paragraph edge"_s, u"tab"_s,
+        u"join at paragraph edge"_s, u"return at paragraph edge"_s, u"tab"_s, u"paste text"_s,
         u"switch pane"_s};
     return names.at(int(action));
 }
@@ -248,6 +249,7 @@ public:
         case PaneAction::joinAtParagraphEdge:
         case PaneAction::returnAtParagraphEdge:
         case PaneAction::tab:
+        case PaneAction::pasteText:
             return editWithThePointer(action);
         case PaneAction::inspectorField:
             return inspectorField();
@@ -369,7 +371,7 @@ private:
     // Edits made through the pointer: a selection made with the mouse (or Shift and the arrows) then
     // erased with Backspace or Delete, typed over, or cut through the Edit menu; a click at the start
     // or end of a paragraph then Backspace or Delete (joining it to its neighbour) or Return there; a
-    // click and Tab. What the gestures select or move is no edit; the key or the menu item after them
+    // click and Tab; a click and Paste. What the gestures select or move is no edit; the key or the menu item after them
     // is the action.
     bool editWithThePointer(PaneAction action)
     {
@@ -422,6 +424,12 @@ private:
             } else {
                 QTest::keyClick(&m_world.editor(), number(0, 1) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
             }
+            break;
+        case PaneAction::pasteText:
+            if (!clickAt(false))
+                return false;
+            if (!WriterMenus::perform(*m_world.window, MenuItemId::menuPaste))
+                return false;
             break;
         default:
             if (!clickAt(false))
