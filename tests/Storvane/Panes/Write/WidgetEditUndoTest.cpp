@@ -440,6 +440,17 @@ void redo(WriteWorld &world)
     world.settle();
 }
 
+// A click on the page at the caret, as a writer leaving a field for the script does.
+void clickOnThePageAtTheCaret(WriteWorld &world)
+{
+    const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+    QVERIFY(caret && caret->page);
+    PageView *page = world.editor().viewFor(*caret->page);
+    QVERIFY(page);
+    QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
+    world.settle();
+}
+
 } // namespace
 
 class WidgetEditUndoTest : public QObject
@@ -622,13 +633,7 @@ private Q_SLOTS:
         world.settle();
         QCOMPARE(made.props->name(), u"Vase"_s);
 
-        const std::optional<PageRect> caret = world.controller->selecting().caretRect();
-        QVERIFY(caret && caret->page);
-        PageView *page = world.editor().viewFor(*caret->page);
-        QVERIFY(page);
-        QTest::mouseClick(page, Qt::LeftButton, {},
-                          (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
-        world.settle();
+        clickOnThePageAtTheCaret(world);
         QVERIFY(!field.hasFocus());
         QCOMPARE(made.props->name(), u"URN"_s);
 
@@ -712,13 +717,7 @@ private Q_SLOTS:
         QVERIFY(states.at(1) != states.at(0));
         for (const QString &word : {u"tide "_s, u"gulls "_s, u"harbour "_s}) {
             // A click on the page at the caret sets each typing apart as a step of its own.
-            const std::optional<PageRect> caret = world.controller->selecting().caretRect();
-            QVERIFY(caret && caret->page);
-            PageView *page = world.editor().viewFor(*caret->page);
-            QVERIFY(page);
-            QTest::mouseClick(page, Qt::LeftButton, {},
-                              (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
-            world.settle();
+            clickOnThePageAtTheCaret(world);
             QTest::keyClicks(&world.editor(), word);
             world.settle();
             states.append(script());
@@ -763,12 +762,7 @@ private Q_SLOTS:
         QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         world.settle();
         QVERIFY(field.hasFocus());
-        const std::optional<PageRect> caret = world.controller->selecting().caretRect();
-        QVERIFY(caret && caret->page);
-        PageView *page = world.editor().viewFor(*caret->page);
-        QVERIFY(page);
-        QTest::mouseClick(page, Qt::LeftButton, {}, (caret->canonical.center() * world.editor().zoomFactor()).toPoint());
-        world.settle();
+        clickOnThePageAtTheCaret(world);
         QVERIFY(!field.hasFocus());
 
         const ArcBeat *beat = world.controller->storyBible().arcBeatFor(made.character, made.scene);
