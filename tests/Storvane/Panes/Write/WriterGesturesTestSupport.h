@@ -15,6 +15,8 @@
 #include "Editor/EditorSelecting.h"
 #include "Selection/Selection.h"
 #include "Layout/PageRect.h"
+#include "Model/BaseItem.h"
+#include "Model/Root.h"
 
 #include <QPoint>
 #include <QString>
