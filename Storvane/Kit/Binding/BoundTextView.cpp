@@ -41,7 +41,7 @@ void BoundTextView::controlToObjectState()
         return;
     if (!object || object->removedFromContext())
         return;
-    const QString text = toPlainText();
+    const QString text = plainText();
     if (text == storedText())
         return;
     write(text);

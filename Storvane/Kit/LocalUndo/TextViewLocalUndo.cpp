@@ -55,6 +55,18 @@ AttributedString TextViewLocalUndo::attributedText() const
     return TextDocumentConversion::fromDocument(*document());
 }
 
+QString TextViewLocalUndo::plainText() const
+{
+    QString text = document()->toRawText();
+    for (QChar &each : text) {
+        const char16_t code = each.unicode();
+        // 0xfdd0 and 0xfdd1 stand where a frame begins and ends.
+        if (code == QChar::ParagraphSeparator || code == QChar::LineSeparator || code == 0xfdd0 || code == 0xfdd1)
+            each = u'\n';
+    }
+    return text;
+}
+
 void TextViewLocalUndo::replaceText(const AttributedString &text)
 {
     const bool wasLoading = m_loading;

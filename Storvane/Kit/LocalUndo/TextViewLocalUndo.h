@@ -44,6 +44,11 @@ public:
 
     // The shown text as an attributed string, and its replacement (whole document, as one edit).
     AttributedString attributedText() const;
+    // The shown text with its characters as they are, paragraph and line breaks as '\n'. QTextEdit's
+    // plain text turns a no-break space into a space: read so, a stored text holding one would differ
+    // from the field that shows it unchanged, and leaving the field would write the altered text as an
+    // edit the writer never made.
+    QString plainText() const;
     void replaceText(const AttributedString &text);
 
     bool dark() const;

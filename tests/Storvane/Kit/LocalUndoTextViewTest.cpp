@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace ASU = AttributedStringUtilities;
@@ -123,6 +124,22 @@ private Q_SLOTS:
         QVERIFY(view.toPlainText().isEmpty() || !view.toPlainText().contains(QStringLiteral("old")));
         view.set(std::nullopt);
         QVERIFY(view.toPlainText().isEmpty());
+    }
+
+    // What a field shows reads back as it was loaded, so that leaving it unchanged writes nothing: a
+    // no-break space stays one (Qt's plain text makes it a space), paragraph and line breaks read as
+    // line feeds.
+    void plainTextKeepsTheCharactersAsTheyAre()
+    {
+        TextViewLocalUndo view;
+        const QString stored = QStringLiteral("Brave\u00a0one\nat last");
+        view.setPlainText(stored);
+        QCOMPARE(view.plainText(), stored);
+        QVERIFY(view.toPlainText() != stored);
+        QTextCursor cursor(view.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("alone"));
+        QCOMPARE(view.plainText(), stored + QStringLiteral("\nalone"));
     }
 
     void colouringWhileDarkRemovesTheWhiteOnStoring()

@@ -16,28 +16,8 @@
 #include "Tree/ItemSplitting.h"
 
 #include <QLabel>
-#include <QTextDocument>
 
 #include <algorithm>
-
-namespace {
-
-// The beat as the field holds it. QTextEdit's plain text turns a no-break space into a space: read so,
-// a beat holding one would differ from the field that shows it unchanged, and leaving the field would
-// write the altered text as an edit the writer never made. Paragraph and line breaks read as '\n', as
-// the beat is stored and shown.
-QString arcBeatTextOf(const QTextDocument &document)
-{
-    QString text = document.toRawText();
-    for (QChar &each : text) {
-        const char16_t code = each.unicode();
-        if (code == QChar::ParagraphSeparator || code == QChar::LineSeparator || code == 0xfdd0 || code == 0xfdd1)
-            each = u'\n';
-    }
-    return text;
-}
-
-} // namespace
 
 WriteCharaktersPaneController::WriteCharaktersPaneController()
     : EntityDetailsPane<Charakter>({
@@ -143,7 +123,7 @@ void WriteCharaktersPaneController::refreshMore(Charakter *charakter)
     if (charakter && m_lastScene) {
         ArcBeat *beat = editor ? editor->storyBible().arcBeatFor(charakter, m_lastScene) : nullptr;
         const QString arcText = beat ? beat->content() : QString();
-        if (arcText != arcBeatTextOf(*m_arcBeatTextView->document())) {
+        if (arcText != m_arcBeatTextView->plainText()) {
             m_arcBeatTextView->setPlainText(arcText);
             m_arcBeatTextView->document()->clearUndoRedoStacks();
         }
@@ -161,7 +141,7 @@ void WriteCharaktersPaneController::arcBeatModified()
     EditorController *editor = controller();
     if (!charakter || !m_lastScene || !editor)
         return;
-    const QString content = arcBeatTextOf(*m_arcBeatTextView->document());
+    const QString content = m_arcBeatTextView->plainText();
     // Leaving the field unchanged is no edit and leaves no undo step.
     const ArcBeat *shown = editor->storyBible().arcBeatFor(charakter, m_lastScene);
     if ((shown ? shown->content() : QString()) == content)

@@ -105,7 +105,7 @@ void WriteLocationsViewController::viewDidLoad()
     m_locationaArcTextView->mainAction = [this] {
         Scene *scene = m_scenePopover->selectedScene;
         EditorController *editor = controller();
-        const QString arc = m_locationaArcTextView->toPlainText();
+        const QString arc = m_locationaArcTextView->plainText();
         // Leaving the field unchanged is no edit and leaves no undo step.
         if (scene && !scene->removedFromContext() && editor && scene->locationArc() != arc)
             editor->structuralEdit(QStringLiteral("Change Location Arc"), [&] { scene->setLocationArc(arc); });
