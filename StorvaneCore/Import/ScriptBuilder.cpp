@@ -249,6 +249,10 @@ private:
     {
         ItemCreation creation;
         creation.memo = &m_creationMemo;
+        // An imported heading keeps the prefix it was written with, not the factory's. Made with its own
+        // text, it shares the styled attributes of the other headings, as every paragraph of the import
+        // does, where a replace of the text afterwards would give each heading its own copy of them.
+        creation.headingPrefix = false;
         if (paragraph) {
             creation.text = paragraph->text;
             if (!paragraph->templateItem.isEmpty())
@@ -306,8 +310,6 @@ private:
             m_scene = nullptr;
             m_statement = nullptr;
             item = make(ItemType::intExt, &paragraph);
-            // The factory puts its own prefix in front; an imported heading keeps the one it was written with.
-            item->replace(paragraph.text, std::nullopt, std::nullopt, std::nullopt);
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
             place(scene(), *item);
