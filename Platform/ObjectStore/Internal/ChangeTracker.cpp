@@ -98,13 +98,7 @@ ObjectChangesPointer ChangeTracker::takePassChanges()
         }
         state &= ~passFlags;
     }
-    // The pass of an import lists every object of the document: its list is let go of, rather than kept
-    // for the passes of typing after it, which list a few objects each.
-    constexpr std::size_t keptCapacity = 4096;
-    if (m_passObjects.capacity() > keptCapacity)
-        std::vector<ManagedObject *>().swap(m_passObjects);
-    else
-        m_passObjects.clear();
+    m_passObjects.clear();
     m_passKeys.clear();
     if (changes->isEmpty())
         return nullptr;
