@@ -180,7 +180,7 @@ private:
     // other stays a line of text, so that no word of it is lost.
     void takeCastLists()
     {
-        std::vector<ImportedParagraph> &paragraphs = m_script.paragraphs;
+        std::deque<ImportedParagraph> &paragraphs = m_script.paragraphs;
         std::vector<bool> taken(paragraphs.size(), false);
         std::size_t takenCount = 0;
         for (const std::size_t at : m_castLists) {

@@ -242,10 +242,6 @@ public:
     {
         const std::vector<Line> &lines = prepared.lines;
         m_script.warnings = std::move(prepared.warnings);
-        // At most one paragraph per line of text: the list is made once, not copied as it grows, which
-        // for a long script means fresh memory touched twice over.
-        m_script.paragraphs.reserve(std::size_t(
-            std::count_if(lines.begin(), lines.end(), [](const Line &line) { return !isBlank(line.text); })));
         std::size_t index = readTitlePage(lines);
         bool previousBlank = true;
         for (; index < lines.size(); ++index) {

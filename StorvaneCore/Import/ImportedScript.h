@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -74,7 +75,9 @@ struct ImportedHeaderAndFooter
 // header and footer when it numbers its pages (else the import gets those of a new document).
 struct ImportedScript
 {
-    std::vector<ImportedParagraph> paragraphs;
+    // A deque, which grows without copying what it holds and lets an import free the paragraphs it has
+    // made into items while it makes the rest.
+    std::deque<ImportedParagraph> paragraphs;
     std::optional<QSizeF> paperSize; // points
     std::optional<ImportedHeaderAndFooter> headerAndFooter;
     QStringList warnings;            // one sentence for each thing of the file the script leaves out or guesses

@@ -103,7 +103,9 @@ ImportResult<ImportedDocument> importScript(const QString &path, ObjectContext &
     // Asked once per answer: a progress may answer true only once (a test's), and the answer decides.
     bool cancelledWhileBuilding = false;
     const auto cancelling = [&told, &cancelledWhileBuilding] { return cancelledWhileBuilding = told.isCancelled(); };
-    ModelResult<Revision *> tree = buildImportedScript(context, script.value(), defaultPaperSize, building, cancelling);
+    // The paragraphs go as their items are made; the warnings stay for the result.
+    ModelResult<Revision *> tree =
+        buildImportedScript(context, std::move(script.value()), defaultPaperSize, building, cancelling);
     if (!tree) {
         if (cancelledWhileBuilding)
             return ImportError(ImportError::Kind::cancelled);

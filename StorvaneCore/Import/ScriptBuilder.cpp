@@ -31,6 +31,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -121,15 +122,18 @@ public:
         m_container = m_root;
     }
 
-    // False when `cancelled` answered true, with the script made in part.
-    bool run(const ImportedScript &script, const std::function<void(double)> &progress,
-             const std::function<bool()> &cancelled)
+    // False when `cancelled` answered true, with the script made in part. With `released`, the script's
+    // own paragraphs, each paragraph is taken off its front once its items are made.
+    bool run(const ImportedScript &script, std::deque<ImportedParagraph> *released,
+             const std::function<void(double)> &progress, const std::function<bool()> &cancelled)
     {
         // Often enough for a progress bar to move and a Cancel button to answer, seldom enough to cost nothing.
         constexpr std::size_t paragraphsPerReport = 256;
         const std::size_t count = script.paragraphs.size();
         for (std::size_t index = 0; index < count; ++index) {
-            const ImportedParagraph &paragraph = script.paragraphs[index];
+            if (released && index > 0)
+                released->pop_front();
+            const ImportedParagraph &paragraph = released ? released->front() : script.paragraphs[index];
             if (index % paragraphsPerReport == 0) {
                 if (progress)
                     progress(double(index) / double(count));
@@ -249,6 +253,10 @@ private:
     {
         ItemCreation creation;
         creation.memo = &m_creationMemo;
+        // An imported heading keeps the prefix it was written with, not the factory's. Made with its own
+        // text, it shares the styled attributes of the other headings, as every paragraph of the import
+        // does, where a replace of the text afterwards would give each heading its own copy of them.
+        creation.headingPrefix = false;
         if (paragraph) {
             creation.text = paragraph->text;
             if (!paragraph->templateItem.isEmpty())
@@ -306,8 +314,6 @@ private:
             m_scene = nullptr;
             m_statement = nullptr;
             item = make(ItemType::intExt, &paragraph);
-            // The factory puts its own prefix in front; an imported heading keeps the one it was written with.
-            item->replace(paragraph.text, std::nullopt, std::nullopt, std::nullopt);
             if (!paragraph.number.isEmpty())
                 static_cast<IntExt *>(item)->setNumber(paragraph.number);
             place(scene(), *item);
@@ -417,9 +423,11 @@ void discardUnchainedRevision(Revision &revision)
 // Whether the tree is repaired and linked scene by scene as it is made, or left as it is made.
 enum class SceneFinishing { repairAndLink, none };
 
-// The revision of an import, with its header and footer, and its tree.
+// The revision of an import, with its header and footer, and its tree. With `released`, the script's
+// own paragraphs, they are let go of as they are made.
 ModelResult<Revision *> buildRevision(ObjectContext &context, const ImportedScript &script,
-                                      const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
+                                      std::deque<ImportedParagraph> *released, const QSizeF &defaultPaperSize,
+                                      const std::function<void(double)> &progress,
                                       const std::function<bool()> &cancelled, SceneFinishing finishing)
 {
     ModelResult<Revision *> made =
@@ -442,7 +450,7 @@ ModelResult<Revision *> buildRevision(ObjectContext &context, const ImportedScri
     if (finishing == SceneFinishing::repairAndLink)
         linker.emplace(*revision);
     Builder builder(context, revision, linker ? &*linker : nullptr);
-    if (!builder.run(script, progress, cancelled)) {
+    if (!builder.run(script, released, progress, cancelled)) {
         discardUnchainedRevision(*revision);
         return ModelError{QStringLiteral("The import was cancelled.")};
     }
@@ -459,13 +467,23 @@ ModelResult<Revision *> buildImportedScript(ObjectContext &context, const Import
                                             const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
                                             const std::function<bool()> &cancelled)
 {
-    return buildRevision(context, script, defaultPaperSize, progress, cancelled, SceneFinishing::repairAndLink);
+    return buildRevision(context, script, nullptr, defaultPaperSize, progress, cancelled, SceneFinishing::repairAndLink);
+}
+
+ModelResult<Revision *> buildImportedScript(ObjectContext &context, ImportedScript &&script,
+                                            const QSizeF &defaultPaperSize, const std::function<void(double)> &progress,
+                                            const std::function<bool()> &cancelled)
+{
+    ModelResult<Revision *> built = buildRevision(context, script, &script.paragraphs, defaultPaperSize, progress,
+                                                  cancelled, SceneFinishing::repairAndLink);
+    script.paragraphs.clear();
+    return built;
 }
 
 ModelResult<Revision *> buildImportedTree(ObjectContext &context, const ImportedScript &script,
                                           const QSizeF &defaultPaperSize)
 {
-    return buildRevision(context, script, defaultPaperSize, {}, {}, SceneFinishing::none);
+    return buildRevision(context, script, nullptr, defaultPaperSize, {}, {}, SceneFinishing::none);
 }
 
 void repairAndLinkImportedTree(Revision &revision)

@@ -20,6 +20,13 @@ ModelResult<Revision *> buildImportedScript(ObjectContext &context, const Import
                                             const QSizeF &defaultPaperSize,
                                             const std::function<void(double)> &progress = {},
                                             const std::function<bool()> &cancelled = {});
+// The same for a script that is not needed afterwards: each paragraph is let go of once it is made, so
+// that the script and the tree made of it are not held in full together. The script is left without
+// paragraphs, also on failure; its other parts stay as they are.
+ModelResult<Revision *> buildImportedScript(ObjectContext &context, ImportedScript &&script,
+                                            const QSizeF &defaultPaperSize,
+                                            const std::function<void(double)> &progress = {},
+                                            const std::function<bool()> &cancelled = {});
 
 // The same in two steps over the whole tree: the first makes the revision and its tree with the default
 // margins, neither repaired nor linked; the second repairs that tree, and only such a tree, and links

@@ -68,6 +68,7 @@ struct ItemCreation
     std::optional<QString> text;         // paragraph kinds only, unless `force`
     bool force = false;                  // skip the check of text against kind
     bool ext = false;                    // a new scene heading starts with the exterior prefix
+    bool headingPrefix = true;           // a new scene heading's text starts with a prefix; off: as given
     // Kept by a caller that makes many items of one document in a row (an import): what item creation
     // looks up in the template and derives from it, remembered from one item to the next.
     ItemCreationMemo *memo = nullptr;

@@ -131,7 +131,7 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     if (!style->templateItem)
         fatalError(QStringLiteral("No template item found!"));
     QString string = *creation.text;
-    if (type == ItemType::intExt)
+    if (type == ItemType::intExt && creation.headingPrefix)
         string.prepend(headingPrefix(context, *style->templateItem, creation.ext));
     const Traits &traits = style->traits;
     item->setParagraphSpacing(traits.spaceBefore, traits.spaceAfter, traits.alignment, traits.spacing);

@@ -45,7 +45,8 @@ struct ItemCreationMemo
 // A new script item of the kind in the revision, not linked into the tree, with a fresh `uniqueId` and
 // `sharedId` (no `createdAt`). Its template item is the one named, else the first item of the template
 // that extends the kind. A paragraph kind gets its text, styled by its template item, and the spacing and
-// alignment of that item (a scene heading's text starts with the interior or exterior prefix).
+// alignment of that item (a scene heading's text starts with the interior or exterior prefix, unless
+// `headingPrefix` is off).
 // A paragraph kind without text, or another kind with text, is a fault of the caller unless `force`; so
 // is text for an item whose template item the template lacks.
 BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, const ItemCreation &creation);

@@ -253,6 +253,35 @@ TEST_P(LinkedScripts, repairAndLinkEachSceneAsOnceTheWholeTreeIsBuilt)
     expectBuiltAsInTwoSteps(asItGoes, templateName, script.value());
 }
 
+// An import lets go of each paragraph once it has made its items: the tree, its texts and links, and the
+// order in which locations and characters are made are those of a build that keeps the script, and the
+// script is left without paragraphs but with its warnings.
+TEST_P(LinkedScripts, aScriptLetGoOfAsItIsBuiltGivesTheTreeOfOneKept)
+{
+    const LinkedScriptCase &row = GetParam();
+    const QString templateName = QString::fromUtf8(row.templateName);
+    TestDocument kept(templateName);
+    const ImportResult<ImportedScript> script = scriptOf(row, kept);
+    ASSERT_TRUE(script.ok()) << script.error().message().toStdString();
+    ASSERT_GT(script.value().paragraphs.size(), std::size_t(1));
+    const ModelResult<Revision *> fromKept =
+        buildImportedScript(kept.context(), script.value(), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(fromKept.ok());
+
+    TestDocument released(templateName);
+    ImportedScript letGo = script.value();
+    letGo.warnings << QStringLiteral("a warning of the file");
+    const ModelResult<Revision *> fromReleased =
+        buildImportedScript(released.context(), std::move(letGo), TestDocumentServices::letterPaper);
+    ASSERT_TRUE(fromReleased.ok());
+    EXPECT_TRUE(letGo.paragraphs.empty()); // what the call leaves of the script is part of its contract
+    EXPECT_EQ(letGo.warnings, script.value().warnings + QStringList{QStringLiteral("a warning of the file")});
+    EXPECT_EQ(everythingOf(*fromReleased.value()).toStdString(), everythingOf(*fromKept.value()).toStdString());
+    EXPECT_EQ(creationOrderOf(*fromReleased.value()).toStdString(), creationOrderOf(*fromKept.value()).toStdString());
+    EXPECT_TRUE(attributedTextsOf(*fromReleased.value()) == attributedTextsOf(*fromKept.value()))
+        << "the texts' attributes";
+}
+
 INSTANTIATE_TEST_SUITE_P(ImportLinkingTest, LinkedScripts, testing::ValuesIn(linkedScripts),
                          [](const testing::TestParamInfo<LinkedScriptCase> &info) {
                              return std::string(info.param.name);

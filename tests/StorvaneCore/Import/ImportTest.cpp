@@ -7,6 +7,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Scene.h"
+#include "Text/AttributedString.h"
 #include "ObjectStore/FetchRequest.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ImportLinkingSupport.h"
@@ -443,6 +444,30 @@ TEST(ImportBuild, sampleWithoutAFirstHeadingLinksThatSceneToNoLocation)
     Revision &revision = *imported.value().revision;
     EXPECT_EQ(sortedLocationNames(revision), "|HOUSE|HOUSE - DAY|OFFICE|OFFICE - MORNING");
     EXPECT_EQ(sceneLocations(revision), "-|OFFICE - MORNING|HOUSE - DAY|");
+}
+
+// An imported heading keeps the text it was written with (no prefix of the factory's), styled as the
+// same text typed over the whole heading is: the same characters' attributes and paragraph style.
+TEST(ImportBuild, headingsAreStyledAsTheirTextTypedOverTheWholeHeading)
+{
+    for (const QString &path : {fountainSamples() + QStringLiteral("/Simple.fountain"), ownFixture(QStringLiteral("Script.fdx"))}) {
+        SCOPED_TRACE(path.toStdString());
+        TestDocument document(QStringLiteral("Screenplay"));
+        const ImportResult<ImportedDocument> imported =
+            importScript(path, document.context(), TestDocumentServices::letterPaper);
+        ASSERT_TRUE(imported.ok()) << imported.error().message().toStdString();
+        int headings = 0;
+        imported.value().revision->root()->forSelfAndEachDescendant([&headings](BaseItem &item) {
+            if (item.type() != ItemType::intExt)
+                return;
+            ++headings;
+            const std::optional<AttributedString> made = item.attributedString();
+            ASSERT_TRUE(made);
+            item.replace(made->string(), std::nullopt, std::nullopt, std::nullopt);
+            EXPECT_TRUE(item.attributedString() == made) << made->string().toStdString();
+        });
+        EXPECT_GT(headings, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, ImportBuild, testing::Values(

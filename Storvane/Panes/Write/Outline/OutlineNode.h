@@ -69,10 +69,11 @@ private:
     bool passesThroughItsParts() const;
     std::vector<OutlineNode *> resolved(const std::vector<qint64> &ids) const;
 
+    // Beside `isDirty`, which it shares a word with: a long script has a node per paragraph.
+    bool m_passesFilter = true;
     qint64 m_id = 0;
     std::optional<qint64> m_parentId;
     std::vector<qint64> m_childIds;
     std::vector<qint64> m_filteredChildIds;
-    bool m_passesFilter = true;
     OutlineTree *m_outlineTree = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Text/AttributedString.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,7 +38,7 @@ OutlineTree::OutlineTree() = default;
 OutlineTree::~OutlineTree()
 {
     // Views may still hold nodes; none of them may reach a tree that is gone.
-    for (auto &[id, node] : m_nodes)
+    for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_nodes))
         node->releaseMe();
 }
 
@@ -71,8 +72,8 @@ OutlineNode *OutlineTree::nodeFor(const BaseItem &item) const
 
 OutlineNode *OutlineTree::node(qint64 id) const
 {
-    const auto found = m_nodes.find(id);
-    return found == m_nodes.end() ? nullptr : found->second.get();
+    const auto found = m_nodes.constFind(id);
+    return found == m_nodes.cend() ? nullptr : found->get();
 }
 
 OutlineNode *OutlineTree::rootNode() const
@@ -85,7 +86,7 @@ std::vector<OutlineNode *> OutlineTree::allNodes() const
 {
     std::vector<OutlineNode *> nodes;
     nodes.reserve(m_nodes.size());
-    for (const auto &[id, node] : m_nodes)
+    for (const std::shared_ptr<OutlineNode> &node : m_nodes)
         nodes.push_back(node.get());
     return nodes;
 }
@@ -95,8 +96,8 @@ OutlineNode &OutlineTree::factory(BaseItem &item)
     const qint64 id = item.objectId();
     std::shared_ptr<OutlineNode> made;
     if (const auto previous = m_previousNodes.find(id);
-        previous != m_previousNodes.end() && previous->second->item == &item) {
-        made = std::move(previous->second);
+        previous != m_previousNodes.end() && (*previous)->item == &item) {
+        made = std::move(*previous);
         m_previousNodes.erase(previous);
         made->reset();
     } else {
@@ -110,8 +111,8 @@ OutlineNode &OutlineTree::factory(BaseItem &item)
 
 std::shared_ptr<OutlineNode> OutlineTree::pointerOf(const OutlineNode &node) const
 {
-    const auto found = m_nodes.find(node.id());
-    return found != m_nodes.end() && found->second.get() == &node ? found->second : nullptr;
+    const auto found = m_nodes.constFind(node.id());
+    return found != m_nodes.cend() && found->get() == &node ? *found : nullptr;
 }
 
 void OutlineTree::forget(qint64 id)
@@ -119,7 +120,7 @@ void OutlineTree::forget(qint64 id)
     const auto found = m_nodes.find(id);
     if (found == m_nodes.end())
         return;
-    found->second->releaseMe();
+    (*found)->releaseMe();
     m_nodes.erase(found);
 }
 
@@ -169,7 +170,7 @@ void OutlineTree::buildFromScratch()
         root->forSelfAndEachDescendant([this](BaseItem &item) { updatePassesTheFilterFor(item); });
         createSubTreeFor(*root).makeDirty();
     }
-    for (auto &[id, node] : m_previousNodes)
+    for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_previousNodes))
         node->releaseMe();
     m_previousNodes.clear();
     reload = true;
@@ -363,7 +364,7 @@ void OutlineTree::reshaped(BaseItem &container)
 
 void OutlineTree::changed(const Charakter *)
 {
-    for (const auto &[id, node] : m_nodes) {
+    for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_nodes)) {
         if (node->item->type() == ItemType::statement)
             outlineView->reloadItem(node.get(), false);
     }
@@ -374,7 +375,7 @@ void OutlineTree::changed(const Charakter *)
 std::vector<BaseItem *> OutlineTree::serialize() const
 {
     std::vector<BaseItem *> open;
-    for (const auto &[id, node] : m_nodes) {
+    for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_nodes)) {
         if (outlineView->isItemExpanded(*node))
             open.push_back(node->item);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <QStringList>
@@ -65,7 +66,7 @@ public:
     // The node kept under the object id; null when there is none.
     OutlineNode *node(qint64 id) const;
     OutlineNode *rootNode() const;
-    std::size_t nodeCount() const { return m_nodes.size(); }
+    std::size_t nodeCount() const { return std::size_t(m_nodes.size()); }
     // Every node of the tree, in no defined order.
     std::vector<OutlineNode *> allNodes() const;
 
@@ -128,9 +129,11 @@ private:
     QString m_currentFilter;
     QStringList m_words;
     std::unordered_set<const BaseItem *> m_passesTheFilter; // while filtering
-    std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_nodes;
+    // A QHash keeps an entry in about half the memory of a node-based map: a long script has a node
+    // for each of its hundreds of thousands of paragraphs.
+    QHash<qint64, std::shared_ptr<OutlineNode>> m_nodes;
     // During a rebuild, the nodes of the one before that the rebuild has not handed out again.
-    std::unordered_map<qint64, std::shared_ptr<OutlineNode>> m_previousNodes;
+    QHash<qint64, std::shared_ptr<OutlineNode>> m_previousNodes;
     std::vector<qint64> m_textsToBeReloaded;
     Refreshes m_refreshes;
 };
