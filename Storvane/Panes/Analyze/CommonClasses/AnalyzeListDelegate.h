@@ -1,12 +1,10 @@
 #pragma once
 
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/ListViewDelegate.h"
 #include "Kit/Lists/SVTableView.h"
 
-#include "Foundation/FatalError.h"
 #include "Package/PackageManager.h"
 
 #include <functional>
@@ -32,18 +30,6 @@ public:
     bool shouldBeShown(Entity *element, const QString &string) override
     {
         return element && element->matches(string);
-    }
-
-    std::shared_ptr<ListRowView> view(ListView<Entity> &, Entity *element, QSizeF, int) override
-    {
-        return std::make_shared<DefaultListViewRow<Entity>>(*this, element, false);
-    }
-    void reuse(ListRowView &rowView, Entity *element, int) override
-    {
-        auto *row = dynamic_cast<DefaultListViewRow<Entity> *>(&rowView);
-        if (!row)
-            fatalError(QStringLiteral("An analysis list was asked to reuse a row that is not one of its rows"));
-        row->reuse(element);
     }
 
     bool acceptsDoubleClick() override { return true; }
