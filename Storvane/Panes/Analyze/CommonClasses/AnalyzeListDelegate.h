@@ -7,7 +7,10 @@
 
 #include "Package/PackageManager.h"
 
+#include <QDateTime>
+
 #include <functional>
+#include <tuple>
 
 // What the element lists of the analysis groups share: searchable by the element's own match, one plain
 // row per element with its small picture, a line on top and at the bottom but none in the middle, and a
@@ -46,6 +49,19 @@ public:
     }
 
 protected:
+    // The order of the analysis lists: by the name `nameOf` reads, in capitals, then by creation (undated
+    // first), then by identity, so that equal names keep one order from one refresh to the next.
+    template<class NameOf>
+    static bool listedBefore(const Entity &element, const Entity &than, NameOf nameOf)
+    {
+        const auto key = [&nameOf](const Entity &entity) {
+            const QDateTime created = entity.createdAt();
+            return std::make_tuple(std::invoke(nameOf, entity).toUpper(),
+                                   created.isValid() ? created.toMSecsSinceEpoch() : 0, entity.objectId());
+        };
+        return key(element) < key(than);
+    }
+
     AnalyzeListDelegate(EditorController &controller, PackageManager &packageManager,
                         SelectionObjects *selectionObjects, QWidget *parentView)
         : ListViewDelegate<Entity>(controller, packageManager, selectionObjects, parentView)
