@@ -207,21 +207,14 @@ void TextLayer::draw(QPainter &painter) const
     });
 }
 
-std::unique_ptr<Layer> TextLayer::makeCopy() const
+void TextLayer::copyOwnState(TextLayer &copy) const
 {
-    return std::make_unique<TextLayer>();
-}
-
-void TextLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    auto &text = static_cast<TextLayer &>(copy);
-    text.m_text = m_text;
-    text.m_font = m_font;
-    text.m_fontSize = m_fontSize;
-    text.m_foregroundColor = m_foregroundColor;
-    text.m_alignment = m_alignment;
-    text.m_truncation = m_truncation;
-    text.m_wrapped = m_wrapped;
-    text.textChanged();
+    copy.m_text = m_text;
+    copy.m_font = m_font;
+    copy.m_fontSize = m_fontSize;
+    copy.m_foregroundColor = m_foregroundColor;
+    copy.m_alignment = m_alignment;
+    copy.m_truncation = m_truncation;
+    copy.m_wrapped = m_wrapped;
+    copy.textChanged();
 }
