@@ -71,6 +71,17 @@ qreal pixelsPerUnit(const QPainter &painter)
     return std::min(4.0, std::ceil(scale * 2) / 2);
 }
 
+// A geometry value set while its layer glides it starts a glide from what is shown (`glide`); set
+// otherwise it ends any glide of its key, and the caller shows it at once. Answers `glide`.
+bool glideOrStop(Layer &layer, bool glide, Glides::Key key, const Glides::Value &shown, const Glides::Value &value)
+{
+    if (glide)
+        Glides::shared().start(layer, key, shown, value);
+    else
+        Glides::shared().stop(layer, key);
+    return glide;
+}
+
 } // namespace
 
 // ---- transactions -------------------------------------------------------------------------------------
@@ -210,34 +221,22 @@ void Layer::removeSublayers(const QSet<const Layer *> &which)
 void Layer::setBounds(const QRectF &bounds)
 {
     m_state.bounds = bounds;
-    if (glides(QStringLiteral("bounds"))) {
-        Glides::shared().start(*this, Glides::Key::bounds, m_shown.bounds, bounds);
-        return;
-    }
-    Glides::shared().stop(*this, Glides::Key::bounds);
-    showBounds(bounds);
+    if (!glideOrStop(*this, glides(QStringLiteral("bounds")), Glides::Key::bounds, m_shown.bounds, bounds))
+        showBounds(bounds);
 }
 
 void Layer::setPosition(const QPointF &position)
 {
     m_state.position = position;
-    if (glides(QStringLiteral("position"))) {
-        Glides::shared().start(*this, Glides::Key::position, m_shown.position, position);
-        return;
-    }
-    Glides::shared().stop(*this, Glides::Key::position);
-    showPosition(position);
+    if (!glideOrStop(*this, glides(QStringLiteral("position")), Glides::Key::position, m_shown.position, position))
+        showPosition(position);
 }
 
 void Layer::setOpacity(qreal opacity)
 {
     m_state.opacity = opacity;
-    if (glides(QStringLiteral("opacity"))) {
-        Glides::shared().start(*this, Glides::Key::opacity, m_shown.opacity, opacity);
-        return;
-    }
-    Glides::shared().stop(*this, Glides::Key::opacity);
-    showOpacity(opacity);
+    if (!glideOrStop(*this, glides(QStringLiteral("opacity")), Glides::Key::opacity, m_shown.opacity, opacity))
+        showOpacity(opacity);
 }
 
 void Layer::showBounds(const QRectF &bounds)
