@@ -387,46 +387,34 @@ Layer *Layer::hitTest(const QPointF &pointInSuperlayer)
 
 // A value the layer has already changes nothing and repaints nothing: a look applied again (the board
 // does so on every model notice) keeps the layer's cached picture and its area unpainted.
-namespace {
-
-template<class T>
-bool layerLookChangeTo(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 void Layer::setBackgroundColor(std::optional<QColor> color)
 {
-    if (layerLookChangeTo(m_state.backgroundColor, color))
+    if (storeIfChanged(m_state.backgroundColor, color))
         lookChanged(false);
 }
 
 void Layer::setBorderColor(std::optional<QColor> color)
 {
-    if (layerLookChangeTo(m_state.borderColor, color))
+    if (storeIfChanged(m_state.borderColor, color))
         lookChanged(false);
 }
 
 void Layer::setBorderWidth(qreal width)
 {
-    if (layerLookChangeTo(m_state.borderWidth, width))
+    if (storeIfChanged(m_state.borderWidth, width))
         lookChanged(false);
 }
 
 void Layer::setCornerRadius(qreal radius)
 {
-    if (layerLookChangeTo(m_state.cornerRadius, radius))
+    if (storeIfChanged(m_state.cornerRadius, radius))
         lookChanged(true);
 }
 
 void Layer::setMaskedCorners(Corners corners)
 {
-    if (layerLookChangeTo(m_state.maskedCorners, corners))
+    if (storeIfChanged(m_state.maskedCorners, corners))
         lookChanged(true);
 }
 
@@ -440,25 +428,25 @@ void Layer::setMasksToBounds(bool masks)
 
 void Layer::setShadowColor(const QColor &color)
 {
-    if (layerLookChangeTo(m_state.shadowColor, color))
+    if (storeIfChanged(m_state.shadowColor, color))
         lookChanged(true);
 }
 
 void Layer::setShadowOpacity(qreal opacity)
 {
-    if (layerLookChangeTo(m_state.shadowOpacity, opacity))
+    if (storeIfChanged(m_state.shadowOpacity, opacity))
         lookChanged(true);
 }
 
 void Layer::setShadowRadius(qreal radius)
 {
-    if (layerLookChangeTo(m_state.shadowRadius, radius))
+    if (storeIfChanged(m_state.shadowRadius, radius))
         lookChanged(true);
 }
 
 void Layer::setShadowOffset(const QPointF &offset)
 {
-    if (layerLookChangeTo(m_state.shadowOffset, offset))
+    if (storeIfChanged(m_state.shadowOffset, offset))
         lookChanged(true);
 }
 
@@ -481,7 +469,7 @@ void Layer::setContents(const QImage &image)
 
 void Layer::setContentsScale(qreal scale)
 {
-    if (layerLookChangeTo(m_state.contentsScale, scale))
+    if (storeIfChanged(m_state.contentsScale, scale))
         lookChanged(false);
 }
 

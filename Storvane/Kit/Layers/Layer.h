@@ -243,6 +243,16 @@ protected:
     virtual void copyState(Layer &copy) const;
     // The bounds changed (after a glide too): subclasses with a layout of their own refresh it.
     virtual void boundsDidChange() { }
+    // Stores `value` in `field`; answers whether that changed it, so that a setting applied again
+    // changes nothing and draws nothing anew.
+    template<class T>
+    static bool storeIfChanged(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
 
 private:
     friend class LayerInternal::LayerItem;

@@ -91,42 +91,32 @@ void TextLayer::setFont(const Font &font)
 
 void TextLayer::setFontSize(qreal size)
 {
-    if (size == m_fontSize)
-        return;
-    m_fontSize = size;
-    textChanged();
+    if (storeIfChanged(m_fontSize, size))
+        textChanged();
 }
 
 void TextLayer::setForegroundColor(const QColor &color)
 {
-    if (color == m_foregroundColor)
-        return;
-    m_foregroundColor = color;
-    setNeedsDisplay();
+    if (storeIfChanged(m_foregroundColor, color))
+        setNeedsDisplay();
 }
 
 void TextLayer::setAlignmentMode(Alignment alignment)
 {
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    textChanged();
+    if (storeIfChanged(m_alignment, alignment))
+        textChanged();
 }
 
 void TextLayer::setTruncationMode(Truncation truncation)
 {
-    if (truncation == m_truncation)
-        return;
-    m_truncation = truncation;
-    textChanged();
+    if (storeIfChanged(m_truncation, truncation))
+        textChanged();
 }
 
 void TextLayer::setWrapped(bool wrapped)
 {
-    if (wrapped == m_wrapped)
-        return;
-    m_wrapped = wrapped;
-    textChanged();
+    if (storeIfChanged(m_wrapped, wrapped))
+        textChanged();
 }
 
 void TextLayer::textChanged()
