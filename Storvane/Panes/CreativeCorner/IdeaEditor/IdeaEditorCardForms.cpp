@@ -75,12 +75,6 @@ private:
     QPointer<IdeaEditorViewController> m_editor;
 };
 
-Card *ideaCardFormsCard(const SelectedObject &object)
-{
-    const auto *managed = std::get_if<ManagedObject *>(&object);
-    return managed ? dynamic_cast<Card *>(*managed) : nullptr;
-}
-
 // The background colour section of a card form.
 std::vector<Row> ideaCardFormsColorRows(QWidget *picker)
 {
@@ -299,7 +293,7 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
 
     // The card's text: its holder is the content, which clones of the card share.
     const InterestingField content{[](const SelectedObject &object) -> const ManagedObject * {
-                                       const Card *card = ideaCardFormsCard(object);
+                                       const Card *card = IdeaView::cardOf(object);
                                        return card ? static_cast<const ManagedObject *>(card->cardContent())
                                                    : nullptr;
                                    },
@@ -316,7 +310,7 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
     addLinkPopUps();
     container.add(self(QStringLiteral("size")), m_controls.size, integer(QStringLiteral("size")), sizeWriter());
     const InterestingField sceneField{[](const SelectedObject &object) -> const ManagedObject * {
-                                          const Card *card = ideaCardFormsCard(object);
+                                          const Card *card = IdeaView::cardOf(object);
                                           return card ? static_cast<const ManagedObject *>(card->scene())
                                                       : nullptr;
                                       },
@@ -357,7 +351,7 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForImage()
         [](const SelectedObject &) { return std::optional<QString>(); },
         [self = QPointer<IdeaEditorViewController>(this)](const SelectedObject &object,
                                                           const std::optional<QString> &path) {
-            Card *card = ideaCardFormsCard(object);
+            Card *card = IdeaView::cardOf(object);
             if (self && card && path)
                 self->replacePicture(*card, *path);
         },
