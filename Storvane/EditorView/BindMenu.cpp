@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <iterator>
 
 namespace BindMenu {
 
@@ -71,6 +72,21 @@ QString propTitle(const Props &props)
     return props.name().isEmpty() ? QStringLiteral("_") : props.name();
 }
 
+// The entries that apply `operation` to each of `entities` that `wanted` accepts, in their order, titled
+// by `title` and shown with the entity's picture (the shipped `fallback` without one).
+template<typename Entity, typename Wanted, typename Title>
+std::vector<Entry> changes(EditorController &controller, const std::vector<Entity *> &entities, Wanted wanted,
+                           Title title, const QString &fallback, void (EditorStoryBible::*operation)(Entity &))
+{
+    std::vector<Entry> made;
+    for (Entity *entity : entities) {
+        if (wanted(*entity))
+            made.push_back(change(controller, *entity, title(*entity), iconOf(*entity, controller, fallback),
+                                  operation));
+    }
+    return made;
+}
+
 Entry submenu(LocalizedString holder, LocalizedString title, std::vector<Entry> entries)
 {
     // Enabled only with something to choose.
@@ -91,14 +107,18 @@ std::vector<Entry> entries(EditorController &controller)
     const QString propsIcon = QStringLiteral("IconSmallProps");
     const QString locationIcon = QStringLiteral("IconSmallLocation");
 
+    EditorStoryBible &bible = controller.storyBible();
+    const auto addable = [&bible](const auto &entity) { return bible.canAdd(entity); };
+    const auto linked = [&bible](const auto &entity) { return bible.linked(entity); };
+    const auto characterTitle = [](const Charakter &charakter) { return charakter.fullname(); };
+    const auto locationTitle = [](const Location &location) { return location.name(); };
+    const auto append = [&result](std::vector<Entry> entries) {
+        result.insert(result.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    };
+
     const std::vector<Charakter *> characters = Charakter::find(&revision);
-    std::vector<Entry> addableCharacters;
-    for (Charakter *charakter : characters) {
-        if (controller.storyBible().canAdd(*charakter))
-            addableCharacters.push_back(change(controller, *charakter, charakter->fullname(),
-                                               iconOf(*charakter, controller, characterIcon),
-                                               &EditorStoryBible::addToItem));
-    }
+    std::vector<Entry> addableCharacters =
+        changes(controller, characters, addable, characterTitle, characterIcon, &EditorStoryBible::addToItem);
     if (characters.size() > directCharacters) {
         result.push_back(separator());
         result.push_back(submenu(section ? LocalizedString::WRITE_ADD_CHARAKTER_TO_SECTION
@@ -109,56 +129,32 @@ std::vector<Entry> entries(EditorController &controller)
             result.push_back(heading(LocalizedString::NO_CHARACTERS_TO_BIND));
         } else {
             result.push_back(heading(LocalizedString::CONTEXTUAL_ADD_CHARACTER));
-            for (Entry &entry : addableCharacters)
-                result.push_back(std::move(entry));
+            append(std::move(addableCharacters));
         }
         result.push_back(separator());
     }
 
-    std::vector<Entry> addableProps;
-    for (Props *props : Props::find(revision)) {
-        if (controller.storyBible().canAdd(*props))
-            addableProps.push_back(change(controller, *props, propTitle(*props), iconOf(*props, controller, propsIcon),
-                                          &EditorStoryBible::addToItem));
-    }
+    const std::vector<Props *> props = Props::find(revision);
     result.push_back(submenu(section ? LocalizedString::WRITE_ADD_PROPS_TO_SECTION
                                      : LocalizedString::WRITE_ADD_PROPS_TO_PARAGRAPH,
-                             LocalizedString::EDITOR_ADD_PROPS, std::move(addableProps)));
+                             LocalizedString::EDITOR_ADD_PROPS,
+                             changes(controller, props, addable, propTitle, propsIcon, &EditorStoryBible::addToItem)));
 
     std::vector<Location *> locations = Location::find(revision);
     // By name, a missing name counting as empty.
     std::stable_sort(locations.begin(), locations.end(),
                      [](const Location *a, const Location *b) { return a->name() < b->name(); });
-    std::vector<Entry> addableLocations;
-    for (Location *location : locations) {
-        if (controller.storyBible().canAdd(*location))
-            addableLocations.push_back(change(controller, *location, location->name(),
-                                              iconOf(*location, controller, locationIcon),
-                                              &EditorStoryBible::addToItem));
-    }
     result.push_back(submenu(section ? LocalizedString::WRITE_ADD_LOCATION_TO_SECTION
                                      : LocalizedString::WRITE_ADD_LOCATION_TO_PARAGRAPH,
-                             LocalizedString::EDITOR_ADD_LOCATIONS, std::move(addableLocations)));
+                             LocalizedString::EDITOR_ADD_LOCATIONS,
+                             changes(controller, locations, addable, locationTitle, locationIcon,
+                                     &EditorStoryBible::addToItem)));
 
     result.push_back(separator());
     result.push_back(heading(LocalizedString::WRITE_REMOVE_FROM_PARAGRAPH));
-    for (Charakter *charakter : characters) {
-        if (controller.storyBible().linked(*charakter))
-            result.push_back(change(controller, *charakter, charakter->fullname(),
-                                    iconOf(*charakter, controller, characterIcon),
-                                    &EditorStoryBible::removeFromParagraph));
-    }
-    for (Props *props : Props::find(revision)) {
-        if (controller.storyBible().linked(*props))
-            result.push_back(change(controller, *props, propTitle(*props), iconOf(*props, controller, propsIcon),
-                                    &EditorStoryBible::removeFromParagraph));
-    }
-    for (Location *location : locations) {
-        if (controller.storyBible().linked(*location))
-            result.push_back(change(controller, *location, location->name(),
-                                    iconOf(*location, controller, locationIcon),
-                                    &EditorStoryBible::removeFromParagraph));
-    }
+    append(changes(controller, characters, linked, characterTitle, characterIcon, &EditorStoryBible::removeFromParagraph));
+    append(changes(controller, props, linked, propTitle, propsIcon, &EditorStoryBible::removeFromParagraph));
+    append(changes(controller, locations, linked, locationTitle, locationIcon, &EditorStoryBible::removeFromParagraph));
     return result;
 }
 

@@ -580,11 +580,7 @@ void EditorView::centerAndHighlightAndPutCaret(BaseItem &item, bool forceSelecti
         m_overlay->raise();
         m_inTransaction = &item;
         m_flashStartMs = MainQueue::shared().nowMs();
-        QPointer<EditorView> self(this);
-        m_flashTask = MainQueue::shared().postAfter(flashStepMs, [self] {
-            if (self)
-                self->fadeFlash();
-        });
+        scheduleStep(m_flashTask, flashStepMs, &EditorView::fadeFlash);
     }
     // The item's beginning (its first rectangle in the document, where a scene's heading stands) comes
     // into view. A rectangle taller than the view (a scene at a high zoom) can never be wholly shown:
@@ -620,18 +616,12 @@ void EditorView::fadeFlash()
         return;
     }
     m_overlay->setFlashOpacity(1.0 - double(elapsed) / double(flashMs));
-    QPointer<EditorView> self(this);
-    m_flashTask = MainQueue::shared().postAfter(flashStepMs, [self] {
-        if (self)
-            self->fadeFlash();
-    });
+    scheduleStep(m_flashTask, flashStepMs, &EditorView::fadeFlash);
 }
 
 void EditorView::stopFlash()
 {
-    if (m_flashTask)
-        MainQueue::shared().cancel(*m_flashTask);
-    m_flashTask.reset();
+    unschedule(m_flashTask);
     m_overlay->clearFlashes();
     m_inTransaction = nullptr;
 }
@@ -642,18 +632,28 @@ void EditorView::startTick()
 {
     if (m_tickTask)
         return;
-    QPointer<EditorView> self(this);
-    m_tickTask = MainQueue::shared().postAfter(tickMs, [self] {
-        if (self)
-            self->tick();
-    });
+    scheduleStep(m_tickTask, tickMs, &EditorView::tick);
 }
 
 void EditorView::stopTick()
 {
-    if (m_tickTask)
-        MainQueue::shared().cancel(*m_tickTask);
-    m_tickTask.reset();
+    unschedule(m_tickTask);
+}
+
+void EditorView::scheduleStep(std::optional<MainQueue::TaskId> &task, qint64 delayMs, void (EditorView::*step)())
+{
+    QPointer<EditorView> self(this);
+    task = MainQueue::shared().postAfter(delayMs, [self, step] {
+        if (self)
+            (self.data()->*step)();
+    });
+}
+
+void EditorView::unschedule(std::optional<MainQueue::TaskId> &task)
+{
+    if (task)
+        MainQueue::shared().cancel(*task);
+    task.reset();
 }
 
 void EditorView::tick()

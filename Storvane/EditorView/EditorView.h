@@ -338,6 +338,10 @@ private:
     void stopTick();
     void tick();
     void fadeFlash();
+    // Runs `step` on this view after `delayMs` unless the view is gone first; `task` holds the pending
+    // run until `step` starts or unschedule() cancels it.
+    void scheduleStep(std::optional<MainQueue::TaskId> &task, qint64 delayMs, void (EditorView::*step)());
+    static void unschedule(std::optional<MainQueue::TaskId> &task);
     void runWhenFree(const std::function<void(EditorController &)> &operation);
     bool controllerAlive() const;
     void makeInputParts();

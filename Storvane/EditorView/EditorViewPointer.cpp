@@ -196,11 +196,7 @@ void EditorView::mouseDragged(const PagePoint &point)
         m_dragPointer = QPointF(frame->topLeft()) + point.canonical * m_zoomFactor + QPointF(pos());
     if (m_autoscrollTask)
         return;
-    QPointer<EditorView> self(this);
-    m_autoscrollTask = MainQueue::shared().postAfter(autoscrollMs, [self] {
-        if (self)
-            self->autoscrollTick();
-    });
+    scheduleStep(m_autoscrollTask, autoscrollMs, &EditorView::autoscrollTick);
 }
 
 void EditorView::autoscrollTick()
@@ -217,18 +213,12 @@ void EditorView::autoscrollTick()
         QScrollBar *bar = scrollArea()->verticalScrollBar();
         bar->setValue(bar->value() + int(std::lround(beyond)));
     }
-    QPointer<EditorView> self(this);
-    m_autoscrollTask = MainQueue::shared().postAfter(autoscrollMs, [self] {
-        if (self)
-            self->autoscrollTick();
-    });
+    scheduleStep(m_autoscrollTask, autoscrollMs, &EditorView::autoscrollTick);
 }
 
 void EditorView::stopAutoscroll()
 {
-    if (m_autoscrollTask)
-        MainQueue::shared().cancel(*m_autoscrollTask);
-    m_autoscrollTask.reset();
+    unschedule(m_autoscrollTask);
 }
 
 // Menus ----------------------------------------------------------------------------------------------------

@@ -116,15 +116,20 @@ void Find::show()
     find();
 }
 
-void Find::find()
+void Find::showReplacing(bool replacing)
 {
-    findMenuItem->setChecked(true);
-    findAndReplaceMenuItem->setChecked(false);
+    findMenuItem->setChecked(!replacing);
+    findAndReplaceMenuItem->setChecked(replacing);
     for (QWidget *control : {static_cast<QWidget *>(replaceField.data()), static_cast<QWidget *>(replaceButton.data()),
                              static_cast<QWidget *>(replaceAndFindButton.data()),
                              static_cast<QWidget *>(replaceAllButton.data())})
-        control->hide();
-    panel->setFixedSize(panelWidth, findHeight);
+        control->setVisible(replacing);
+    panel->setFixedSize(panelWidth, replacing ? findAndReplaceHeight : findHeight);
+}
+
+void Find::find()
+{
+    showReplacing(false);
     optionsButton->move(border, border);
     searchField->move(optionsButton->geometry().right() + 1 + gap, border);
     placeAboveBottomOf(*segmentedControl, panel->width() - border - segmentedControl->width(), *searchField, 0);
@@ -137,13 +142,7 @@ void Find::find()
 
 void Find::findAndReplace()
 {
-    findMenuItem->setChecked(false);
-    findAndReplaceMenuItem->setChecked(true);
-    for (QWidget *control : {static_cast<QWidget *>(replaceField.data()), static_cast<QWidget *>(replaceButton.data()),
-                             static_cast<QWidget *>(replaceAndFindButton.data()),
-                             static_cast<QWidget *>(replaceAllButton.data())})
-        control->show();
-    panel->setFixedSize(panelWidth, findAndReplaceHeight);
+    showReplacing(true);
     // The replace controls: the field under the search field, the count under it, the buttons along the
     // bottom edge from the fields' left edge.
     replaceField->move(searchField->x(), searchField->geometry().bottom() + 1 + gap);

@@ -95,6 +95,9 @@ public:
     FindOptions options() const;
 
 private:
+    // Switches the panel between its find and its find-and-replace form: the menu items' checks, the
+    // replace controls shown or hidden and the panel's height. The controls are placed by the caller.
+    void showReplacing(bool replacing);
     void setFoundLabel();
     void centerCaret();
     ItemChangedHandler &itemChangedHandler();

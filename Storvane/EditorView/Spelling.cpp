@@ -63,21 +63,19 @@ QList<QAction *> Spelling::addDefaults(QObject *parent)
 {
     auto *separator = new QAction(parent);
     separator->setSeparator(true);
-    auto *ignore = new SVMenuItem(loc(LocalizedString::DOCUMENT_SPELLING_IGNORE_SPELLING), true, QImage(),
-                                  [this](SVMenuItem *) {
-                                      EditorController *pane = controller();
-                                      EditorController *active = activeController();
-                                      if (pane && active && pane->selecting().startItem())
-                                          active->spelling().ignoreSpelling(pane->selecting().startItem(), pane->selecting().selectedText());
-                                  }, parent);
-    auto *learn = new SVMenuItem(loc(LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING), true, QImage(),
-                                 [this](SVMenuItem *) {
-                                     EditorController *pane = controller();
-                                     EditorController *active = activeController();
-                                     if (pane && active && pane->selecting().startItem())
-                                         active->spelling().learnSpelling(pane->selecting().startItem(), pane->selecting().selectedText());
-                                 }, parent);
-    return {separator, ignore, learn};
+    // Both take the pane's selected word, and the active window's controller keeps the word.
+    const auto withSelectedWord = [this, parent](LocalizedString title,
+                                                 void (EditorSpelling::*keep)(BaseItem *, const QString &)) {
+        return new SVMenuItem(loc(title), true, QImage(), [this, keep](SVMenuItem *) {
+            EditorController *pane = controller();
+            EditorController *active = activeController();
+            if (pane && active && pane->selecting().startItem())
+                (active->spelling().*keep)(pane->selecting().startItem(), pane->selecting().selectedText());
+        }, parent);
+    };
+    return {separator,
+            withSelectedWord(LocalizedString::DOCUMENT_SPELLING_IGNORE_SPELLING, &EditorSpelling::ignoreSpelling),
+            withSelectedWord(LocalizedString::DOCUMENT_SPELLING_LEARN_SPELLING, &EditorSpelling::learnSpelling)};
 }
 
 void Spelling::addEntriesFor(const QStringList &guesses, QMenu &menu)

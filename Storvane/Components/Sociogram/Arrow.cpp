@@ -255,23 +255,23 @@ void Arrow::placeBorderCopy(int index, const QColor &color)
     const qreal dx = offsets[index / 3];
     const qreal dy = offsets[index % 3];
     Layer *into = m_body->superlayer() ? m_body->superlayer() : &m_layer;
+    // A copy lies where its original lies, moved by the offset, under the arrow.
+    const auto placeUnder = [&](Layer &copy, const Layer &original) {
+        copy.setZPosition(arrowBorderZPosition);
+        copy.setAnchorPoint(original.anchorPoint());
+        copy.setPosition(original.position());
+        copy.setAffineTransform(QTransform::fromTranslate(dx, dy) * original.affineTransform());
+        reinsert(&copy, *into);
+    };
     Layer::t([&] {
         Layer *body = m_bodies[size_t(index)];
-        body->setZPosition(arrowBorderZPosition);
         body->setBackgroundColor(color);
-        body->setAnchorPoint(m_body->anchorPoint());
-        body->setPosition(m_body->position());
-        body->setAffineTransform(QTransform::fromTranslate(dx, dy) * m_body->affineTransform());
-        reinsert(body, *into);
+        placeUnder(*body, *m_body);
 
         Triangle *head = m_heads[size_t(index)];
-        head->setZPosition(arrowBorderZPosition);
         head->setColor(color);
         head->setD(naturalArrowLength);
-        head->setAnchorPoint(m_head->anchorPoint());
-        head->setPosition(m_head->position());
-        head->setAffineTransform(QTransform::fromTranslate(dx, dy) * m_head->affineTransform());
-        reinsert(head, *into);
+        placeUnder(*head, *m_head);
     });
 }
 

@@ -57,22 +57,15 @@ void KTextLayer::draw(QPainter &painter) const
     });
 }
 
-std::unique_ptr<Layer> KTextLayer::makeCopy() const
+void KTextLayer::copyOwnState(KTextLayer &copy) const
 {
-    return std::make_unique<KTextLayer>();
-}
-
-void KTextLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    auto &label = static_cast<KTextLayer &>(copy);
-    label.string = string;
-    label.fontSize = fontSize;
+    copy.string = string;
+    copy.fontSize = fontSize;
     // A copy is for pictures of the whole sociogram, which show every label alike.
-    label.foregroundColor = QColor(Qt::black);
-    label.setBorderColor(QColor(Qt::transparent));
-    label.setShadowColor(QColor(Qt::transparent));
-    label.setShadowRadius(0);
+    copy.foregroundColor = QColor(Qt::black);
+    copy.setBorderColor(QColor(Qt::transparent));
+    copy.setShadowColor(QColor(Qt::transparent));
+    copy.setShadowRadius(0);
 }
 
 // ---- NodeLayer
@@ -237,7 +230,3 @@ void NodeLayer::draw(QPainter &painter) const
     });
 }
 
-std::unique_ptr<Layer> NodeLayer::makeCopy() const
-{
-    return std::make_unique<NodeLayer>();
-}

@@ -33,7 +33,7 @@ inline constexpr qreal sociogramMaximumZoom = 60;
 //
 // A copy (clone(), what the picture export takes) keeps text and size but draws black, without border or
 // shadow, whatever colour the original had.
-class KTextLayer : public Layer
+class KTextLayer : public CopiedLayer<KTextLayer>
 {
 public:
     std::optional<QColor> foregroundColor;
@@ -49,10 +49,10 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    void copyState(Layer &copy) const override;
 
 private:
+    friend class CopiedLayer<KTextLayer>;
+    void copyOwnState(KTextLayer &copy) const;
     QFont font() const;
 };
 
@@ -67,7 +67,7 @@ private:
 //
 // The layer does not own its node: whoever shows the node removes the layer before the node goes. A copy
 // (clone()) keeps the drawn look and the sublayers but no node and no disc. Main thread only.
-class NodeLayer : public Layer
+class NodeLayer : public CopiedLayer<NodeLayer>
 {
 public:
     // Without node (a copy).
@@ -109,7 +109,6 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
 
 private:
     SociogramNode *m_node = nullptr;

@@ -90,14 +90,19 @@ bool sociogramPictureFinite(const QRectF &rect)
         && std::isfinite(rect.height());
 }
 
+// The name the package stored a picture under; none when storing it failed.
+std::optional<QString> sociogramPictureStoredName(const PackageResult<QString> &stored)
+{
+    if (!stored.ok())
+        return std::nullopt;
+    return stored.value();
+}
+
 } // namespace
 
 std::optional<QString> PackageSociogramPictureStore::addImage(const QImage &image)
 {
-    const PackageResult<QString> stored = m_packageManager.assets().addImage(image);
-    if (!stored.ok())
-        return std::nullopt;
-    return stored.value();
+    return sociogramPictureStoredName(m_packageManager.assets().addImage(image));
 }
 
 bool PackageSociogramPictureStore::saveImage(const QImage &image, const QString &name)
@@ -300,10 +305,7 @@ bool SociogramPictureStore::savePng(const QByteArray &png, const QString &name)
 
 std::optional<QString> PackageSociogramPictureStore::addPng(const QByteArray &png)
 {
-    const PackageResult<QString> stored = m_packageManager.assets().addPng(png);
-    if (!stored.ok())
-        return std::nullopt;
-    return stored.value();
+    return sociogramPictureStoredName(m_packageManager.assets().addPng(png));
 }
 
 bool PackageSociogramPictureStore::savePng(const QByteArray &png, const QString &name)

@@ -49,23 +49,9 @@ public:
     }
 
     // A band to paint, once the thread has given one back.
-    QImage takeFree()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_free.empty(); });
-        QImage band = std::move(m_free.front());
-        m_free.pop_front();
-        return band;
-    }
+    QImage takeFree() { return takeWhenThere(m_free); }
 
-    void hand(QImage band, int rows)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_painted.push_back({std::move(band), rows});
-        }
-        m_changed.notify_all();
-    }
+    void hand(QImage band, int rows) { put(m_painted, Painted{std::move(band), rows}); }
 
     // Waits for the thread; whether every row went into the stream.
     bool finish()
@@ -136,21 +122,29 @@ private:
     }
 
     // The next band the painter hands, waiting for it.
-    Painted nextPainted()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_painted.empty(); });
-        Painted painted = std::move(m_painted.front());
-        m_painted.pop_front();
-        return painted;
-    }
+    Painted nextPainted() { return takeWhenThere(m_painted); }
 
     // A band written (or passed over) goes back to the painter.
-    void giveBack(QImage band)
+    void giveBack(QImage band) { put(m_free, std::move(band)); }
+
+    // The painter and the thread pass bands through two queues under one mutex: each side waits for an
+    // entry in the queue it takes from, and wakes the other after adding to the queue it gives to.
+    template<class Entry>
+    Entry takeWhenThere(std::deque<Entry> &queue)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&queue] { return !queue.empty(); });
+        Entry entry = std::move(queue.front());
+        queue.pop_front();
+        return entry;
+    }
+
+    template<class Entry>
+    void put(std::deque<Entry> &queue, Entry entry)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_free.push_back(std::move(band));
+            queue.push_back(std::move(entry));
         }
         m_changed.notify_all();
     }

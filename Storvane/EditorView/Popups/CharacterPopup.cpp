@@ -112,17 +112,15 @@ void CharacterPopup::insertNewline()
     Persona *cue = activePersona();
     if (!editor || !tableView || !cue)
         return;
-    const std::shared_ptr<Template> documentTemplate = editor->packageManager().documentTemplate();
-    const std::shared_ptr<TemplateItem> personaItem =
-        documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("Persona")) : nullptr;
-    if (!personaItem)
+    const std::optional<Traits> traits = templateTraits(QStringLiteral("Persona"));
+    if (!traits)
         return;
-    const Traits traits = Traits::traits(*personaItem, editor->pageQueries().bookBased());
+    const std::shared_ptr<Template> documentTemplate = editor->packageManager().documentTemplate();
     bool dialogueInserted = false;
     const QStringList names = items();
     const int row = tableView->currentRow();
     if (row >= 0 && row < names.size()) {
-        cue->replace(std::nullopt, withTraits(names[row], traits), std::nullopt, editor->revisions().revisionId());
+        cue->replace(std::nullopt, withTraits(names[row], *traits), std::nullopt, editor->revisions().revisionId());
         if (const std::shared_ptr<TemplateItem> dialogue =
                 documentTemplate->findItemByNameOrExtends(QStringLiteral("Dialogue"))) {
             // The new paragraph follows the cue, wherever the caret stood in it.
@@ -133,12 +131,11 @@ void CharacterPopup::insertNewline()
                 editor->traits().set(preferredTraits(*next), false, false);
         }
     }
-    close();
     if (dialogueInserted) {
+        close();
         editor->selecting().select(*cue->next());
+        lastContent = contentOf(*cue);
     } else {
-        selectEnd(*cue);
-        editor->traits().updateTraitsFromTemplate(*cue);
+        finishIn(*cue);
     }
-    lastContent = contentOf(*cue);
 }

@@ -10,10 +10,15 @@
 #include "Editor/EditorCaretMovement.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorDeleting.h"
+#include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
+#include "Editor/EditorTraits.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
+#include "Package/PackageManager.h"
 #include "Services/Bundle.h"
+#include "Templates/Template.h"
+#include "Templates/TemplateItem.h"
 
 #include "Foundation/FatalError.h"
 
@@ -221,4 +226,26 @@ void CompletionPopup::selectEnd(BaseItem &item)
 {
     if (EditorController *editor = controller())
         editor->selecting().select(item, std::max<qsizetype>(0, item.availableCaretPlaces() - 1), false);
+}
+
+std::optional<Traits> CompletionPopup::templateTraits(const QString &itemName) const
+{
+    EditorController *editor = controller();
+    if (!editor)
+        return std::nullopt;
+    const std::shared_ptr<Template> documentTemplate = editor->packageManager().documentTemplate();
+    const std::shared_ptr<TemplateItem> item =
+        documentTemplate ? documentTemplate->findItemByNameOrExtends(itemName) : nullptr;
+    if (!item)
+        return std::nullopt;
+    return Traits::traits(*item, editor->pageQueries().bookBased());
+}
+
+void CompletionPopup::finishIn(BaseItem &paragraph)
+{
+    close();
+    selectEnd(paragraph);
+    if (EditorController *editor = controller())
+        editor->traits().updateTraitsFromTemplate(paragraph);
+    lastContent = contentOf(paragraph);
 }

@@ -4,6 +4,7 @@
 #include "Model/ItemType.h"
 #include "Kit/OptionPopUp/Popover.h"
 #include "EditorView/Popups/CompletionTable.h"
+#include "Templates/Traits.h"
 
 #include <QImage>
 #include <QObject>
@@ -106,6 +107,12 @@ protected:
     bool showPopoverUnderCaret(std::optional<int> width);
     // Puts the caret at the end of the paragraph's text.
     void selectEnd(BaseItem &item);
+    // The traits of a new paragraph of the document template's item `itemName` (or one extending it);
+    // none without a controller or when the template has no such item.
+    std::optional<Traits> templateTraits(const QString &itemName) const;
+    // Ends a completion in `paragraph`: closes the list, puts the caret at the paragraph's end with the
+    // template's traits and keeps its text as the last content.
+    void finishIn(BaseItem &paragraph);
     // The text a paragraph holds; none without text.
     static std::optional<QString> contentOf(const BaseItem &item);
 

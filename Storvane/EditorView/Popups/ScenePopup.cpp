@@ -107,19 +107,13 @@ void ScenePopup::insertNewline()
     IntExt *heading = activeIntExt();
     if (!editor || !tableView || !heading)
         return;
-    const std::shared_ptr<Template> documentTemplate = editor->packageManager().documentTemplate();
-    const std::shared_ptr<TemplateItem> headingItem =
-        documentTemplate ? documentTemplate->findItemByNameOrExtends(QStringLiteral("IntExt")) : nullptr;
-    if (!headingItem)
+    const std::optional<Traits> traits = templateTraits(QStringLiteral("IntExt"));
+    if (!traits)
         return;
-    const Traits traits = Traits::traits(*headingItem, editor->pageQueries().bookBased());
     const std::vector<std::pair<QString, IntExt *>> found = entries();
     const int row = tableView->currentRow();
     if (row >= 0 && row < int(found.size()))
-        heading->replace(std::nullopt, withTraits(found[std::size_t(row)].first, traits), std::nullopt,
+        heading->replace(std::nullopt, withTraits(found[std::size_t(row)].first, *traits), std::nullopt,
                          editor->revisions().revisionId());
-    close();
-    selectEnd(*heading);
-    editor->traits().updateTraitsFromTemplate(*heading);
-    lastContent = contentOf(*heading);
+    finishIn(*heading);
 }

@@ -375,34 +375,26 @@ void Aggregator::objectsPossiblyUpdatedElsewhere(const SelectedObjects &objects)
             m_value = QStringLiteral("0");
         }
     }
-    if (auto *attributed = qobject_cast<AttributedPlaceholderedTextView *>(component)) {
-        if (agree) {
-            attributed->multiple = false;
-            if (!(m_value && *m_value == common)) {
-                m_value = common;
-                attributed->set(common);
-            }
-        } else {
-            attributed->multiple = true;
-            showMultiple(*attributed);
+    // A text view loads the common text only when it differs from the one shown, and shows the mixed
+    // state when the objects differ.
+    const auto showText = [&](auto &view, const auto &load) {
+        view.multiple = !agree;
+        if (!agree) {
+            showMultiple(view);
             m_value.reset();
+        } else if (!(m_value && *m_value == common)) {
+            m_value = common;
+            load(view);
         }
-        attributed->update();
-    }
+        view.update();
+    };
+    if (auto *attributed = qobject_cast<AttributedPlaceholderedTextView *>(component))
+        showText(*attributed, [&common](AttributedPlaceholderedTextView &view) { view.set(common); });
     if (auto *plain = qobject_cast<PlaceholderedTextView *>(component)) {
-        if (agree) {
-            plain->multiple = false;
-            if (!(m_value && *m_value == common)) {
-                m_value = common;
-                // Loaded as a stored text, so that showing it starts no edit of the view.
-                plain->set(AttributedStringUtilities::toSerializedString(AttributedString(common)));
-            }
-        } else {
-            plain->multiple = true;
-            showMultiple(*plain);
-            m_value.reset();
-        }
-        plain->update();
+        // Loaded as a stored text, so that showing it starts no edit of the view.
+        showText(*plain, [&common](PlaceholderedTextView &view) {
+            view.set(AttributedStringUtilities::toSerializedString(AttributedString(common)));
+        });
     }
     if (auto *popUp = qobject_cast<QComboBox *>(component)) {
         if (agree) {

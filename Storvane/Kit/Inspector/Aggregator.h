@@ -75,9 +75,10 @@ public:
     // The members of `objects` that are objects of the store, in order.
     std::vector<ManagedObject *> managedObjects() const;
 
+    // Without a validator every text is taken as typed; without a formatter values show as stored.
     Aggregator &add(std::optional<InterestingField> interestingField, QWidget *component, ObjGetter objGetter,
-                    ObjSetter objSetter, std::shared_ptr<const Validator> validator,
-                    std::shared_ptr<const SVFormatter> formatter,
+                    ObjSetter objSetter, std::shared_ptr<const Validator> validator = {},
+                    std::shared_ptr<const SVFormatter> formatter = {},
                     std::function<void(const AttributedString &)> onSlightestModification = {},
                     bool needsLayout = false);
 

@@ -33,20 +33,10 @@ void LayerWithTransformations::print(QPainter &painter) const
     Layer::print(painter);
 }
 
-std::unique_ptr<Layer> LayerWithTransformations::makeCopy() const
-{
-    return std::make_unique<LayerWithTransformations>();
-}
-
 ArrowBody::ArrowBody(qreal w, qreal h, const QColor &color)
 {
     t([&] { setBounds(QRectF(0, -h / 2, w, h)); });
     setBackgroundColor(color);
-}
-
-std::unique_ptr<Layer> ArrowBody::makeCopy() const
-{
-    return std::make_unique<ArrowBody>();
 }
 
 Triangle::Triangle(qreal d)
@@ -86,18 +76,11 @@ void Triangle::draw(QPainter &painter) const
     painter.restore();
 }
 
-std::unique_ptr<Layer> Triangle::makeCopy() const
+void Triangle::copyOwnState(Triangle &copy) const
 {
-    return std::make_unique<Triangle>();
-}
-
-void Triangle::copyState(Layer &copy) const
-{
-    LayerWithTransformations::copyState(copy);
-    auto &head = static_cast<Triangle &>(copy);
-    head.m_d = m_d;
-    head.m_color = m_color ? colorFromString(stringFromColor(*m_color)) : std::optional<QColor>(QColor(Qt::red));
-    head.setNeedsDisplay();
+    copy.m_d = m_d;
+    copy.m_color = m_color ? colorFromString(stringFromColor(*m_color)) : std::optional<QColor>(QColor(Qt::red));
+    copy.setNeedsDisplay();
 }
 
 ArrowLabel::ArrowLabel(const QString &label)
@@ -143,18 +126,11 @@ qreal ArrowLabel::preferredWidth() const
     return measuredArrowLabelWidth(label, fontSize()) * 1.1;
 }
 
-std::unique_ptr<Layer> ArrowLabel::makeCopy() const
+void ArrowLabel::copyOwnState(ArrowLabel &copy) const
 {
-    return std::make_unique<ArrowLabel>();
-}
-
-void ArrowLabel::copyState(Layer &copy) const
-{
-    TextLayer::copyState(copy);
-    auto &label = static_cast<ArrowLabel &>(copy);
     // A label never given its text copies as one without text: a copy made for printing must not end
     // the program over a relation that has no label.
-    label.m_realLabel = m_realLabel;
-    label.setString(m_realLabel.value_or(QString()));
-    label.applyLabelLook();
+    copy.m_realLabel = m_realLabel;
+    copy.setString(m_realLabel.value_or(QString()));
+    copy.applyLabelLook();
 }

@@ -19,7 +19,7 @@
 // records the placement here as plain numbers, and print() applies them to the painter: translated,
 // then rotated, then scaled. Only when all five are set; otherwise the layer prints where it lies.
 // The fields are the board's bookkeeping of the moment: a copy (clone()) starts with all five empty.
-class LayerWithTransformations : public Layer
+class LayerWithTransformations : public CopiedLayer<LayerWithTransformations>
 {
 public:
     std::optional<qreal> printX;
@@ -34,25 +34,19 @@ public:
     std::optional<QTransform> printTransform() const;
 
     void print(QPainter &painter) const override;
-
-protected:
-    std::unique_ptr<Layer> makeCopy() const override;
 };
 
 // The arrow's body: a bar of height h centred on its own x axis, from x = 0 to x = w.
-class ArrowBody : public LayerWithTransformations
+class ArrowBody : public CopiedLayer<ArrowBody, LayerWithTransformations>
 {
 public:
     ArrowBody() = default;
     ArrowBody(qreal w, qreal h, const QColor &color);
-
-protected:
-    std::unique_ptr<Layer> makeCopy() const override;
 };
 
 // The arrow's head, pointing along the layer's positive x axis: its base runs from (0, 0) to (0, 2d),
 // its tip lies at (d, d). A head without a size or colour draws nothing (and says so in the log).
-class Triangle : public LayerWithTransformations
+class Triangle : public CopiedLayer<Triangle, LayerWithTransformations>
 {
 public:
     // Without size or colour.
@@ -67,18 +61,19 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    // The copy keeps d and the colour as the colour text keeps it (red, green, blue and an alpha below
-    // 1); a head without a colour is copied red.
-    void copyState(Layer &copy) const override;
 
 private:
+    friend class CopiedLayer<Triangle, LayerWithTransformations>;
+    // The copy keeps d and the colour as the colour text keeps it (red, green, blue and an alpha below
+    // 1); a head without a colour is copied red.
+    void copyOwnState(Triangle &copy) const;
+
     std::optional<qreal> m_d;
     std::optional<QColor> m_color;
 };
 
 // The arrow's label: the relation's text, 11 points, left aligned, black.
-class ArrowLabel : public TextLayer
+class ArrowLabel : public CopiedLayer<ArrowLabel, TextLayer>
 {
 public:
     static constexpr qreal labelFontSize = 11;
@@ -94,13 +89,12 @@ public:
     // the layer's font size. 0 for an empty label or none. The board sizes the layer with it.
     qreal preferredWidth() const;
 
-protected:
-    std::unique_ptr<Layer> makeCopy() const override;
+private:
+    friend class CopiedLayer<ArrowLabel, TextLayer>;
     // The copy keeps the label and the text layer's state, back at 11 points, left aligned and black,
     // showing the label.
-    void copyState(Layer &copy) const override;
+    void copyOwnState(ArrowLabel &copy) const;
 
-private:
     void applyLabelLook();
 
     std::optional<QString> m_realLabel;

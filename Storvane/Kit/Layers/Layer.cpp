@@ -71,6 +71,17 @@ qreal pixelsPerUnit(const QPainter &painter)
     return std::min(4.0, std::ceil(scale * 2) / 2);
 }
 
+// A geometry value set while its layer glides it starts a glide from what is shown (`glide`); set
+// otherwise it ends any glide of its key, and the caller shows it at once. Answers `glide`.
+bool glideOrStop(Layer &layer, bool glide, Glides::Key key, const Glides::Value &shown, const Glides::Value &value)
+{
+    if (glide)
+        Glides::shared().start(layer, key, shown, value);
+    else
+        Glides::shared().stop(layer, key);
+    return glide;
+}
+
 } // namespace
 
 // ---- transactions -------------------------------------------------------------------------------------
@@ -210,34 +221,22 @@ void Layer::removeSublayers(const QSet<const Layer *> &which)
 void Layer::setBounds(const QRectF &bounds)
 {
     m_state.bounds = bounds;
-    if (glides(QStringLiteral("bounds"))) {
-        Glides::shared().start(*this, Glides::Key::bounds, m_shown.bounds, bounds);
-        return;
-    }
-    Glides::shared().stop(*this, Glides::Key::bounds);
-    showBounds(bounds);
+    if (!glideOrStop(*this, glides(QStringLiteral("bounds")), Glides::Key::bounds, m_shown.bounds, bounds))
+        showBounds(bounds);
 }
 
 void Layer::setPosition(const QPointF &position)
 {
     m_state.position = position;
-    if (glides(QStringLiteral("position"))) {
-        Glides::shared().start(*this, Glides::Key::position, m_shown.position, position);
-        return;
-    }
-    Glides::shared().stop(*this, Glides::Key::position);
-    showPosition(position);
+    if (!glideOrStop(*this, glides(QStringLiteral("position")), Glides::Key::position, m_shown.position, position))
+        showPosition(position);
 }
 
 void Layer::setOpacity(qreal opacity)
 {
     m_state.opacity = opacity;
-    if (glides(QStringLiteral("opacity"))) {
-        Glides::shared().start(*this, Glides::Key::opacity, m_shown.opacity, opacity);
-        return;
-    }
-    Glides::shared().stop(*this, Glides::Key::opacity);
-    showOpacity(opacity);
+    if (!glideOrStop(*this, glides(QStringLiteral("opacity")), Glides::Key::opacity, m_shown.opacity, opacity))
+        showOpacity(opacity);
 }
 
 void Layer::showBounds(const QRectF &bounds)
@@ -388,46 +387,34 @@ Layer *Layer::hitTest(const QPointF &pointInSuperlayer)
 
 // A value the layer has already changes nothing and repaints nothing: a look applied again (the board
 // does so on every model notice) keeps the layer's cached picture and its area unpainted.
-namespace {
-
-template<class T>
-bool layerLookChangeTo(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 void Layer::setBackgroundColor(std::optional<QColor> color)
 {
-    if (layerLookChangeTo(m_state.backgroundColor, color))
+    if (storeIfChanged(m_state.backgroundColor, color))
         lookChanged(false);
 }
 
 void Layer::setBorderColor(std::optional<QColor> color)
 {
-    if (layerLookChangeTo(m_state.borderColor, color))
+    if (storeIfChanged(m_state.borderColor, color))
         lookChanged(false);
 }
 
 void Layer::setBorderWidth(qreal width)
 {
-    if (layerLookChangeTo(m_state.borderWidth, width))
+    if (storeIfChanged(m_state.borderWidth, width))
         lookChanged(false);
 }
 
 void Layer::setCornerRadius(qreal radius)
 {
-    if (layerLookChangeTo(m_state.cornerRadius, radius))
+    if (storeIfChanged(m_state.cornerRadius, radius))
         lookChanged(true);
 }
 
 void Layer::setMaskedCorners(Corners corners)
 {
-    if (layerLookChangeTo(m_state.maskedCorners, corners))
+    if (storeIfChanged(m_state.maskedCorners, corners))
         lookChanged(true);
 }
 
@@ -441,25 +428,25 @@ void Layer::setMasksToBounds(bool masks)
 
 void Layer::setShadowColor(const QColor &color)
 {
-    if (layerLookChangeTo(m_state.shadowColor, color))
+    if (storeIfChanged(m_state.shadowColor, color))
         lookChanged(true);
 }
 
 void Layer::setShadowOpacity(qreal opacity)
 {
-    if (layerLookChangeTo(m_state.shadowOpacity, opacity))
+    if (storeIfChanged(m_state.shadowOpacity, opacity))
         lookChanged(true);
 }
 
 void Layer::setShadowRadius(qreal radius)
 {
-    if (layerLookChangeTo(m_state.shadowRadius, radius))
+    if (storeIfChanged(m_state.shadowRadius, radius))
         lookChanged(true);
 }
 
 void Layer::setShadowOffset(const QPointF &offset)
 {
-    if (layerLookChangeTo(m_state.shadowOffset, offset))
+    if (storeIfChanged(m_state.shadowOffset, offset))
         lookChanged(true);
 }
 
@@ -482,7 +469,7 @@ void Layer::setContents(const QImage &image)
 
 void Layer::setContentsScale(qreal scale)
 {
-    if (layerLookChangeTo(m_state.contentsScale, scale))
+    if (storeIfChanged(m_state.contentsScale, scale))
         lookChanged(false);
 }
 

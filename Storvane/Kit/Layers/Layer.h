@@ -236,12 +236,23 @@ protected:
     // Draws `rules`, lines from x1 to x2 at y1, antialiased in `pen` as QPainter::drawLines() would.
     static void drawHorizontalRules(QPainter &painter, const std::vector<QLineF> &rules, const QPen &pen);
 
-    // A new layer of the same class without sublayers; the base answers a plain Layer.
+    // A new layer of the same class without sublayers; the base answers a plain Layer. A subclass gets
+    // this and copyState() from CopiedLayer (below) rather than writing them.
     virtual std::unique_ptr<Layer> makeCopy() const;
     // Copies this class's kept state into `copy`, which makeCopy() made; overrides call the base.
     virtual void copyState(Layer &copy) const;
     // The bounds changed (after a glide too): subclasses with a layout of their own refresh it.
     virtual void boundsDidChange() { }
+    // Stores `value` in `field`; answers whether that changed it, so that a setting applied again
+    // changes nothing and draws nothing anew.
+    template<class T>
+    static bool storeIfChanged(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
 
 private:
     friend class LayerInternal::LayerItem;
@@ -321,3 +332,22 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Layer::Corners)
+
+// The base of a layer class that clone() can copy: the copy is a new Self, given Base's state and then
+// what Self adds, through Self's own `void copyOwnState(Self &copy) const` (private, with this class a
+// friend). A Self that adds nothing to the state declares none. Self is default-constructible.
+template<class Self, class Base = Layer>
+class CopiedLayer : public Base
+{
+public:
+    using Base::Base;
+
+protected:
+    std::unique_ptr<Layer> makeCopy() const override { return std::make_unique<Self>(); }
+    void copyState(Layer &copy) const override
+    {
+        Base::copyState(copy);
+        static_cast<const Self &>(*this).copyOwnState(static_cast<Self &>(copy));
+    }
+    void copyOwnState(Self &) const { }
+};

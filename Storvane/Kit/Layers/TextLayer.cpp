@@ -91,42 +91,32 @@ void TextLayer::setFont(const Font &font)
 
 void TextLayer::setFontSize(qreal size)
 {
-    if (size == m_fontSize)
-        return;
-    m_fontSize = size;
-    textChanged();
+    if (storeIfChanged(m_fontSize, size))
+        textChanged();
 }
 
 void TextLayer::setForegroundColor(const QColor &color)
 {
-    if (color == m_foregroundColor)
-        return;
-    m_foregroundColor = color;
-    setNeedsDisplay();
+    if (storeIfChanged(m_foregroundColor, color))
+        setNeedsDisplay();
 }
 
 void TextLayer::setAlignmentMode(Alignment alignment)
 {
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    textChanged();
+    if (storeIfChanged(m_alignment, alignment))
+        textChanged();
 }
 
 void TextLayer::setTruncationMode(Truncation truncation)
 {
-    if (truncation == m_truncation)
-        return;
-    m_truncation = truncation;
-    textChanged();
+    if (storeIfChanged(m_truncation, truncation))
+        textChanged();
 }
 
 void TextLayer::setWrapped(bool wrapped)
 {
-    if (wrapped == m_wrapped)
-        return;
-    m_wrapped = wrapped;
-    textChanged();
+    if (storeIfChanged(m_wrapped, wrapped))
+        textChanged();
 }
 
 void TextLayer::textChanged()
@@ -207,21 +197,14 @@ void TextLayer::draw(QPainter &painter) const
     });
 }
 
-std::unique_ptr<Layer> TextLayer::makeCopy() const
+void TextLayer::copyOwnState(TextLayer &copy) const
 {
-    return std::make_unique<TextLayer>();
-}
-
-void TextLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    auto &text = static_cast<TextLayer &>(copy);
-    text.m_text = m_text;
-    text.m_font = m_font;
-    text.m_fontSize = m_fontSize;
-    text.m_foregroundColor = m_foregroundColor;
-    text.m_alignment = m_alignment;
-    text.m_truncation = m_truncation;
-    text.m_wrapped = m_wrapped;
-    text.textChanged();
+    copy.m_text = m_text;
+    copy.m_font = m_font;
+    copy.m_fontSize = m_fontSize;
+    copy.m_foregroundColor = m_foregroundColor;
+    copy.m_alignment = m_alignment;
+    copy.m_truncation = m_truncation;
+    copy.m_wrapped = m_wrapped;
+    copy.textChanged();
 }

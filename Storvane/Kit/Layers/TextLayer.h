@@ -13,7 +13,7 @@ class QTextLayout;
 // A layer that draws a string upright from the top of its bounds, clipped to them: a plain string in
 // one font, size and colour, or an attributed string in its own fonts, colours and paragraph styles
 // (the colour then stands for runs without one). Sizes are in points, one point a unit of the canvas.
-class TextLayer : public Layer
+class TextLayer : public CopiedLayer<TextLayer>
 {
 public:
     enum class Alignment { natural, left, right, center, justified };
@@ -55,11 +55,11 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    void copyState(Layer &copy) const override;
     void boundsDidChange() override;
 
 private:
+    friend class CopiedLayer<TextLayer>;
+    void copyOwnState(TextLayer &copy) const;
     struct Laid;
     void textChanged();
     const Laid &laid() const;

@@ -1,5 +1,6 @@
 #include "Kit/Lists/BookOutlineViewController.h"
 
+#include "Kit/Lists/InterfaceController.h"
 #include "Kit/Lists/ScenePopover.h"
 
 #include "Editor/EditorController.h"
@@ -17,17 +18,6 @@ namespace {
 
 const QString bookOutlineInterface = QStringLiteral("BookOutline");
 
-void registerBookOutlineInterface()
-{
-    static const bool registered = [] {
-        cachedBundle().registerInterface(bookOutlineInterface, [](QObject *) {
-            return QList<QObject *>{new BookOutlineViewController};
-        });
-        return true;
-    }();
-    (void)registered;
-}
-
 bool isListed(BaseItem *item)
 {
     if (dynamic_cast<Act *>(item))
@@ -40,14 +30,7 @@ bool isListed(BaseItem *item)
 
 BookOutlineViewController *BookOutlineViewController::instantiateFromInterface()
 {
-    registerBookOutlineInterface();
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(bookOutlineInterface, nullptr);
-    if (!objects || objects->isEmpty())
-        return nullptr;
-    auto *made = qobject_cast<BookOutlineViewController *>(objects->front());
-    if (!made)
-        qDeleteAll(*objects);
-    return made;
+    return controllerFromInterface<BookOutlineViewController>(bookOutlineInterface);
 }
 
 BookOutlineViewController::BookOutlineViewController(QWidget *parent)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Kit/Lists/Action.h"
+#include "Kit/Lists/DefaultListViewRow.h"
 
+#include "Foundation/FatalError.h"
 #include "Model/SelectionObjectsKind.h"
 #include "ObjectStore/FetchRequest.h"
 
@@ -134,8 +136,8 @@ private:
 };
 
 // The customisation class of a ListView<T>: a subclass overrides the hooks in which its list differs.
-// view(), reuse(), selectionObjectsKind() and isSmaller() have no sensible default and are pure: a
-// subclass that lacks one cannot be instantiated.
+// selectionObjectsKind() and isSmaller() have no sensible default and are pure: a subclass that lacks one
+// cannot be instantiated. Rows are the standard row unless a subclass makes its own.
 template<class T>
 class ListViewDelegate : public ListViewDelegateBase
 {
@@ -148,10 +150,25 @@ public:
     // --- hooks about elements, with their defaults
 
     virtual T *firstSelectedElement(SelectionObjects *so) { (void)so; return nullptr; }
-    // Mandatory: the row of an element; `bounds` are the table's width and the row height.
-    virtual std::shared_ptr<ListRowView> view(ListView<T> &listView, T *element, QSizeF bounds, int row) = 0;
-    // Mandatory: rebinds a row the delegate keeps (the list itself never asks this).
-    virtual void reuse(ListRowView &rowView, T *element, int row) = 0;
+    // The row of an element; `bounds` are the table's width and the row height. The default is the
+    // standard row.
+    virtual std::shared_ptr<ListRowView> view(ListView<T> &listView, T *element, QSizeF bounds, int row)
+    {
+        (void)listView;
+        (void)bounds;
+        (void)row;
+        return std::make_shared<DefaultListViewRow<T>>(*this, element, false);
+    }
+    // Rebinds a row the delegate keeps (the list itself never asks this). The default rebinds a standard
+    // row; a row of another kind is a broken invariant.
+    virtual void reuse(ListRowView &rowView, T *element, int row)
+    {
+        (void)row;
+        auto *standard = dynamic_cast<DefaultListViewRow<T> *>(&rowView);
+        if (!standard)
+            fatalError(QStringLiteral("A list was asked to reuse a row that is not one of its standard rows"));
+        standard->reuse(element);
+    }
     virtual std::vector<Action> actions(T *element) { (void)element; return {}; }
     virtual void selected(T *element) { (void)element; }
     virtual void doubleClicked(T *element, ListRowView *row) { (void)element; (void)row; }

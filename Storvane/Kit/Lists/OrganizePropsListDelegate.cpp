@@ -1,13 +1,11 @@
 #include "Kit/Lists/OrganizePropsListDelegate.h"
 
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/UndoStep.h"
-#include "Foundation/FatalError.h"
 #include "Model/ContextFactories.h"
 #include "Model/Props.h"
 #include "Model/PropsMedia.h"
@@ -75,19 +73,6 @@ void OrganizePropsListDelegate::destroy(ListView<Props> &, Props *element)
 {
     if (element && element->context())
         UndoStep::run(*controller, QStringLiteral("Delete Prop"), [element] { element->context()->deleteObject(element); });
-}
-
-std::shared_ptr<ListRowView> OrganizePropsListDelegate::view(ListView<Props> &, Props *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Props>>(*this, element, false);
-}
-
-void OrganizePropsListDelegate::reuse(ListRowView &rowView, Props *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Props> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The props list was asked to reuse a row that is not a props row"));
-    row->reuse(element);
 }
 
 std::optional<QImage> OrganizePropsListDelegate::icon(Props *element)

@@ -28,8 +28,6 @@ public:
     bool isSmaller(Props *element, Props *than) override;
     Props *create() override;
     void destroy(ListView<Props> &listView, Props *element) override;
-    std::shared_ptr<ListRowView> view(ListView<Props> &listView, Props *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Props *element, int row) override;
     std::optional<QImage> icon(Props *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallProps"); }
     QString labelValue(Props *element) override;

@@ -1,11 +1,9 @@
 #include "Kit/Lists/SceneChooserDelegate.h"
 
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/SceneListViewController.h"
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
-#include "Foundation/FatalError.h"
 #include "Model/Scene.h"
 #include "Services/Localization.h"
 
@@ -28,19 +26,6 @@ void SceneChooserDelegate::clicked(Scene *element)
 bool SceneChooserDelegate::isSmaller(Scene *element, Scene *than)
 {
     return element->isBefore(*than);
-}
-
-std::shared_ptr<ListRowView> SceneChooserDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
-}
-
-void SceneChooserDelegate::reuse(ListRowView &rowView, Scene *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("A scene chooser's list was asked to reuse a row that is not a scene row"));
-    row->reuse(element);
 }
 
 SceneListViewController *SceneChooserDelegate::makeList(std::unique_ptr<SceneChooserDelegate> delegate)

@@ -20,8 +20,6 @@ public:
     bool acceptsDoubleClick() override { return true; }
     void clicked(Scene *element) override;
     bool isSmaller(Scene *element, Scene *than) override;
-    std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Scene *element, int row) override;
 
     // A chooser's list of the script's scenes with this delegate, without create and destroy buttons;
     // null when the interface makes no scene list.

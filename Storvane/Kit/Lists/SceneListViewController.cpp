@@ -1,5 +1,7 @@
 #include "Kit/Lists/SceneListViewController.h"
 
+#include "Kit/Lists/InterfaceController.h"
+
 #include "Editor/EditorController.h"
 
 #include "Services/Bundle.h"
@@ -9,29 +11,11 @@ namespace {
 
 const QString sceneListInterface = QStringLiteral("SceneList");
 
-void registerSceneListInterface()
-{
-    static const bool registered = [] {
-        cachedBundle().registerInterface(sceneListInterface, [](QObject *) {
-            return QList<QObject *>{new SceneListViewController};
-        });
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 SceneListViewController *SceneListViewController::instantiateFromInterface()
 {
-    registerSceneListInterface();
-    const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(sceneListInterface, nullptr);
-    if (!objects || objects->isEmpty())
-        return nullptr;
-    auto *made = qobject_cast<SceneListViewController *>(objects->front());
-    if (!made)
-        qDeleteAll(*objects);
-    return made;
+    return controllerFromInterface<SceneListViewController>(sceneListInterface);
 }
 
 SceneListViewController::SceneListViewController(QWidget *parent)

@@ -1,36 +1,12 @@
 #include "Kit/Media/ImageViewController.h"
 
-#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
-XImageView::XImageView(QWidget *parent) : QWidget(parent)
+XImageView::XImageView(QWidget *parent) : MediaImageView(parent)
 {
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void XImageView::setImage(const QImage &image)
-{
-    m_image = image;
-    update();
-}
-
-QRectF XImageView::imageRect() const
-{
-    if (m_image.isNull())
-        return {};
-    const QSizeF picture = m_image.deviceIndependentSize();
-    const QSizeF size = picture.scaled(QSizeF(this->size()).boundedTo(picture), Qt::KeepAspectRatio);
-    return {(width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()};
-}
-
-void XImageView::paintEvent(QPaintEvent *)
-{
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(imageRect(), m_image);
 }
 
 ImageViewController::ImageViewController(QWidget *parent) : QWidget(parent), m_imageView(new XImageView(this))

@@ -1,26 +1,20 @@
 #pragma once
 
+#include "Kit/Media/GMediaViewItem.h"
+
 #include <QImage>
 #include <QWidget>
 
-// The picture view of the picture viewer: the picture scaled down to fit, centred; it asks for 100 × 100
-// points when nothing else decides its size.
-class XImageView : public QWidget
+// The picture view of the picture viewer: the gallery's picture view (scaled down to fit, centred)
+// without a border; it asks for 100 × 100 points when nothing else decides its size and, unlike a
+// gallery item's picture, takes the clicks on it.
+class XImageView : public MediaImageView
 {
     Q_OBJECT
 public:
     explicit XImageView(QWidget *parent = nullptr);
 
-    void setImage(const QImage &image);
-    const QImage &image() const { return m_image; }
-    QRectF imageRect() const;
     QSize sizeHint() const override { return {100, 100}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_image;
 };
 
 // Shows one picture at full size, scaled down to fit the screen. The gallery's owners open it next to the

@@ -96,6 +96,17 @@ protected:
     // The shared steps of every subclass's clone, on the new description `copy`: the sources (when the
     // rules ask), the values (when they ask) and a copy of the selection objects.
     void completeClone(PaneDescription &copy, CloneRules rules);
+    // The clone of a subclass built like the panes' descriptions (package manager, editor controller,
+    // context, window, document, `main`): a new Description for the window and controller with this
+    // description's context and document and `main` false, completed with `rules`.
+    template<class Description>
+    std::unique_ptr<Description> cloneAs(QWidget &window, EditorController &controller, CloneRules rules)
+    {
+        auto copy = std::make_unique<Description>(packageManager(), controller, requireContext(), &window,
+                                                  document(), false);
+        completeClone(*copy, rules);
+        return copy;
+    }
 
 private:
     class SelectionFollower;

@@ -2,9 +2,6 @@
 
 #include "Services/Localization.h"
 
-// Each clone: this description's context (which must exist), a new description of the same class for
-// the window and controller with `main` false, then the shared steps with the class's rules.
-
 OrganizerDescription::OrganizerDescription(PackageManager &packageManager, EditorController &editorController,
                                            ObjectContext *context, QWidget *window, QObject *document, bool main)
     : PaneDescription(loc(LocalizedString::ORGANIZER), packageManager, editorController, context, window, document,
@@ -19,10 +16,7 @@ QString OrganizerDescription::paneClassName() const
 
 std::unique_ptr<PaneDescription> OrganizerDescription::clone(QWidget &window, EditorController &controller)
 {
-    auto copy = std::make_unique<OrganizerDescription>(packageManager(), controller, requireContext(), &window,
-                                                       document(), false);
-    completeClone(*copy, {.runsSources = true, .copiesValues = true});
-    return copy;
+    return cloneAs<OrganizerDescription>(window, controller, {.runsSources = true, .copiesValues = true});
 }
 
 AnalyzeDescription::AnalyzeDescription(PackageManager &packageManager, EditorController &editorController,
@@ -39,10 +33,7 @@ QString AnalyzeDescription::paneClassName() const
 
 std::unique_ptr<PaneDescription> AnalyzeDescription::clone(QWidget &window, EditorController &controller)
 {
-    auto copy = std::make_unique<AnalyzeDescription>(packageManager(), controller, requireContext(), &window,
-                                                     document(), false);
-    completeClone(*copy, {.runsSources = false, .copiesValues = true});
-    return copy;
+    return cloneAs<AnalyzeDescription>(window, controller, {.runsSources = false, .copiesValues = true});
 }
 
 CreativeCornerDescription::CreativeCornerDescription(PackageManager &packageManager,
@@ -60,8 +51,5 @@ QString CreativeCornerDescription::paneClassName() const
 
 std::unique_ptr<PaneDescription> CreativeCornerDescription::clone(QWidget &window, EditorController &controller)
 {
-    auto copy = std::make_unique<CreativeCornerDescription>(packageManager(), controller, requireContext(), &window,
-                                                            document(), false);
-    completeClone(*copy, {.runsSources = false, .copiesValues = false});
-    return copy;
+    return cloneAs<CreativeCornerDescription>(window, controller, {.runsSources = false, .copiesValues = false});
 }

@@ -22,10 +22,8 @@ QString WriterDescription::paneClassName() const
 
 std::unique_ptr<PaneDescription> WriterDescription::clone(QWidget &window, EditorController &controller)
 {
-    auto copy = std::make_unique<WriterDescription>(packageManager(), controller, requireContext(), &window,
-                                                    document(), false);
     // The sources write into this description first, so the copy takes the state as it now stands.
-    completeClone(*copy, {.runsSources = true, .copiesValues = true});
+    auto copy = cloneAs<WriterDescription>(window, controller, {.runsSources = true, .copiesValues = true});
     copy->zoomIndex = zoomIndex;
     copy->scrollOffset = scrollOffset;
     copy->traits = traits;

@@ -134,16 +134,9 @@ void AttributedStringWithLinesLayer::draw(QPainter &painter) const
     painter.restore();
 }
 
-std::unique_ptr<Layer> AttributedStringWithLinesLayer::makeCopy() const
+void AttributedStringWithLinesLayer::copyOwnState(AttributedStringWithLinesLayer &copy) const
 {
-    return std::make_unique<AttributedStringWithLinesLayer>();
-}
-
-void AttributedStringWithLinesLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    auto &lines = static_cast<AttributedStringWithLinesLayer &>(copy);
-    lines.color = color;
-    lines.setAttString(m_string);
-    lines.m_placeholder = m_placeholder;
+    copy.color = color;
+    copy.setAttString(m_string);
+    copy.m_placeholder = m_placeholder;
 }

@@ -15,7 +15,7 @@ class TextFrame;
 // A text card's body: the text laid out from the top of the bounds in the lines that fit wholly (the rest
 // is cut off at the last whole line), on paper ruled 2 below every baseline and on down to the bottom at
 // the spacing of the last two lines (15 for a single line).
-class AttributedStringWithLinesLayer : public Layer
+class AttributedStringWithLinesLayer : public CopiedLayer<AttributedStringWithLinesLayer>
 {
 public:
     // An empty text is laid out as one blank, so that one line is always ruled.
@@ -42,11 +42,12 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    void copyState(Layer &copy) const override;
     void boundsDidChange() override;
 
 private:
+    friend class CopiedLayer<AttributedStringWithLinesLayer>;
+    void copyOwnState(AttributedStringWithLinesLayer &copy) const;
+
     const TextFrame &laidFrame() const;
 
     std::optional<AttributedString> m_string;

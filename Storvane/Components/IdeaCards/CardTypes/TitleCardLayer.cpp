@@ -145,15 +145,9 @@ void SimpleAttributedStringLayer::draw(QPainter &painter) const
     painter.restore();
 }
 
-std::unique_ptr<Layer> SimpleAttributedStringLayer::makeCopy() const
+void SimpleAttributedStringLayer::copyOwnState(SimpleAttributedStringLayer &copy) const
 {
-    return std::make_unique<SimpleAttributedStringLayer>();
-}
-
-void SimpleAttributedStringLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    static_cast<SimpleAttributedStringLayer &>(copy).m_card = m_card;
+    copy.m_card = m_card;
 }
 
 TitleCardLayer::TitleCardLayer(IdeaViewProtocol *ideaView, Card *card, qreal parentViewContentsScale, qint64 size,

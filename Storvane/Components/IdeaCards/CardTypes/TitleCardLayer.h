@@ -11,7 +11,7 @@
 
 // Draws a card's title large and centred on ruled paper; a title too high for the bounds is shortened
 // by whole characters and ends in "...".
-class SimpleAttributedStringLayer : public Layer
+class SimpleAttributedStringLayer : public CopiedLayer<SimpleAttributedStringLayer>
 {
 public:
     static constexpr qreal fontSize = 20;
@@ -33,10 +33,11 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    void copyState(Layer &copy) const override;
 
 private:
+    friend class CopiedLayer<SimpleAttributedStringLayer>;
+    void copyOwnState(SimpleAttributedStringLayer &copy) const;
+
     Card *m_card;
 };
 

@@ -17,10 +17,8 @@ class IdeaViewProtocol;
 
 // A layer of a resize handle. Inside a card it keeps its on-screen size whatever the zoom (see
 // IdeaComponent::zoom); the handles themselves are built where the board shows them.
-class ResizeLayer : public Layer
+class ResizeLayer : public CopiedLayer<ResizeLayer>
 {
-protected:
-    std::unique_ptr<Layer> makeCopy() const override { return std::make_unique<ResizeLayer>(); }
 };
 
 // The layer of one idea card in a host view. Its bounds are in the card's internal units, its transform

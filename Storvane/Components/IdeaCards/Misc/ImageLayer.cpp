@@ -27,15 +27,8 @@ void ImageLayer::draw(QPainter &painter) const
     });
 }
 
-std::unique_ptr<Layer> ImageLayer::makeCopy() const
+void ImageLayer::copyOwnState(ImageLayer &copy) const
 {
-    return std::make_unique<ImageLayer>();
-}
-
-void ImageLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    auto &image = static_cast<ImageLayer &>(copy);
-    image.m_image = m_image;
-    image.m_transparent = m_transparent;
+    copy.m_image = m_image;
+    copy.m_transparent = m_transparent;
 }

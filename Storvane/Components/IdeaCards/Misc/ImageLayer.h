@@ -6,7 +6,7 @@
 
 // A layer that draws one picture stretched over its bounds (whoever sizes it keeps the aspect ratio).
 // An opaque one lays grey under the picture; a transparent one, like the arrow-source disc, does not.
-class ImageLayer : public Layer
+class ImageLayer : public CopiedLayer<ImageLayer>
 {
 public:
     ImageLayer(QImage image = {}, bool transparent = false);
@@ -17,10 +17,11 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    void copyState(Layer &copy) const override;
 
 private:
+    friend class CopiedLayer<ImageLayer>;
+    void copyOwnState(ImageLayer &copy) const;
+
     QImage m_image;
     bool m_transparent;
 };

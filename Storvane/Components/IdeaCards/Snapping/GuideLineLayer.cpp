@@ -57,17 +57,10 @@ void GuideLineLayer::draw(QPainter &painter) const
     painter.restore();
 }
 
-std::unique_ptr<Layer> GuideLineLayer::makeCopy() const
+void GuideLineLayer::copyOwnState(GuideLineLayer &copy) const
 {
-    return std::make_unique<GuideLineLayer>();
-}
-
-void GuideLineLayer::copyState(Layer &copy) const
-{
-    Layer::copyState(copy);
-    auto &guide = static_cast<GuideLineLayer &>(copy);
-    guide.m_strokeColor = m_strokeColor;
-    guide.m_lineWidth = m_lineWidth;
-    guide.m_dashPattern = m_dashPattern;
-    guide.m_path = m_path;
+    copy.m_strokeColor = m_strokeColor;
+    copy.m_lineWidth = m_lineWidth;
+    copy.m_dashPattern = m_dashPattern;
+    copy.m_path = m_path;
 }

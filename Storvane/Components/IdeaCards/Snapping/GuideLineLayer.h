@@ -8,7 +8,7 @@
 
 // A stroked path in its superlayer's coordinates: the layer's bounds follow the path, so it can be
 // added anywhere in the superlayer without a position of its own. Used for the dashed snap guides.
-class GuideLineLayer : public Layer
+class GuideLineLayer : public CopiedLayer<GuideLineLayer>
 {
 public:
     GuideLineLayer();
@@ -25,10 +25,11 @@ public:
 
 protected:
     void draw(QPainter &painter) const override;
-    std::unique_ptr<Layer> makeCopy() const override;
-    void copyState(Layer &copy) const override;
 
 private:
+    friend class CopiedLayer<GuideLineLayer>;
+    void copyOwnState(GuideLineLayer &copy) const;
+
     QPainterPath m_path;
     QColor m_strokeColor = Qt::black;
     qreal m_lineWidth = 1;

@@ -271,15 +271,13 @@ void SociogramEditorViewController::afterAnyChangeEdit(const SelectedObject &obj
 std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram()
 {
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     const auto self = AttributeFields::self;
     sociogramName = new QLineEdit;
     container.add(self(QStringLiteral("name")), sociogramName, SociogramFields::text(QStringLiteral("name")),
-                  SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
+                  SociogramFields::textWriter(QStringLiteral("name")));
     sociogramDetails = new PlaceholderedTextView(100);
     container.add(self(QStringLiteral("details")), sociogramDetails, SociogramFields::text(QStringLiteral("details")),
-                  SociogramFields::textWriter(QStringLiteral("details")), plain, unchanged);
+                  SociogramFields::textWriter(QStringLiteral("details")));
 
     const auto firstSelected = [this]() -> Sociogram * {
         const std::vector<ManagedObject *> objects = objectsOf(SelectionObjectsKind::sociogram);
@@ -333,7 +331,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
         *made = popover;
         const QString relationship = start ? QStringLiteral("startScene") : QStringLiteral("endScene");
         container.add(self(relationship), popover, SociogramFields::scene(relationship),
-                      SociogramFields::sceneWriter(relationship), plain, unchanged);
+                      SociogramFields::sceneWriter(relationship));
         return popover;
     };
     firstScene = chooser(true);
@@ -341,10 +339,10 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
     sociogramBackground = new ColorPicker(CGColorSet::canvasColors);
     container.add(self(QStringLiteral("backgroundColor")), sociogramBackground,
                   SociogramFields::integer(QStringLiteral("backgroundColor")),
-                  SociogramFields::integerWriter(QStringLiteral("backgroundColor")), plain, unchanged);
+                  SociogramFields::integerWriter(QStringLiteral("backgroundColor")));
     grid = new QCheckBox;
     container.add(self(QStringLiteral("grid")), grid, SociogramFields::flag(QStringLiteral("grid")),
-                  SociogramFields::flagWriter(QStringLiteral("grid")), plain, unchanged);
+                  SociogramFields::flagWriter(QStringLiteral("grid")));
 
     const bool book = controller && controller->pageQueries().bookBased();
     return {
@@ -366,16 +364,13 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
 std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForNodes()
 {
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     const auto self = AttributeFields::self;
     nodeLabel = new QLineEdit;
-    container.add(self(QStringLiteral("label")), nodeLabel, SociogramFields::label(), SociogramFields::labelWriter(),
-                  plain, unchanged);
+    container.add(self(QStringLiteral("label")), nodeLabel, SociogramFields::label(), SociogramFields::labelWriter());
     const auto picker = [&](CGColorSet set, const QString &attribute) {
         auto *colors = new ColorPicker(set);
         container.add(self(attribute), colors, SociogramFields::integer(attribute),
-                      SociogramFields::integerWriter(attribute), plain, unchanged);
+                      SociogramFields::integerWriter(attribute));
         return colors;
     };
     nodeText = picker(CGColorSet::textColors, QStringLiteral("textColor"));
@@ -386,10 +381,10 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForNodes()
     nodeSize->addItem(loc(LocalizedString::ORGANIZE_SOCIOGRAM_STANDARD), QStringLiteral("1"));
     nodeSize->addItem(loc(LocalizedString::ORGANIZE_SOCIOGRAM_BIG), QStringLiteral("2"));
     container.add(self(QStringLiteral("size")), nodeSize, SociogramFields::integer(QStringLiteral("size")),
-                  SociogramFields::integerWriter(QStringLiteral("size")), plain, unchanged);
+                  SociogramFields::integerWriter(QStringLiteral("size")));
     locked = new QCheckBox;
     container.add(self(QStringLiteral("freezed")), locked, SociogramFields::flag(QStringLiteral("freezed")),
-                  SociogramFields::flagWriter(QStringLiteral("freezed")), plain, unchanged);
+                  SociogramFields::flagWriter(QStringLiteral("freezed")));
     goToCharacter = new QPushButton(loc(LocalizedString::ORGANIZE_SOCIOGRAM_GO_TO_CHARACTER));
     connect(goToCharacter, &QPushButton::clicked, this,
             [this] { wantsToPerformAction(0, objectsOf(SelectionObjectsKind::sociogramNode)); });
@@ -427,19 +422,16 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForNodes()
 std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations()
 {
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     const auto self = AttributeFields::self;
     relationName = new QLineEdit;
     container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
-                  SociogramFields::textWriter(QStringLiteral("name")), plain, unchanged);
+                  SociogramFields::textWriter(QStringLiteral("name")));
     relationMood = new QComboBox;
     // Each swatch in the colour its mood's arrows are drawn in.
     for (int mood = 0; mood < 9; ++mood)
         relationMood->addItem(QIcon(QPixmap::fromImage(ViewExtensions::circle(Arrow::moodColor(mood), 7))),
                               loc(sociogramEditorMoods[mood]), QString::number(mood));
-    container.add(self(QStringLiteral("mood")), relationMood, SociogramFields::mood(), SociogramFields::moodWriter(),
-                  plain, unchanged);
+    container.add(self(QStringLiteral("mood")), relationMood, SociogramFields::mood(), SociogramFields::moodWriter());
     deleteRelation = new QPushButton(loc(LocalizedString::WRITE_CONTEXTUAL_MENU_DELETE));
     connect(deleteRelation, &QPushButton::clicked, this, [this] {
         if (!controller || !controller->editable())

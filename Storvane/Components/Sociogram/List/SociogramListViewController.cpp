@@ -1,6 +1,5 @@
 #include "Components/Sociogram/List/SociogramListViewController.h"
 
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/SVTableView.h"
 
@@ -17,7 +16,6 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
-#include "Foundation/FatalError.h"
 
 #include <QPainter>
 
@@ -74,20 +72,6 @@ bool OrganizeSociogramListDelegate::shouldBeShown(Sociogram *element, const QStr
 bool OrganizeSociogramListDelegate::isSmaller(Sociogram *element, Sociogram *than)
 {
     return element->createdAt() < than->createdAt();
-}
-
-std::shared_ptr<ListRowView> OrganizeSociogramListDelegate::view(ListView<Sociogram> &, Sociogram *element, QSizeF,
-                                                                 int)
-{
-    return std::make_shared<DefaultListViewRow<Sociogram>>(*this, element, false);
-}
-
-void OrganizeSociogramListDelegate::reuse(ListRowView &rowView, Sociogram *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Sociogram> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("the sociogram list was asked to reuse a row of another kind"));
-    row->reuse(element);
 }
 
 std::vector<Action> OrganizeSociogramListDelegate::actions(Sociogram *element)

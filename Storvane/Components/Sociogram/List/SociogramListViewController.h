@@ -35,9 +35,6 @@ public:
     QString labelValue(Sociogram *element) override;
     bool shouldBeShown(Sociogram *element, const QString &string) override;
     bool isSmaller(Sociogram *element, Sociogram *than) override;
-    std::shared_ptr<ListRowView> view(ListView<Sociogram> &listView, Sociogram *element, QSizeF bounds,
-                                      int row) override;
-    void reuse(ListRowView &rowView, Sociogram *element, int row) override;
     bool showActionsGear() override { return true; }
     std::vector<Action> actions(Sociogram *element) override;
     Sociogram *selectedElement() override;

@@ -3,7 +3,6 @@
 #include "Components/Sociogram/Page/SociogramViewController.h"
 
 #include "EditorView/EntityPictures.h"
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/OptionPopUp/Popover.h"
@@ -16,7 +15,6 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
-#include "Foundation/FatalError.h"
 
 #include <QStringList>
 
@@ -85,20 +83,6 @@ void OrganizerSociogramAddOneCharacterListDelegate::extraTouchBarItems(TouchBarB
     }
 }
 
-std::shared_ptr<ListRowView> OrganizerSociogramAddOneCharacterListDelegate::view(ListView<Charakter> &,
-                                                                                Charakter *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Charakter>>(*this, element, false);
-}
-
-void OrganizerSociogramAddOneCharacterListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Charakter> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("the sociogram's character list was asked to reuse a row of another kind"));
-    row->reuse(element);
-}
-
 // --- All characters of a scene
 
 OrganizerSociogramAddAllDelegate::OrganizerSociogramAddAllDelegate(SociogramViewController &master,
@@ -160,15 +144,3 @@ std::optional<QString> OrganizerSociogramAddAllDelegate::secondaryLabelValue(Sce
     return names.join(QStringLiteral(", ")).toUpper();
 }
 
-std::shared_ptr<ListRowView> OrganizerSociogramAddAllDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
-}
-
-void OrganizerSociogramAddAllDelegate::reuse(ListRowView &rowView, Scene *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("the sociogram's scene list was asked to reuse a row of another kind"));
-    row->reuse(element);
-}

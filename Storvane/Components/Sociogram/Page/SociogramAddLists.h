@@ -29,9 +29,6 @@ public:
     bool lineOnMiddle() override { return true; }
     bool scrubber() override { return true; }
     void extraTouchBarItems(TouchBarBuilder &touchbarBuilder) override;
-    std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds,
-                                      int row) override;
-    void reuse(ListRowView &rowView, Charakter *element, int row) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::character; }
 
 private:
@@ -57,8 +54,6 @@ public:
     std::optional<QString> secondaryLabelValue(Scene *element) override;
     qreal rowHeight() override { return 36; }
     bool lineOnMiddle() override { return true; }
-    std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Scene *element, int row) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::scene; }
 
 private:

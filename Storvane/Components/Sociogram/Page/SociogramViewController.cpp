@@ -718,6 +718,23 @@ void SociogramViewController::removeMenus()
 
 // --- The popovers
 
+namespace {
+
+// Opens `list` in a popover of `size` below the middle of `button`, over the canvas, and keeps the
+// popover in `shown` (set before it shows). The popover deletes itself, and the list, when it closes.
+void showSociogramListPopover(QWidget *list, QSize size, QPushButton &button, QWidget *parent,
+                              QPointer<Popover> &shown)
+{
+    auto *popover = new Popover(list, parent);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setContentSize(size);
+    shown = popover;
+    const QRect anchor(button.width() / 2, button.height() - 1, 1, 1);
+    popover->show(anchor, &button, Popover::Edge::Bottom);
+}
+
+} // namespace
+
 void SociogramViewController::showCharacterList()
 {
     if (m_addOnePopover)
@@ -728,13 +745,7 @@ void SociogramViewController::showCharacterList()
     list->listViewDelegate->emptyMessageTitle = loc(LocalizedString::SOCIOGRAM_NO_CHARACTERS_TO_ADD);
     list->listViewDelegate->emptyMessageText = QString();
     m_addOneCharacterVC = list;
-    auto *popover = new Popover(list, this);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setContentSize(QSize(280, 360));
-    m_addOnePopover = popover;
-    // Below the button, over the canvas.
-    const QRect anchor(m_addPersonButton->width() / 2, m_addPersonButton->height() - 1, 1, 1);
-    popover->show(anchor, m_addPersonButton, Popover::Edge::Bottom);
+    showSociogramListPopover(list, QSize(280, 360), *m_addPersonButton, this, m_addOnePopover);
 }
 
 void SociogramViewController::showSceneList()
@@ -750,12 +761,7 @@ void SociogramViewController::showSceneList()
     list->listViewDelegate->emptyMessageTitle = loc(LocalizedString::SOCIOGRAM_NO_CHARACTERS_TO_ADD);
     list->listViewDelegate->emptyMessageText = QString();
     m_addAllVC = list;
-    auto *popover = new Popover(list, this);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setContentSize(QSize(340, 400));
-    m_addAllPopover = popover;
-    const QRect anchor(m_addAllCharakter->width() / 2, m_addAllCharakter->height() - 1, 1, 1);
-    popover->show(anchor, m_addAllCharakter, Popover::Edge::Bottom);
+    showSociogramListPopover(list, QSize(340, 400), *m_addAllCharakter, this, m_addAllPopover);
 }
 
 // --- Adding

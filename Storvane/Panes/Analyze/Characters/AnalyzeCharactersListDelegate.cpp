@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace {
 
 // The box asking for the limit: its question, the text field preset to the default limit, then the
@@ -147,12 +145,7 @@ void AnalyzeCharactersListDelegate::actionInQueue(int actionIndex)
 
 bool AnalyzeCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
 {
-    const auto key = [](const Charakter &charakter) {
-        const QDateTime created = charakter.createdAt();
-        return std::make_tuple(charakter.fullname().toUpper(), created.isValid() ? created.toMSecsSinceEpoch() : 0,
-                               charakter.objectId());
-    };
-    return key(*element) < key(*than);
+    return listedBefore(*element, *than, &Charakter::fullname);
 }
 
 Charakter *AnalyzeCharactersListDelegate::create()

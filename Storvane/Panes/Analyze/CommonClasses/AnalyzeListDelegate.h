@@ -1,15 +1,16 @@
 #pragma once
 
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/ListViewDelegate.h"
 #include "Kit/Lists/SVTableView.h"
 
-#include "Foundation/FatalError.h"
 #include "Package/PackageManager.h"
 
+#include <QDateTime>
+
 #include <functional>
+#include <tuple>
 
 // What the element lists of the analysis groups share: searchable by the element's own match, one plain
 // row per element with its small picture, a line on top and at the bottom but none in the middle, and a
@@ -34,18 +35,6 @@ public:
         return element && element->matches(string);
     }
 
-    std::shared_ptr<ListRowView> view(ListView<Entity> &, Entity *element, QSizeF, int) override
-    {
-        return std::make_shared<DefaultListViewRow<Entity>>(*this, element, false);
-    }
-    void reuse(ListRowView &rowView, Entity *element, int) override
-    {
-        auto *row = dynamic_cast<DefaultListViewRow<Entity> *>(&rowView);
-        if (!row)
-            fatalError(QStringLiteral("An analysis list was asked to reuse a row that is not one of its rows"));
-        row->reuse(element);
-    }
-
     bool acceptsDoubleClick() override { return true; }
     void doubleClicked(Entity *element, ListRowView *) override
     {
@@ -60,6 +49,19 @@ public:
     }
 
 protected:
+    // The order of the analysis lists: by the name `nameOf` reads, in capitals, then by creation (undated
+    // first), then by identity, so that equal names keep one order from one refresh to the next.
+    template<class NameOf>
+    static bool listedBefore(const Entity &element, const Entity &than, NameOf nameOf)
+    {
+        const auto key = [&nameOf](const Entity &entity) {
+            const QDateTime created = entity.createdAt();
+            return std::make_tuple(std::invoke(nameOf, entity).toUpper(),
+                                   created.isValid() ? created.toMSecsSinceEpoch() : 0, entity.objectId());
+        };
+        return key(element) < key(than);
+    }
+
     AnalyzeListDelegate(EditorController &controller, PackageManager &packageManager,
                         SelectionObjects *selectionObjects, QWidget *parentView)
         : ListViewDelegate<Entity>(controller, packageManager, selectionObjects, parentView)

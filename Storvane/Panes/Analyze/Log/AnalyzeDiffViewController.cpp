@@ -4,7 +4,6 @@
 
 #include "Editor/EditorPages.h"
 #include "Editor/EditorRevisions.h"
-#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/RevisionListViewController.h"
 #include "Editor/EditorController.h"
@@ -40,19 +39,6 @@ QString AnalyzeDiffListDelegate::rowText(const Revision &revision)
 bool AnalyzeDiffListDelegate::isSmaller(Revision *element, Revision *than)
 {
     return element->version() < than->version();
-}
-
-std::shared_ptr<ListRowView> AnalyzeDiffListDelegate::view(ListView<Revision> &, Revision *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Revision>>(*this, element, false);
-}
-
-void AnalyzeDiffListDelegate::reuse(ListRowView &rowView, Revision *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Revision> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The revision list was asked to reuse a row that is not a revision row"));
-    row->reuse(element);
 }
 
 std::vector<QString> AnalyzeDiffListDelegate::restrictors()

@@ -29,8 +29,6 @@ public:
     std::vector<ListViewDelegateAttribute> with() override { return {ListViewDelegateAttribute::checkboxed}; }
     ListCardinality cardinality() override { return {0, 2}; }
     bool isSmaller(Revision *element, Revision *than) override;
-    std::shared_ptr<ListRowView> view(ListView<Revision> &listView, Revision *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Revision *element, int row) override;
     QString labelValue(Revision *element) override { return rowText(*element); }
     std::vector<QString> restrictors() override;
     bool isWeaklyAccented() override { return false; }

@@ -12,8 +12,6 @@
 #include "Reports/PropsReporter.h"
 #include "Services/Localization.h"
 
-#include <tuple>
-
 AnalyzePropsListDelegate::AnalyzePropsListDelegate(EditorController &controller, SelectionObjects *selectionObjects,
                                                    QWidget *parentView, PackageManager &packageManager)
     : AnalyzeListDelegate<Props>(controller, packageManager, selectionObjects, parentView)
@@ -22,12 +20,7 @@ AnalyzePropsListDelegate::AnalyzePropsListDelegate(EditorController &controller,
 
 bool AnalyzePropsListDelegate::isSmaller(Props *element, Props *than)
 {
-    const auto key = [](const Props &props) {
-        const QDateTime created = props.createdAt();
-        return std::make_tuple(props.name().toUpper(), created.isValid() ? created.toMSecsSinceEpoch() : 0,
-                               props.objectId());
-    };
-    return key(*element) < key(*than);
+    return listedBefore(*element, *than, &Props::name);
 }
 
 Props *AnalyzePropsListDelegate::create()

@@ -75,12 +75,6 @@ private:
     QPointer<IdeaEditorViewController> m_editor;
 };
 
-Card *ideaCardFormsCard(const SelectedObject &object)
-{
-    const auto *managed = std::get_if<ManagedObject *>(&object);
-    return managed ? dynamic_cast<Card *>(*managed) : nullptr;
-}
-
 // The background colour section of a card form.
 std::vector<Row> ideaCardFormsColorRows(QWidget *picker)
 {
@@ -163,8 +157,6 @@ void IdeaEditorViewController::previewText(const AttributedString &text)
 void IdeaEditorViewController::addLinkPopUps()
 {
     using namespace IdeaEditorFields;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     m_controls.charakter = new QComboBox;
     m_controls.charakter->addItem(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_NO_CHARAKTER), QVariant());
     m_controls.props = new QComboBox;
@@ -178,17 +170,15 @@ void IdeaEditorViewController::addLinkPopUps()
             m_controls.props->addItem(prop->name().isEmpty() ? QStringLiteral("-") : prop->name(),
                                       QVariant(prop->uniqueId()));
     }
-    aggregatorContainer->add(std::nullopt, m_controls.charakter, charakter(), charakterWriter(), plain, unchanged)
+    aggregatorContainer->add(std::nullopt, m_controls.charakter, charakter(), charakterWriter())
         .setActionName(QStringLiteral("Change Character"));
-    aggregatorContainer->add(std::nullopt, m_controls.props, props(), propsWriter(), plain, unchanged)
+    aggregatorContainer->add(std::nullopt, m_controls.props, props(), propsWriter())
         .setActionName(QStringLiteral("Change Prop"));
 }
 
 void IdeaEditorViewController::addTitleAndSwitch()
 {
     using namespace IdeaEditorFields;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     QPointer<QLineEdit> field = m_controls.title;
     const ObjGetter readFlag = flag(QStringLiteral("showTitle"));
     const ObjSetter writeFlag = flagWriter(QStringLiteral("showTitle"));
@@ -204,8 +194,7 @@ void IdeaEditorViewController::addTitleAndSwitch()
             writeFlag(object, value);
             if (field)
                 field->setEnabled(value == QStringLiteral("1"));
-        },
-        plain, unchanged);
+        });
 }
 
 bool IdeaEditorViewController::startCardForm()
@@ -244,7 +233,6 @@ std::vector<Row> IdeaEditorViewController::geometryRows(bool textCard, double mi
 {
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
     const auto whole = std::make_shared<IntFormatter>();
     m_controls.height->setEnabled(heightEditable);
     const auto field = [&](QLineEdit *control, const QString &attribute, std::shared_ptr<const Validator> validator) {
@@ -274,8 +262,6 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
         return {};
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     m_controls.text = new AttributedPlaceholderedTextView(120);
     m_controls.text->setPlaceholderText(loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_ENTER_TEXT));
     const auto firstCard = [this]() -> Card * {
@@ -307,12 +293,12 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
 
     // The card's text: its holder is the content, which clones of the card share.
     const InterestingField content{[](const SelectedObject &object) -> const ManagedObject * {
-                                       const Card *card = ideaCardFormsCard(object);
+                                       const Card *card = IdeaView::cardOf(object);
                                        return card ? static_cast<const ManagedObject *>(card->cardContent())
                                                    : nullptr;
                                    },
                                    QStringLiteral("text")};
-    container.add(content, m_controls.text, contentText(), contentTextWriter(), plain, unchanged,
+    container.add(content, m_controls.text, contentText(), contentTextWriter(), nullptr, nullptr,
                   [self = QPointer<IdeaEditorViewController>(this)](const AttributedString &text) {
                       if (self)
                           self->previewText(text);
@@ -322,15 +308,14 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForCards()
     addBackgroundColorField();
     addTitleAndSwitch();
     addLinkPopUps();
-    container.add(self(QStringLiteral("size")), m_controls.size, integer(QStringLiteral("size")), sizeWriter(), plain,
-                  unchanged);
+    container.add(self(QStringLiteral("size")), m_controls.size, integer(QStringLiteral("size")), sizeWriter());
     const InterestingField sceneField{[](const SelectedObject &object) -> const ManagedObject * {
-                                          const Card *card = ideaCardFormsCard(object);
+                                          const Card *card = IdeaView::cardOf(object);
                                           return card ? static_cast<const ManagedObject *>(card->scene())
                                                       : nullptr;
                                       },
                                       QStringLiteral("cards")};
-    container.add(sceneField, m_controls.scene, scene(), sceneWriter(), plain, unchanged)
+    container.add(sceneField, m_controls.scene, scene(), sceneWriter())
         .setActionName(QStringLiteral("Change Scene"));
 
     return ideaCardFormsJoined({
@@ -366,7 +351,7 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForImage()
         [](const SelectedObject &) { return std::optional<QString>(); },
         [self = QPointer<IdeaEditorViewController>(this)](const SelectedObject &object,
                                                           const std::optional<QString> &path) {
-            Card *card = ideaCardFormsCard(object);
+            Card *card = IdeaView::cardOf(object);
             if (self && card && path)
                 self->replacePicture(*card, *path);
         },
@@ -395,8 +380,6 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForTimeLine()
         return {};
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     const auto whole = std::make_shared<IntFormatter>();
     m_controls.firstYear = new QLineEdit;
     m_controls.lastYear = new QLineEdit;
@@ -411,12 +394,11 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForTimeLine()
     container.add(self(QStringLiteral("title")), m_controls.title, text(QStringLiteral("title")),
                   timelineTitleWriter([editor](const Card &card, const QString &title) {
                       return editor ? editor->delta(card, title) : 0.0;
-                  }),
-                  plain, unchanged);
+                  }));
     container.add(self(QStringLiteral("subKind")), m_controls.kind, integer(QStringLiteral("subKind")),
-                  integerWriter(QStringLiteral("subKind")), plain, unchanged);
+                  integerWriter(QStringLiteral("subKind")));
     container.add(self(QStringLiteral("labels")), m_controls.labels, text(QStringLiteral("labels")),
-                  textWriter(QStringLiteral("labels")), plain, unchanged);
+                  textWriter(QStringLiteral("labels")));
     const std::vector<Row> geometryBlock = geometryRows(false, 450, 10600, false);
     container.add(self(QStringLiteral("firstYear")), m_controls.firstYear, integer(QStringLiteral("firstYear")),
                   yearWriter(true), std::make_shared<YearValidator>(), whole);

@@ -211,21 +211,19 @@ std::vector<Row> IdeaEditorViewController::aggregatorsAndLayoutForIdeaCollection
 {
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     m_controls = {};
     m_controls.name = new QLineEdit;
     m_controls.color = new ColorPicker(CGColorSet::canvasColors);
     m_controls.details = new PlaceholderedTextView(100);
     m_controls.grid = new QCheckBox;
     container.add(self(QStringLiteral("name")), m_controls.name, text(QStringLiteral("name")),
-                  textWriter(QStringLiteral("name")), plain, unchanged);
+                  textWriter(QStringLiteral("name")));
     container.add(self(QStringLiteral("backgroundColor")), m_controls.color, integer(QStringLiteral("backgroundColor")),
-                  integerWriter(QStringLiteral("backgroundColor")), plain, unchanged);
+                  integerWriter(QStringLiteral("backgroundColor")));
     container.add(self(QStringLiteral("details")), m_controls.details, text(QStringLiteral("details")),
-                  textWriter(QStringLiteral("details")), plain, unchanged);
+                  textWriter(QStringLiteral("details")));
     container.add(self(QStringLiteral("grid")), m_controls.grid, flag(QStringLiteral("grid")),
-                  flagWriter(QStringLiteral("grid")), plain, unchanged);
+                  flagWriter(QStringLiteral("grid")));
     return {
         Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENTS)),
         Rows::text(loc(LocalizedString::EDITOR_LABEL_NAME), m_controls.name),
@@ -241,15 +239,13 @@ std::vector<Row> IdeaEditorViewController::aggregatorsForRelations()
 {
     using namespace IdeaEditorFields;
     AggregatorContainer &container = *aggregatorContainer;
-    const auto plain = std::make_shared<Validator>();
-    const auto unchanged = std::make_shared<SVFormatter>();
     m_controls = {};
     m_controls.color = new ColorPicker(CGColorSet::backgroundColors);
     m_controls.details = new PlaceholderedTextView(100);
     container.add(self(QStringLiteral("details")), m_controls.details, text(QStringLiteral("details")),
-                  textWriter(QStringLiteral("details")), plain, unchanged);
+                  textWriter(QStringLiteral("details")));
     container.add(self(QStringLiteral("color")), m_controls.color, integer(QStringLiteral("color")),
-                  integerWriter(QStringLiteral("color")), plain, unchanged);
+                  integerWriter(QStringLiteral("color")));
     return {
         Rows::title(loc(LocalizedString::EDITOR_LABEL_CONTENT)),
         Rows::color(loc(LocalizedString::EDITOR_LABEL_COLOR), m_controls.color),

@@ -46,13 +46,6 @@ namespace {
 using Category = SelectionObjectsCategory;
 using Kind = SelectionObjectsKind;
 
-Card *ideaViewCardOf(const SelectedObject &object)
-{
-    if (const auto *managed = std::get_if<ManagedObject *>(&object))
-        return dynamic_cast<Card *>(*managed);
-    return nullptr;
-}
-
 // The look of an unselected card: a faint grey shadow down and left of the rounded card.
 void ideaViewUnselectedLook(Layer &layer)
 {
@@ -114,6 +107,13 @@ qreal IdeaView::backingScale() const
 QImage IdeaView::targetImage()
 {
     return IdeaCardStripLayers::arrowSourceDisc();
+}
+
+Card *IdeaView::cardOf(const SelectedObject &object)
+{
+    if (const auto *managed = std::get_if<ManagedObject *>(&object))
+        return dynamic_cast<Card *>(*managed);
+    return nullptr;
 }
 
 IdeaComponent *IdeaView::cardViewOf(const Card *card) const
@@ -570,7 +570,7 @@ std::vector<IdeaComponent *> IdeaView::selectedCardViews() const
         layers[layer->card()] = layer;
     for (const SelectedObject &object :
          m_selectionObjects->selected({Kind::ideaImage, Kind::ideaCard, Kind::ideaTimeline, Kind::ideaTitleCard})) {
-        Card *card = ideaViewCardOf(object);
+        Card *card = cardOf(object);
         auto found = card ? layers.find(card) : layers.end();
         if (found != layers.end())
             result.push_back(found->second);
@@ -585,7 +585,7 @@ std::vector<Card *> IdeaView::selectedCards() const
         return result;
     for (const SelectedObject &object :
          m_selectionObjects->selected({Kind::ideaCard, Kind::ideaImage, Kind::ideaTimeline, Kind::ideaTitleCard}))
-        if (Card *card = ideaViewCardOf(object))
+        if (Card *card = cardOf(object))
             result.push_back(card);
     return result;
 }

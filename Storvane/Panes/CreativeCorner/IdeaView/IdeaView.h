@@ -7,6 +7,8 @@
 #include "Panes/CreativeCorner/IdeaView/IdeaViewArranging.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaViewInput.h"
 
+#include "Selection/SelectionObjects.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -113,6 +115,8 @@ public:
     void boundsChanged();
     // The picture of the arrow-source disc given to new card layers.
     static QImage targetImage();
+    // The card a selected object is; none for anything else.
+    static Card *cardOf(const SelectedObject &object);
 
     // --- Background
 

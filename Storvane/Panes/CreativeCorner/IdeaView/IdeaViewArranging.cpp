@@ -16,13 +16,6 @@ namespace {
 using Category = SelectionObjectsCategory;
 using Kind = SelectionObjectsKind;
 
-Card *arrangingCardOf(const SelectedObject &object)
-{
-    if (const auto *managed = std::get_if<ManagedObject *>(&object))
-        return dynamic_cast<Card *>(*managed);
-    return nullptr;
-}
-
 } // namespace
 
 IdeaViewArranging::IdeaViewArranging(IdeaView &view)
@@ -90,7 +83,7 @@ std::optional<IdeaArrangementPlan> IdeaViewArranging::planArrangement(IdeaArrang
     std::vector<Card *> roots;
     for (Kind kind : {Kind::ideaCard, Kind::ideaImage, Kind::ideaTitleCard})
         for (const SelectedObject &object : m_selectionObjects->selected(kind))
-            if (Card *card = arrangingCardOf(object))
+            if (Card *card = IdeaView::cardOf(object))
                 roots.push_back(card);
     Card *root = nullptr;
     if (roots.size() == 1) {

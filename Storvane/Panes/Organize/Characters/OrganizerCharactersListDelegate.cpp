@@ -15,7 +15,6 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorStoryBible.h"
-#include "Foundation/FatalError.h"
 #include "Foundation/MainQueue.h"
 #include "Services/Localization.h"
 
@@ -76,14 +75,6 @@ void OrganizerCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *
         return;
     }
     controller->storyBible().destroy(*element, false);
-}
-
-void OrganizerCharactersListDelegate::reuse(ListRowView &rowView, Charakter *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Charakter> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The characters list was asked to reuse a row that is not a character row"));
-    row->reuse(element);
 }
 
 std::shared_ptr<ListRowView> OrganizerCharactersListDelegate::view(ListView<Charakter> &, Charakter *element, QSizeF,

@@ -38,7 +38,6 @@ public:
     // turn of the main queue.
     Charakter *create() override;
     void destroy(ListView<Charakter> &listView, Charakter *element) override;
-    void reuse(ListRowView &rowView, Charakter *element, int row) override;
     std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds, int row) override;
     std::optional<QImage> icon(Charakter *element) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallCharacter"); }

@@ -269,19 +269,6 @@ bool PropsViewSceneViewDelegate::isSmaller(Scene *element, Scene *than)
     return element->isBefore(*than);
 }
 
-std::shared_ptr<ListRowView> PropsViewSceneViewDelegate::view(ListView<Scene> &, Scene *element, QSizeF, int)
-{
-    return std::make_shared<DefaultListViewRow<Scene>>(*this, element, false);
-}
-
-void PropsViewSceneViewDelegate::reuse(ListRowView &rowView, Scene *element, int)
-{
-    auto *row = dynamic_cast<DefaultListViewRow<Scene> *>(&rowView);
-    if (!row)
-        fatalError(QStringLiteral("The props page's scene chooser was asked to reuse a row that is not a scene row"));
-    row->reuse(element);
-}
-
 QString PropsViewSceneViewDelegate::labelValue(Scene *element)
 {
     if (const std::optional<QString> title = element->titleWithoutIntExt())

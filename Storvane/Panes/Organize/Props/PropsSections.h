@@ -114,8 +114,6 @@ public:
     std::vector<ListViewDelegateAttribute> with() override { return {ListViewDelegateAttribute::filter}; }
     bool shouldBeShown(Scene *element, const QString &string) override;
     bool isSmaller(Scene *element, Scene *than) override;
-    std::shared_ptr<ListRowView> view(ListView<Scene> &listView, Scene *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Scene *element, int row) override;
     QString labelValue(Scene *element) override;
     bool acceptsClick() override { return false; }
     bool acceptsDoubleClick() override { return true; }

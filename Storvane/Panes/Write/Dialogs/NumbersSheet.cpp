@@ -10,6 +10,23 @@
 
 NumbersSheet::~NumbersSheet() = default;
 
+void NumbersSheet::checkStyle(std::initializer_list<QRadioButton *> group, qint64 style)
+{
+    const bool known = style >= 0 && style < qint64(group.size());
+    group.begin()[known ? style : 0]->setChecked(true);
+}
+
+qint64 NumbersSheet::checkedStyle(std::initializer_list<QRadioButton *> group)
+{
+    qint64 style = 0;
+    for (QRadioButton *button : group) {
+        if (button->isChecked())
+            return style;
+        ++style;
+    }
+    return 0;
+}
+
 void NumbersSheet::close()
 {
     endSheet();

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <initializer_list>
+
 class QAbstractAnimation;
 class QAbstractButton;
 class QRadioButton;
@@ -54,6 +56,12 @@ public:
 
 protected:
     using PageSheetBase::PageSheetBase;
+
+    // A numbering style is the place of its button in a group: checks the button of `style`, the first
+    // when the group has none for it.
+    static void checkStyle(std::initializer_list<QRadioButton *> group, qint64 style);
+    // The style of the group's checked button; 0 when none is checked.
+    static qint64 checkedStyle(std::initializer_list<QRadioButton *> group);
 };
 
 class QDialog;

@@ -102,19 +102,7 @@ void SceneNumbersDialog::show()
     radio1A1->setChecked(true);
     startingNumber->setText(QStringLiteral("1"));
     beginSheet();
-    switch (controller->sceneNumbering().numbering()) {
-    case 1:
-        radio1A2->setChecked(true);
-        break;
-    case 2:
-        radio1A3->setChecked(true);
-        break;
-    case 3:
-        radio1A4->setChecked(true);
-        break;
-    default:
-        break;
-    }
+    checkStyle({radio1A1, radio1A2, radio1A3, radio1A4}, controller->sceneNumbering().numbering());
 }
 
 QAbstractAnimation *SceneNumbersDialog::animation() const
@@ -185,14 +173,7 @@ void SceneNumbersDialog::ok()
     const bool remove = removeNumbers->isChecked();
     const bool seq1A = radio1A1->isChecked();
     if (controller->pageQueries().bookBased()) {
-        qint64 option = 0;
-        if (radio1A2->isChecked())
-            option = 1;
-        if (radio1A3->isChecked())
-            option = 2;
-        if (radio1A4->isChecked())
-            option = 3;
-        controller->sceneNumbering().setNumbering(option);
+        controller->sceneNumbering().setNumbering(checkedStyle({radio1A1, radio1A2, radio1A3, radio1A4}));
         controller->sceneNumbering().updateSectionNumbers();
     } else {
         controller->sceneNumbering().numberScenes(begin, {.fromCurrent = current, .keepExisting = keep, .remove = remove, .seq1A = seq1A});

@@ -75,49 +75,16 @@ void SectionNumbersDialog::show()
         return;
     NumbersSheetInterfaces::registerSectionNumbers();
     loadInterface(sectionNumbersInterfaceName);
-    radio1A1->setChecked(true);
     startingNumber->setText(QStringLiteral("1"));
-    switch (controller->sceneNumbering().numbering()) {
-    case 2:
-        radio1A3->setChecked(true);
-        break;
-    case 1:
-        radio1A2->setChecked(true);
-        break;
-    default:
-        break;
-    }
-    radio1B1->setChecked(true);
-    switch (controller->sceneNumbering().sectionNumbering()) {
-    case 3:
-        radio1B4->setChecked(true);
-        break;
-    case 2:
-        radio1B3->setChecked(true);
-        break;
-    case 1:
-        radio1B2->setChecked(true);
-        break;
-    default:
-        break;
-    }
+    // The fourth chapter style is hidden in a book: a document that has it shows the first.
+    checkStyle({radio1A1, radio1A2, radio1A3}, controller->sceneNumbering().numbering());
+    checkStyle({radio1B1, radio1B2, radio1B3, radio1B4}, controller->sceneNumbering().sectionNumbering());
     beginSheet();
 }
 
 qint64 SectionNumbersDialog::option() const
 {
-    qint64 chosen = 0;
-    if (radio1A3->isChecked())
-        chosen = 2;
-    else if (radio1A2->isChecked())
-        chosen = 1;
-    if (radio1B2->isChecked())
-        chosen += 10;
-    else if (radio1B3->isChecked())
-        chosen += 20;
-    else if (radio1B4->isChecked())
-        chosen += 30;
-    return chosen;
+    return checkedStyle({radio1A1, radio1A2, radio1A3}) + 10 * checkedStyle({radio1B1, radio1B2, radio1B3, radio1B4});
 }
 
 void SectionNumbersDialog::ok()

@@ -6,7 +6,6 @@
 #include "Kit/Lists/ListViewDelegate.h"
 #include "Kit/Lists/SVTableView.h"
 
-#include "Foundation/FatalError.h"
 #include "Package/PackageManager.h"
 
 #include <QPointer>
@@ -25,14 +24,6 @@ public:
     std::vector<ListViewDelegateAttribute> with() override
     {
         return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::createAndDestroy};
-    }
-
-    void reuse(ListRowView &rowView, Entity *element, int) override
-    {
-        auto *row = dynamic_cast<DefaultListViewRow<Entity> *>(&rowView);
-        if (!row)
-            fatalError(QStringLiteral("A list of the inspector was asked to reuse a row that is not one of its rows"));
-        row->reuse(element);
     }
 
     bool acceptsDoubleClick() override { return true; }

@@ -65,6 +65,15 @@ QString formatted(const char *format, double value)
     return QString::asprintf(format, value);
 }
 
+// Puts a number field's settled value back into the field, written with `format`, and its stepper, and
+// answers it.
+double settledNumber(double value, SVTextField &field, ValueStepper &stepper, const char *format)
+{
+    stepper.setValue(value);
+    field.setText(formatted(format, value));
+    return value;
+}
+
 // The listed family that stands in for a family the database does not list, spelt as the database lists
 // it (QFont keeps substitutes in lower case), or an empty string.
 QString installedSubstitute(const QString &family)
@@ -187,10 +196,7 @@ double TextController::fontSizeValue()
     if (!fontSize)
         return 11;
     const std::optional<double> typed = parsedNumber(fontSize->text());
-    const double value = typed ? std::clamp(*typed, 8.0, 30.0) : 11.0;
-    stepper->setValue(value);
-    fontSize->setText(formatted("%.1f", value));
-    return value;
+    return settledNumber(typed ? std::clamp(*typed, 8.0, 30.0) : 11.0, *fontSize, *stepper, "%.1f");
 }
 
 double TextController::spaceBeforeValue()
@@ -201,9 +207,7 @@ double TextController::spaceBeforeValue()
     double value = typed && *typed >= 0 ? std::min(*typed, 30.0) : 0.0;
     if (bookBased())
         value = std::max(value, 13.0);
-    spaceBeforeStepper->setValue(value);
-    spaceBefore->setText(formatted("%.0f", value));
-    return value;
+    return settledNumber(value, *spaceBefore, *spaceBeforeStepper, "%.0f");
 }
 
 double TextController::spaceAfterValue()
@@ -211,10 +215,7 @@ double TextController::spaceAfterValue()
     if (!spaceAfter)
         return 0;
     const std::optional<double> typed = parsedNumber(spaceAfter->text());
-    const double value = typed && *typed >= 0 ? std::min(*typed, 30.0) : 0.0;
-    spaceAfterStepper->setValue(value);
-    spaceAfter->setText(formatted("%.0f", value));
-    return value;
+    return settledNumber(typed && *typed >= 0 ? std::min(*typed, 30.0) : 0.0, *spaceAfter, *spaceAfterStepper, "%.0f");
 }
 
 // Controls and traits ----------------------------------------------------------------------------------------------

@@ -96,11 +96,6 @@ std::shared_ptr<ListRowView> WriteAttributesDelegate::view(ListView<Note> &, Not
     return WriteNotesCommon::makeRow(*this, element);
 }
 
-void WriteAttributesDelegate::reuse(ListRowView &rowView, Note *element, int)
-{
-    WriteNotesCommon::reuseRow(rowView, element);
-}
-
 std::optional<QString> WriteAttributesDelegate::emoji(Note *element)
 {
     return element ? std::optional<QString>(element->emojiFace()) : std::nullopt;

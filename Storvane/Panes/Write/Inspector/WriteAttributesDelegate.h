@@ -31,7 +31,6 @@ public:
     bool showActionsGear() override { return true; }
     std::vector<Action> actions(Note *element) override;
     std::shared_ptr<ListRowView> view(ListView<Note> &listView, Note *element, QSizeF bounds, int row) override;
-    void reuse(ListRowView &rowView, Note *element, int row) override;
     std::optional<QString> emoji(Note *element) override;
     QString labelValue(Note *element) override;
     bool acceptsDoubleClick() override { return true; }

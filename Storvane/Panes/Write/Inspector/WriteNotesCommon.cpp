@@ -14,7 +14,6 @@
 #include "Model/Revision.h"
 #include "Selection/SelectionObjects.h"
 
-#include "Foundation/FatalError.h"
 
 namespace WriteNotesCommon {
 
@@ -58,14 +57,6 @@ BoundTextView *makeDetailsText(GrowableScrollView &scroll, const QString &object
 std::shared_ptr<ListRowView> makeRow(ListViewDelegate<Note> &delegate, Note *note)
 {
     return std::make_shared<DefaultListViewRow<Note>>(delegate, note, true);
-}
-
-void reuseRow(ListRowView &row, Note *note)
-{
-    auto *noteRow = dynamic_cast<DefaultListViewRow<Note> *>(&row);
-    if (!noteRow)
-        fatalError(QStringLiteral("A list of notes was asked to reuse a row that is not a note row"));
-    noteRow->reuse(note);
 }
 
 } // namespace WriteNotesCommon

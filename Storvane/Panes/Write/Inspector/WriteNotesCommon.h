@@ -34,8 +34,7 @@ void goToNote(const Note *note, EditorController *editor, EditorViewValve *valve
 void listRevisionOf(ListView<Note> *list, EditorController *editor);
 // The text of the details: a bound text view placed in the growing scroll view, starting at its height.
 BoundTextView *makeDetailsText(GrowableScrollView &scroll, const QString &objectName);
-// The row of a note in either list, and its reuse for another note.
+// The row of a note in either list.
 std::shared_ptr<ListRowView> makeRow(ListViewDelegate<Note> &delegate, Note *note);
-void reuseRow(ListRowView &row, Note *note);
 
 } // namespace WriteNotesCommon

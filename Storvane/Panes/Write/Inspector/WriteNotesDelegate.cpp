@@ -86,11 +86,6 @@ void WriteNotesDelegate::destroy(ListView<Note> &, Note *)
         controller->storyBible().destroy(*note);
 }
 
-void WriteNotesDelegate::reuse(ListRowView &rowView, Note *element, int)
-{
-    WriteNotesCommon::reuseRow(rowView, element);
-}
-
 std::shared_ptr<ListRowView> WriteNotesDelegate::view(ListView<Note> &, Note *element, QSizeF, int)
 {
     return WriteNotesCommon::makeRow(*this, element);

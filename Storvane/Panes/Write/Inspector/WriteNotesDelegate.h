@@ -40,7 +40,6 @@ public:
     bool isSmaller(Note *element, Note *than) override;
     Note *create() override;
     void destroy(ListView<Note> &listView, Note *element) override;
-    void reuse(ListRowView &rowView, Note *element, int row) override;
     std::shared_ptr<ListRowView> view(ListView<Note> &listView, Note *element, QSizeF bounds, int row) override;
     std::optional<QColor> circleColor(Note *element) override;
     std::optional<QString> secondaryLabelValue(Note *element) override;

@@ -29,7 +29,8 @@
 
 namespace {
 
-// A delegate that lacks one of the four mandatory hooks is abstract: the compiler refuses it.
+// A delegate that lacks one of the two mandatory hooks (its selection kind and its order) is abstract:
+// the compiler refuses it.
 class WithoutOrder : public ListViewDelegate<Charakter>
 {
 public:
@@ -41,6 +42,19 @@ public:
 static_assert(std::is_abstract_v<WithoutOrder>);
 static_assert(std::is_abstract_v<ListViewDelegate<Charakter>>);
 static_assert(!std::is_abstract_v<TestCharacterDelegate>);
+
+// States only the two mandatory hooks: its rows are the standard row.
+class KindAndOrderOnly final : public ListViewDelegate<Charakter>
+{
+public:
+    explicit KindAndOrderOnly(ListDocument &document)
+        : ListViewDelegate<Charakter>(*document.controller, document.packageManager(), &document.selection)
+    {
+    }
+    SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::character; }
+    bool isSmaller(Charakter *element, Charakter *than) override { return element->fullname() < than->fullname(); }
+};
+static_assert(!std::is_abstract_v<KindAndOrderOnly>);
 
 // Every picture key the lists ask the cache to forget.
 class RecordingImageCache final : public ImageCache
@@ -117,6 +131,25 @@ private Q_SLOTS:
         QCOMPARE(names(list->rows()), sortedNames(ofRevision(all, *other)));
         auto everything = makeList(std::make_unique<TestCharacterDelegate>(document), false, QSizeF(300, 400), true);
         QCOMPARE(names(everything->rows()), sortedNames(all));
+    }
+
+    // Without a view() of its own a delegate's rows are standard rows showing their element, and reuse()
+    // binds such a row to another element.
+    void rowsAreStandardUnlessTheDelegateMakesItsOwn()
+    {
+        ListDocument document;
+        auto owned = std::make_unique<KindAndOrderOnly>(document);
+        KindAndOrderOnly &delegate = *owned;
+        ListView<Charakter> list(false, false, QSizeF(300, 400), std::move(owned));
+        const std::vector<Charakter *> rows = list.rows();
+        QVERIFY(rows.size() >= 2);
+
+        const std::shared_ptr<ListRowView> row = delegate.view(list, rows[0], QSizeF(300, 28), 0);
+        auto *standard = dynamic_cast<DefaultListViewRow<Charakter> *>(row.get());
+        QVERIFY(standard != nullptr);
+        QCOMPARE(standard->element(), rows[0]);
+        delegate.reuse(*row, rows[1], 1);
+        QCOMPARE(standard->element(), rows[1]);
     }
 
     void filtersWithTheTextAsTyped()
