@@ -41,7 +41,10 @@ struct FontHash
     }
 };
 
-// The Qt fonts of a font, made once per thread: as it is, and the same font with shaping left out.
+// The Qt fonts of a font, made once per thread: as it is, and the same font with shaping left out. The
+// unshaped one lays out only text whose every character its own face holds (see faceDrawsUnshaped), so
+// it takes no fallback fonts either: the text layout then maps characters through the face alone instead
+// of through the list of fallbacks, which places and draws the same glyphs.
 struct QFonts
 {
     QFont shaped;
@@ -60,7 +63,8 @@ const QFonts &qFontsFor(const Font &font)
     if (found == fonts.end()) {
         QFont shaped = font.toQFont();
         QFont unshaped = shaped;
-        unshaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping));
+        unshaped.setStyleStrategy(
+            QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping | QFont::NoFontMerging));
         found = fonts.emplace(font, QFonts{shaped, unshaped}).first;
     }
     last = &*found; // an unordered_map's elements stay where they are as it grows
