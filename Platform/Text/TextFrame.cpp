@@ -41,7 +41,10 @@ struct FontHash
     }
 };
 
-// The Qt fonts of a font, made once per thread: as it is, and the same font with shaping left out.
+// The Qt fonts of a font, made once per thread: as it is, and the same font with shaping left out. The
+// unshaped one lays out only text whose every character its own face holds (see faceDrawsUnshaped), so
+// it takes no fallback fonts either: the text layout then maps characters through the face alone instead
+// of through the list of fallbacks, which places and draws the same glyphs.
 struct QFonts
 {
     QFont shaped;
@@ -60,7 +63,8 @@ const QFonts &qFontsFor(const Font &font)
     if (found == fonts.end()) {
         QFont shaped = font.toQFont();
         QFont unshaped = shaped;
-        unshaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping));
+        unshaped.setStyleStrategy(
+            QFont::StyleStrategy(shaped.styleStrategy() | QFont::PreferNoShaping | QFont::NoFontMerging));
         found = fonts.emplace(font, QFonts{shaped, unshaped}).first;
     }
     last = &*found; // an unordered_map's elements stay where they are as it grows
@@ -124,21 +128,43 @@ bool faceDrawsUnshaped(const Font &font, QStringView units)
 {
     // Every unit drawnAsOneGlyphUnshaped allows lies below this one.
     constexpr char16_t checkedBelow = 0x2040;
+    // Nearly every unit of a script is printable ASCII: whether the face holds all of them is learned at
+    // once, so that such a unit costs a comparison.
+    constexpr char16_t firstAscii = 0x20;
+    constexpr char16_t pastAscii = 0x7F;
     enum Held : signed char { unknown = -1, no = 0, yes = 1 };
-    thread_local std::unordered_map<Font, std::vector<Held>, FontHash> coverages;
-    thread_local std::pair<const Font, std::vector<Held>> *last = nullptr;
+    struct Coverage
+    {
+        std::vector<Held> held = std::vector<Held>(checkedBelow, unknown);
+        Held allAscii = unknown;
+    };
+    thread_local std::unordered_map<Font, Coverage, FontHash> coverages;
+    thread_local std::pair<const Font, Coverage> *last = nullptr;
     if (!last || last->first.family != font.family || last->first.bold != font.bold
         || last->first.italic != font.italic) {
         const Font face{font.family, 0, font.bold, font.italic};
         auto found = coverages.find(face);
         if (found == coverages.end())
-            found = coverages.emplace(face, std::vector<Held>(checkedBelow, unknown)).first;
+            found = coverages.emplace(face, Coverage{}).first;
         last = &*found;
     }
-    std::vector<Held> &held = last->second;
+    Coverage &coverage = last->second;
+    std::vector<Held> &held = coverage.held;
     std::optional<QRawFont> raw;
+    if (coverage.allAscii == unknown) {
+        raw = QRawFont::fromFont(qFontFor(font));
+        coverage.allAscii = yes;
+        for (char16_t c = firstAscii; c < pastAscii; ++c) {
+            held[c] = raw->supportsCharacter(QChar(c)) ? yes : no;
+            if (held[c] == no)
+                coverage.allAscii = no;
+        }
+    }
+    const bool allAscii = coverage.allAscii == yes;
     for (const QChar unit : units) {
         const char16_t c = unit.unicode();
+        if (allAscii && c >= firstAscii && c < pastAscii)
+            continue;
         if (!drawnAsOneGlyphUnshaped(c))
             return false;
         if (c == u'\t' || c == 0x2028)
@@ -170,7 +196,13 @@ QTextOption::WrapMode wrapModeOf(LineBreakMode mode)
 // Paragraph breaks become line separators of the same length, so that positions stay those of the text.
 QString layoutString(const AttributedString &text, TextRange range)
 {
-    QString string = text.string().mid(range.location, range.length);
+    // Most stretches hold no break: their text is the string's own, shared with it when whole.
+    const QStringView units = QStringView(text.string()).mid(range.location, range.length);
+    if (std::none_of(units.begin(), units.end(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+        }))
+        return text.string().mid(range.location, range.length);
+    QString string = units.toString();
     for (qsizetype i = 0; i < string.size(); ++i) {
         const QChar c = string[i];
         if (c == u'\r' && i + 1 < string.size() && string[i + 1] == u'\n') {

@@ -119,10 +119,18 @@ AttributedString TextRenderer::preparedText(const AttributedString &text, bool d
     AttributedString prepared = defaultTextColor ? defaultColorVersion(text, *defaultTextColor) : text;
     if (m_proxy && m_proxy->showsUpperCase())
         prepared = upperCasedKeepingLength(prepared);
-    prepared = withVisibleVirtualAttributes(prepared);
+    const QColor pen = penColour(dark, defaultTextColor);
     if (dark && !defaultTextColor)
-        prepared = darkVersion(prepared);
-    return withoutPenColour(prepared, penColour(dark, defaultTextColor));
+        return withoutPenColour(darkVersion(withVisibleVirtualAttributes(prepared)), pen);
+    // Every text printed or drawn on light paper comes here: its marks shown and the pen's colour taken
+    // off in one pass over the runs, which gives what the two steps one after the other give.
+    MutableAttributedString shown(prepared);
+    shown.modifyAttributes(shown.wholeRange(), [&pen](TextAttributes &attributes) {
+        showVirtualAttributes(attributes);
+        if (attributes.foregroundColor == pen)
+            attributes.foregroundColor.reset();
+    });
+    return shown;
 }
 
 void TextRenderer::layOut(const AttributedString &text, TextRange range, const QRectF &rect)

@@ -192,10 +192,13 @@ AttributedString easyDarkVersion(const AttributedString &string)
 
 AttributedString withVisibleVirtualAttributes(const AttributedString &string)
 {
-    return modified(string, [](TextAttributes &attributes) {
-        if (attributes.custom.contains(revisionAttribute))
-            StringUtilities::setUnderline(true, attributes);
-    });
+    return modified(string, showVirtualAttributes);
+}
+
+void showVirtualAttributes(TextAttributes &attributes)
+{
+    if (attributes.custom.contains(revisionAttribute))
+        StringUtilities::setUnderline(true, attributes);
 }
 
 QString toSerializedString(const AttributedString &string)

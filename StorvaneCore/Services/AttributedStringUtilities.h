@@ -73,6 +73,8 @@ AttributedString easyDarkVersion(const AttributedString &string);
 
 // Every run with a revision mark underlined, so that the marks show.
 AttributedString withVisibleVirtualAttributes(const AttributedString &string);
+// What withVisibleVirtualAttributes does to the attributes of one run.
+void showVirtualAttributes(TextAttributes &attributes);
 
 // The RTF form, as text, and back. Custom attributes (the revision marks) are not part of it.
 QString toSerializedString(const AttributedString &string);

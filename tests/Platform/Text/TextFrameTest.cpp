@@ -595,6 +595,7 @@ TEST(TextFrameTest, LinesLaidOutWithoutShapingAreTheShapedLines)
         {"bold and italic runs", withRuns(u"MARGARET whispers (CONT'D) into the phone, then hangs up."_s, courier, bold)},
         {"an italic run", withRuns(u"She reads: the last letter he never sent her."_s, courier, italic)},
         {"tabs", inFont(u"INT.\tHOUSE\t- DAY\tand more words after the tabs"_s, courier)},
+        {"paragraph breaks", inFont(u"FADE IN:\nA line\u2029after a break\nand words that wrap past the width"_s, courier)},
         {"letter spacing", AttributedString(spaced)},
         {"a soft hyphen", inFont(u"extra\u00ADordinary ok. A long line of words."_s, courier)},
         {"combining marks", inFont(u"cafe\u0301 and e\u0300 and n\u0303o with marks that combine"_s, courier)},

@@ -8,6 +8,7 @@
 #include "Model/Page.h"
 #include "Model/Text.h"
 #include "Services/AttributedStringUtilities.h"
+#include "Services/Constants.h"
 
 #include <QImage>
 #include <QPainter>
@@ -470,6 +471,69 @@ TEST(TextRendererTest, RunsInThePensColourDrawAsWithTheirColour)
         EXPECT_FALSE(renderer.text().attributesAt(0).foregroundColor) << "the pen's colour is taken off";
         EXPECT_TRUE(renderer.text().attributesAt(text.string().indexOf(u"red")).foregroundColor);
         EXPECT_TRUE(drawn == expected) << "the drawn text differs from the text with all its colours";
+    }
+}
+
+// A revised run shows its mark as an underline, drawn as the text with the mark made visible first and its
+// colour version taken after: in the pen's colour (black on light paper, white on dark, the default
+// colour), and in its own colour where it has another.
+TEST(TextRendererTest, RevisedRunsDrawUnderlinedInTheirColour)
+{
+    TextAttributes black;
+    black.font = Font{QStringLiteral("Courier New"), 12};
+    black.foregroundColor = QColor(Qt::black);
+    TextAttributes revised = black;
+    revised.custom.insert(revisionAttribute, QStringLiteral("1"));
+    TextAttributes revisedRed = revised;
+    revisedRed.foregroundColor = QColor(Qt::red);
+    MutableAttributedString text(QStringLiteral("MARGARET (CONT'D) "), black);
+    text.append(AttributedString(QStringLiteral("rewrote these words "), revised));
+    text.append(AttributedString(QStringLiteral("and these in red "), revisedRed));
+    text.append(AttributedString(QStringLiteral("and left the rest of the line alone."), black));
+    const AttributedString visible = AttributedStringUtilities::withVisibleVirtualAttributes(text);
+
+    struct Case
+    {
+        const char *name;
+        bool dark;
+        std::optional<QColor> defaultColor;
+        QColor pen;
+        AttributedString shown;
+    };
+    const Case cases[] = {
+        {"light paper", false, std::nullopt, Qt::black, visible},
+        {"dark paper: the bars turn white with the text", true, std::nullopt, Qt::white,
+         AttributedStringUtilities::darkVersion(visible)},
+        {"a default colour", false, QColor(Qt::blue), Qt::blue,
+         AttributedStringUtilities::withVisibleVirtualAttributes(
+             AttributedStringUtilities::defaultColorVersion(text, Qt::blue))},
+    };
+    const QRectF rect(10, 10, 230, 120);
+    const qsizetype revisedAt = text.string().indexOf(u"rewrote");
+    const qsizetype redAt = text.string().indexOf(u"these in red");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage drawn(260, 140, QImage::Format_ARGB32);
+        drawn.fill(Qt::gray);
+        QImage expected = drawn;
+        TextRenderer renderer;
+        {
+            QPainter painter(&drawn);
+            renderer.simpleDraw(painter, text, rect, 1, c.dark, c.defaultColor);
+        }
+        {
+            QPainter painter(&expected);
+            painter.setPen(QPen(QBrush(c.pen), 0));
+            TextFrame(c.shown, c.shown.wholeRange(), rect.size()).draw(painter, rect.topLeft());
+        }
+        const TextAttributes shownRevised = renderer.text().attributesAt(revisedAt);
+        EXPECT_EQ(shownRevised.underlineStyle, UnderlineStyle::Single);
+        EXPECT_FALSE(shownRevised.foregroundColor) << "the pen's colour is taken off";
+        const TextAttributes shownRed = renderer.text().attributesAt(redAt);
+        EXPECT_EQ(shownRed.underlineStyle, UnderlineStyle::Single);
+        EXPECT_EQ(shownRed.foregroundColor, c.shown.attributesAt(redAt).foregroundColor);
+        EXPECT_FALSE(renderer.text().attributesAt(0).underlineStyle) << "an unrevised run has no bar";
+        EXPECT_TRUE(drawn == expected) << "the drawn text differs from the text with its marks made visible";
     }
 }
 
