@@ -191,6 +191,12 @@ EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::uuidForm()
     return *this;
 }
 
+EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::rarelySet()
+{
+    m_entity.m_attributes[m_index].rarelySet = true;
+    return *this;
+}
+
 EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::transformer(const QString &name)
 {
     AttributeDeclaration &attribute = m_entity.m_attributes[m_index];

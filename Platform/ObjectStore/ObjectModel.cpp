@@ -87,6 +87,9 @@ namespace {
 // An object's attribute storage starts with one bit per attribute that says whether it is set.
 constexpr std::size_t attributeSetBitsBytes = sizeof(quint64);
 constexpr std::size_t maximumAttributes = 64;
+// The address of an object's rare part, where its entity has one.
+constexpr std::size_t rarePartPointerBytes = sizeof(std::byte *);
+static_assert(rarePartPointerBytes % alignof(QVariant) == 0);
 
 // The bytes an attribute's value takes in an object's storage: its type's size, rounded up so that the
 // next value is aligned for any of the types.
@@ -158,6 +161,9 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         const std::size_t inheritedRelationships = super ? super->m_relationships.size() : 0;
         entity.m_attributeStorageBytes = super ? super->m_attributeStorageBytes : attributeSetBitsBytes;
         if (super) {
+            entity.m_rareAttributes = super->m_rareAttributes;
+            entity.m_rarePartBytes = super->m_rarePartBytes;
+            entity.m_rarePartPointerOffset = super->m_rarePartPointerOffset;
             entity.m_attributes = super->m_attributes;
             entity.m_defaultedAttributes = super->m_defaultedAttributes;
             entity.m_relationships = super->m_relationships;
@@ -177,9 +183,25 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
                 modelFault(name, QStringLiteral("%1.%2 names no transformer").arg(entity.m_name, a.name));
             auto description = std::make_unique<AttributeDescription>(a.name, &entity, a.optional, a.type,
                                                                       defaultValue, a.transformer, int(i));
-            description->m_storageOffset = entity.m_attributeStorageBytes;
             description->m_uuidForm = a.uuidForm;
-            entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm);
+            description->m_rarelySet = a.rarelySet;
+            if (a.rarelySet) {
+                if (a.type == AttributeType::Transformable || a.uuidForm)
+                    modelFault(name, QStringLiteral("%1.%2 cannot be rarely set: it is transformable or in UUID form")
+                                         .arg(entity.m_name, a.name));
+                // The part's address comes first, where the first entity with such an attribute puts it;
+                // its sub-entities add theirs to the same part.
+                if (!entity.m_rarePartPointerOffset) {
+                    entity.m_rarePartPointerOffset = entity.m_attributeStorageBytes;
+                    entity.m_attributeStorageBytes += rarePartPointerBytes;
+                }
+                description->m_storageOffset = entity.m_rarePartBytes;
+                entity.m_rarePartBytes += attributeStorageSize(a.type, a.uuidForm);
+                entity.m_rareAttributes.push_back(description.get());
+            } else {
+                description->m_storageOffset = entity.m_attributeStorageBytes;
+                entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm);
+            }
             entity.m_attributes.push_back(description.get());
             if (defaultValue.isValid())
                 entity.m_defaultedAttributes.push_back(description.get());

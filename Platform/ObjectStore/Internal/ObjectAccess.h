@@ -52,6 +52,8 @@ struct ManagedObjectAccess
     // the graph's own writes. The value is of the attribute's type (normalizedAttributeValue), or
     // invalid for nil.
     static void setValue(ManagedObject &object, int slot, QVariant &&value);
+    // Whether the object holds a rare part now (EntityBuilder::AttributeOptions::rarelySet).
+    static bool hasRarePart(const ManagedObject &object);
     static ToOneLink toOne(ManagedObject &object, int slot)
     {
         const int position = object.m_entity->toOnePositionIndex(slot);
