@@ -29,13 +29,15 @@ static void describeBaseItem(EntityBuilder &entity)
     entity.setAbstract();
     entity.attribute("sharedId", AttributeType::String).uuidForm();
     entity.attribute("templateItem", AttributeType::String);
-    entity.attribute("alignment", AttributeType::Integer64).required().defaultValue(qint64(0));
-    entity.attribute("spacing", AttributeType::Integer64).required().defaultValue(qint64(0));
+    // Nearly every item of a screenplay leaves these at zero (an import of a long one makes hundreds of
+    // thousands of items); the indents and space before are set on most, and stay in the item's block.
+    entity.attribute("alignment", AttributeType::Integer64).required().defaultValue(qint64(0)).rarelySet();
+    entity.attribute("spacing", AttributeType::Integer64).required().defaultValue(qint64(0)).rarelySet();
     entity.attribute("left", AttributeType::Double).required().defaultValue(0.0);
     entity.attribute("right", AttributeType::Double).required().defaultValue(0.0);
     entity.attribute("spaceBefore", AttributeType::Double).required().defaultValue(0.0);
-    entity.attribute("spaceAfter", AttributeType::Double).required().defaultValue(0.0);
-    entity.attribute("omitted", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("spaceAfter", AttributeType::Double).required().defaultValue(0.0).rarelySet();
+    entity.attribute("omitted", AttributeType::Boolean).required().defaultValue(false).rarelySet();
     entity.toOne("parent", "BaseItem", "children");
     entity.toMany("children", "BaseItem", "parent");
     entity.toOne("firstChild", "BaseItem", "firstChildParent");

@@ -23,8 +23,8 @@
 
 static void describeScene(EntityBuilder &entity)
 {
-    entity.attribute("locationArc", AttributeType::String);
-    entity.attribute("showCastList", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("locationArc", AttributeType::String).rarelySet();
+    entity.attribute("showCastList", AttributeType::Boolean).required().defaultValue(false).rarelySet();
     entity.toOne("location", "Location", "scenes");
     entity.toMany("nonSpeaking", "Charakter", "nonSpeakingInScene");
     entity.toMany("arcbeats", "ArcBeat", "scene");
