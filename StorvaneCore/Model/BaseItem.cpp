@@ -198,8 +198,29 @@ std::vector<Location *> BaseItem::bookLocationsAsArray() const
 
 void BaseItem::willTurnIntoFault()
 {
-    m_highlightRanges.clear();
-    m_starredInPage.clear();
+    m_marks.reset();
+}
+
+void BaseItem::setHighlightRanges(const QSet<TextRange> &ranges)
+{
+    if (!m_marks)
+        m_marks = std::make_unique<Marks>();
+    m_marks->highlightRanges = ranges;
+    dropMarksWhenEmpty();
+}
+
+void BaseItem::setStarredInPage(const QSet<Page *> &pages)
+{
+    if (!m_marks)
+        m_marks = std::make_unique<Marks>();
+    m_marks->starredInPage = pages;
+    dropMarksWhenEmpty();
+}
+
+void BaseItem::dropMarksWhenEmpty()
+{
+    if (m_marks->highlightRanges.isEmpty() && m_marks->starredInPage.isEmpty())
+        m_marks.reset();
 }
 
 std::vector<Note *> BaseItem::notesOfType(qint64 type) const
