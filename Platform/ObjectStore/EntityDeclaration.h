@@ -38,6 +38,7 @@ struct RelationshipDeclaration
     bool toMany = false;
     bool optional = true;
     int slot = -1; // in the to-one or the to-many sequence
+    bool rarelySet = false; // to-many only: EntityBuilder::RelationshipOptions::rarelySet()
 };
 
 class EntityBuilder;
@@ -134,6 +135,11 @@ public:
     {
     public:
         RelationshipOptions &required();
+        // A to-many relationship that nearly every object leaves empty: its set lies in the object's
+        // rare part (AttributeOptions::rarelySet), which the first member makes. It must come after
+        // every to-many relationship of the entity and its parents that is not rarely set. Not for a
+        // to-one relationship.
+        RelationshipOptions &rarelySet();
 
     private:
         friend class EntityBuilder;

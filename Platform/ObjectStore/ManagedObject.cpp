@@ -35,7 +35,7 @@ struct StorageLayout
         : values(entity.attributeStorageBytes())
         , toOne(std::size_t(entity.toOneCount()))
         , positions(std::size_t(entity.toOnePositionCount()))
-        , toMany(std::size_t(entity.toManyCount()))
+        , toMany(std::size_t(entity.blockToManyCount()))
     {
     }
     std::size_t toManyOffset() const
@@ -135,11 +135,23 @@ const std::byte *valuePlace(const std::byte *storage, const EntityDescription &e
     return rarePart(storage, entity);
 }
 
+ObjectSetStorage *&rareSet(std::byte *part, const RelationshipDescription &relationship)
+{
+    return *std::launder(reinterpret_cast<ObjectSetStorage **>(part + relationship.rarePartOffset()));
+}
+
+ObjectSetStorage *rareSet(const std::byte *part, const RelationshipDescription &relationship)
+{
+    return *std::launder(reinterpret_cast<ObjectSetStorage *const *>(part + relationship.rarePartOffset()));
+}
+
 std::byte *makeRarePart(const EntityDescription &entity)
 {
     auto *part = static_cast<std::byte *>(::operator new(entity.rarePartBytes()));
     for (const AttributeDescription *attribute : entity.rareAttributes())
         constructValue(part, *attribute);
+    for (const RelationshipDescription *relationship : entity.rareToManyRelationships())
+        new (part + relationship->rarePartOffset()) ObjectSetStorage *(nullptr);
     return part;
 }
 
@@ -147,6 +159,8 @@ void freeRarePart(std::byte *part, const EntityDescription &entity)
 {
     for (const AttributeDescription *attribute : entity.rareAttributes())
         destroyValue(part, *attribute);
+    for (const RelationshipDescription *relationship : entity.rareToManyRelationships())
+        delete rareSet(part, *relationship);
     ::operator delete(part);
 }
 
@@ -175,8 +189,13 @@ bool holdsZero(AttributeType type, const QVariant &value)
     return false;
 }
 
+// Whether the part holds nothing: zeros only, and no set made (a set once made stays, emptied or not,
+// for the views that may look at it).
 bool rarePartIsZero(const std::byte *part, const EntityDescription &entity)
 {
+    for (const RelationshipDescription *relationship : entity.rareToManyRelationships())
+        if (rareSet(part, *relationship))
+            return false;
     for (const AttributeDescription *attribute : entity.rareAttributes()) {
         bool zero = false;
         switch (attribute->type()) {
@@ -510,6 +529,23 @@ QString ManagedObject::uuidFormString(int slot) const
 QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)
 {
     return readValue(object.attributeValues(), *object.m_entity, *object.m_entity->attributes()[std::size_t(slot)]);
+}
+
+ObjectSetStorage *&ManagedObjectAccess::toManyPlace(ManagedObject &object, int slot)
+{
+    const EntityDescription &entity = *object.m_entity;
+    if (slot < entity.blockToManyCount())
+        return object.toManySets()[slot];
+    std::byte *&part = rarePart(object.attributeValues(), entity);
+    if (!part)
+        part = makeRarePart(entity);
+    return rareSet(part, entity.toManyRelationship(slot));
+}
+
+ObjectSetStorage *ManagedObject::rareToManyStorage(int slot) const
+{
+    const std::byte *part = rarePart(attributeValues(), *m_entity);
+    return part ? rareSet(part, m_entity->toManyRelationship(slot)) : nullptr;
 }
 
 bool ManagedObjectAccess::hasRarePart(const ManagedObject &object)

@@ -168,7 +168,7 @@ protected:
     {
         if (m_unloaded)
             loadToMany(slot);
-        return ObjectSetView<T>(toManySets()[slot], this, inverseToOneSlot(slot));
+        return ObjectSetView<T>(toManyStorage(slot), this, inverseToOneSlot(slot));
     }
     void addToManyValue(int slot, ManagedObject *value);
     void removeToManyValue(int slot, ManagedObject *value);
@@ -215,6 +215,16 @@ private:
     {
         return reinterpret_cast<ObjectStoreInternal::ObjectSetStorage **>(storageAt(m_toManyOffset));
     }
+    // The set of a to-many slot: in the block below its count of sets there, else in the rare part
+    // (null while the object has none).
+    ObjectStoreInternal::ObjectSetStorage *toManyStorage(int slot) const
+    {
+        constexpr std::size_t setBytes = sizeof(ObjectStoreInternal::ObjectSetStorage *);
+        if (std::size_t(slot) < std::size_t(m_valuesOffset - m_toManyOffset) / setBytes)
+            return toManySets()[slot];
+        return rareToManyStorage(slot);
+    }
+    ObjectStoreInternal::ObjectSetStorage *rareToManyStorage(int slot) const;
     // The attribute storage (EntityDescription::attributeStorageBytes): the set bits, then the values.
     std::byte *attributeValues() const { return storageAt(m_valuesOffset); }
 

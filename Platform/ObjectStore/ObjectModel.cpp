@@ -3,6 +3,7 @@
 #include "Foundation/FatalError.h"
 #include "ObjectStore/EntityDeclaration.h"
 #include "ObjectStore/Internal/UuidFormValue.h"
+#include "ObjectStore/ObjectSet.h"
 
 #include <QDateTime>
 
@@ -147,6 +148,15 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         const_cast<EntityDescription *>(superentity)->m_subentities.push_back(entity.get());
     }
 
+    // The rare part's address comes first, where the first entity with a rarely set property puts it;
+    // its sub-entities add theirs to the same part.
+    const auto addRarePartPointer = [](EntityDescription &entity) {
+        if (entity.m_rarePartPointerOffset)
+            return;
+        entity.m_rarePartPointerOffset = entity.m_attributeStorageBytes;
+        entity.m_attributeStorageBytes += rarePartPointerBytes;
+    };
+
     // Properties, parents before children so that inherited descriptions are shared.
     std::vector<bool> built(m_entities.size(), false);
     std::function<void(EntityDescription &)> build = [&](EntityDescription &entity) {
@@ -162,6 +172,8 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         entity.m_attributeStorageBytes = super ? super->m_attributeStorageBytes : attributeSetBitsBytes;
         if (super) {
             entity.m_rareAttributes = super->m_rareAttributes;
+            entity.m_rareToMany = super->m_rareToMany;
+            entity.m_blockToManyCount = super->m_blockToManyCount;
             entity.m_rarePartBytes = super->m_rarePartBytes;
             entity.m_rarePartPointerOffset = super->m_rarePartPointerOffset;
             entity.m_attributes = super->m_attributes;
@@ -189,12 +201,7 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
                 if (a.type == AttributeType::Transformable || a.uuidForm)
                     modelFault(name, QStringLiteral("%1.%2 cannot be rarely set: it is transformable or in UUID form")
                                          .arg(entity.m_name, a.name));
-                // The part's address comes first, where the first entity with such an attribute puts it;
-                // its sub-entities add theirs to the same part.
-                if (!entity.m_rarePartPointerOffset) {
-                    entity.m_rarePartPointerOffset = entity.m_attributeStorageBytes;
-                    entity.m_attributeStorageBytes += rarePartPointerBytes;
-                }
+                addRarePartPointer(entity);
                 description->m_storageOffset = entity.m_rarePartBytes;
                 entity.m_rarePartBytes += attributeStorageSize(a.type, a.uuidForm);
                 entity.m_rareAttributes.push_back(description.get());
@@ -214,6 +221,18 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             const RelationshipDeclaration &r = declaration.relationships()[i];
             auto description =
                 std::make_unique<RelationshipDescription>(r.name, &entity, r.optional, r.toMany, r.slot);
+            if (r.toMany && r.rarelySet) {
+                addRarePartPointer(entity);
+                description->m_rarelySet = true;
+                description->m_rarePartOffset = entity.m_rarePartBytes;
+                entity.m_rarePartBytes += sizeof(ObjectStoreInternal::ObjectSetStorage *);
+                entity.m_rareToMany.push_back(description.get());
+            } else if (r.toMany) {
+                if (!entity.m_rareToMany.empty())
+                    modelFault(name, QStringLiteral("%1.%2 follows a rarely set to-many relationship without being one")
+                                         .arg(entity.m_name, r.name));
+                ++entity.m_blockToManyCount;
+            }
             entity.m_relationships.push_back(description.get());
             entity.m_properties.insert(r.name, description.get());
             m_properties.push_back(std::move(description));

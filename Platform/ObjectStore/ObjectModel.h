@@ -88,10 +88,16 @@ public:
     // Which side keeps the link in the store: the to-one side of a one-to-many pair, and one chosen side
     // of a one-to-one or many-to-many pair.
     bool isStoredSide() const { return m_storedSide; }
+    // A to-many relationship whose set lies in the object's rare part (EntityBuilder::
+    // RelationshipOptions::rarelySet), at rarePartOffset() bytes from its start.
+    bool isRarelySet() const { return m_rarelySet; }
+    std::size_t rarePartOffset() const { return m_rarePartOffset; }
 
 private:
     friend class ObjectModel;
     bool m_toMany;
+    bool m_rarelySet = false;
+    std::size_t m_rarePartOffset = 0;
     int m_slot;
     const EntityDescription *m_destination = nullptr;
     const RelationshipDescription *m_inverse = nullptr;
@@ -125,9 +131,13 @@ public:
     // value in the attribute's own type (a variant only for a transformable one).
     std::size_t attributeStorageBytes() const { return m_attributeStorageBytes; }
     // The rarely set attributes, in the order of attributes(), whose values an object keeps in a part
-    // of its own (rarePartBytes() long), made on the first value other than the type's zero; its
-    // address lies in the attribute storage at rarePartPointerOffset(). No part: both are 0.
+    // of its own (rarePartBytes() long), made on the first value other than the type's zero or the
+    // first member of a rarely set to-many relationship (rareToManyRelationships(), whose sets lie there
+    // too); its address lies in the attribute storage at rarePartPointerOffset(). No part: both are 0.
     const std::vector<const AttributeDescription *> &rareAttributes() const { return m_rareAttributes; }
+    const std::vector<const RelationshipDescription *> &rareToManyRelationships() const { return m_rareToMany; }
+    // The to-many sets in the object's block: the slots below this count (the rarely set ones follow).
+    int blockToManyCount() const { return m_blockToManyCount; }
     std::size_t rarePartBytes() const { return m_rarePartBytes; }
     std::size_t rarePartPointerOffset() const { return m_rarePartPointerOffset; }
     int toOneCount() const { return int(m_toOneBySlot.size()); }
@@ -163,6 +173,8 @@ private:
     int m_toOnePositionCount = 0;
     std::size_t m_attributeStorageBytes = 0;
     std::vector<const AttributeDescription *> m_rareAttributes;
+    std::vector<const RelationshipDescription *> m_rareToMany;
+    int m_blockToManyCount = 0;
     std::size_t m_rarePartBytes = 0;
     std::size_t m_rarePartPointerOffset = 0;
 };

@@ -17,7 +17,7 @@ namespace {
 // The object's to-many set in the slot, made on first use.
 ObjectSetStorage &setFor(ManagedObject &object, int slot)
 {
-    ObjectSetStorage *&set = Access::toMany(object, slot);
+    ObjectSetStorage *&set = Access::toManyPlace(object, slot);
     if (!set)
         set = new ObjectSetStorage;
     return *set;

@@ -1,7 +1,8 @@
 // Rarely set attributes keep their values out of the object's block, in a part made on the first value
-// other than the type's zero and let go once every such value is zero again. Whether an object holds
-// that part must never show: every read, write, undo, save, fault and fetch answers as for any other
-// attribute, and nil stays apart from a set zero.
+// other than the type's zero and let go once every such value is zero again; a rarely set to-many
+// relationship keeps its set there too, made with its first member. Whether an object holds that part
+// must never show: every read, write, undo, save, fault and fetch answers as for any other property,
+// and nil stays apart from a set zero.
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "ObjectStore/Internal/ObjectAccess.h"
@@ -21,8 +22,11 @@ using ObjectStoreInternal::ManagedObjectAccess;
 
 namespace {
 
+class RareNote;
+
 // A paragraph with rarely set attributes of every type that may be one, between attributes kept in the
-// block; a heading adds rarely set attributes of its own to the same part.
+// block, and a rarely set to-many relationship after one kept in the block; a heading adds rarely set
+// attributes of its own to the same part.
 class RareParagraph : public ManagedObject
 {
     STORVANE_ENTITY(RareParagraph, ManagedObject)
@@ -36,6 +40,17 @@ public:
     STORVANE_ATTRIBUTE(QString, mark, setMark)
     STORVANE_ATTRIBUTE(QDateTime, stamp, setStamp)
     STORVANE_ATTRIBUTE(QByteArray, data, setData)
+    STORVANE_TO_MANY(RareNote, lines, addToLines, removeFromLines)
+    STORVANE_TO_MANY(RareNote, notes, addToNotes, removeFromNotes)
+};
+
+class RareNote : public ManagedObject
+{
+    STORVANE_ENTITY(RareNote, ManagedObject)
+public:
+    STORVANE_ATTRIBUTE(QString, name, setName)
+    STORVANE_TO_ONE(RareParagraph, owner, setOwner)
+    STORVANE_TO_ONE(RareParagraph, paragraph, setParagraph)
 };
 
 class RareHeading : public RareParagraph
@@ -57,6 +72,15 @@ void describeRareParagraph(EntityBuilder &entity)
     entity.attribute("mark", AttributeType::String).rarelySet();
     entity.attribute("stamp", AttributeType::Date).rarelySet();
     entity.attribute("data", AttributeType::Binary).rarelySet();
+    entity.toMany("lines", "RareNote", "owner");
+    entity.toMany("notes", "RareNote", "paragraph").rarelySet();
+}
+
+void describeRareNote(EntityBuilder &entity)
+{
+    entity.attribute("name", AttributeType::String);
+    entity.toOne("owner", "RareParagraph", "lines");
+    entity.toOne("paragraph", "RareParagraph", "notes");
 }
 
 void describeRareHeading(EntityBuilder &entity)
@@ -69,6 +93,7 @@ void describeRareHeading(EntityBuilder &entity)
 
 STORVANE_DEFINE_ENTITY(RareParagraph, "RareParagraph", describeRareParagraph)
 STORVANE_DEFINE_ENTITY(RareHeading, "RareHeading", describeRareHeading)
+STORVANE_DEFINE_ENTITY(RareNote, "RareNote", describeRareNote)
 
 namespace {
 
@@ -76,7 +101,8 @@ std::shared_ptr<const ObjectModel> rareModel()
 {
     return std::make_shared<const ObjectModel>(
         QStringLiteral("RarelySetTest"), 1,
-        std::vector<const EntityDeclaration *>{&RareParagraph::staticDeclaration(), &RareHeading::staticDeclaration()});
+        std::vector<const EntityDeclaration *>{&RareParagraph::staticDeclaration(), &RareHeading::staticDeclaration(),
+                                               &RareNote::staticDeclaration()});
 }
 
 struct RareValueCase
@@ -406,4 +432,114 @@ TEST_F(RarelySetAttributeTest, ATransformableOrUuidFormAttributeCannotBeRarelySe
     for (const EntityDeclaration *declaration : {&transformable, &uuid})
         EXPECT_THROW(ObjectModel(QStringLiteral("Refused"), 1, {declaration}), FatalErrorThrown)
             << declaration->name().toStdString();
+}
+
+TEST_F(RarelySetAttributeTest, ARarelySetRelationshipKeepsItsMembersBesideTheValues)
+{
+    ObjectContext context(model);
+    context.setUndoManager(&undo);
+    RareHeading *heading = nullptr;
+    RareNote *first = nullptr;
+    RareNote *second = nullptr;
+    RareNote *line = nullptr;
+    edit(context, [&] {
+        heading = context.insert<RareHeading>();
+        first = context.insert<RareNote>();
+        second = context.insert<RareNote>();
+        line = context.insert<RareNote>();
+        heading->addToLines(line);
+    });
+    EXPECT_FALSE(ManagedObjectAccess::hasRarePart(*heading)) << "a set kept in the block";
+    EXPECT_TRUE(heading->notes().isEmpty());
+
+    edit(context, [&] {
+        heading->addToNotes(first);
+        second->setParagraph(heading);
+    });
+    EXPECT_TRUE(ManagedObjectAccess::hasRarePart(*heading));
+    EXPECT_EQ(heading->notes().size(), 2u);
+    EXPECT_TRUE(heading->notes().contains(first));
+    EXPECT_TRUE(heading->notes().contains(second));
+    EXPECT_EQ(first->paragraph(), heading);
+    EXPECT_EQ(heading->lines().toVector(), std::vector<RareNote *>{line});
+
+    // Values come and go in the same part without touching the members.
+    edit(context, [&] { heading->setLevel(3); });
+    edit(context, [&] { heading->setLevel(0); });
+    EXPECT_TRUE(ManagedObjectAccess::hasRarePart(*heading)) << "the set still lies there";
+    EXPECT_EQ(heading->notes().size(), 2u);
+
+    undo.undo();
+    undo.undo();
+    undo.undo();
+    EXPECT_TRUE(heading->notes().isEmpty());
+    EXPECT_EQ(first->paragraph(), nullptr);
+    EXPECT_EQ(second->paragraph(), nullptr);
+    undo.redo();
+    EXPECT_EQ(heading->notes().size(), 2u);
+    EXPECT_EQ(second->paragraph(), heading);
+    EXPECT_EQ(failureMessage(context.validate()), QString());
+
+    edit(context, [&] { heading->deleteFromContext(); });
+    EXPECT_EQ(first->paragraph(), nullptr);
+    EXPECT_EQ(line->owner(), nullptr);
+    EXPECT_EQ(failureMessage(context.validate()), QString());
+}
+
+TEST_F(RarelySetAttributeTest, ARarelySetRelationshipIsSavedAndReadBackWhole)
+{
+    {
+        auto context = open();
+        ASSERT_TRUE(context);
+        RareParagraph *with = context->insert<RareParagraph>();
+        with->setName(QStringLiteral("with"));
+        RareParagraph *without = context->insert<RareParagraph>();
+        without->setName(QStringLiteral("without"));
+        for (const char *name : {"a", "b", "c"}) {
+            RareNote *note = context->insert<RareNote>();
+            note->setName(QString::fromLatin1(name));
+            note->setParagraph(with);
+            note->setOwner(without);
+        }
+        ASSERT_EQ(failureMessage(context->save()), QString());
+    }
+    for (const auto loading : {StoreOpenOptions::Loading::Everything, StoreOpenOptions::Loading::OnDemand}) {
+        SCOPED_TRACE(loading == StoreOpenOptions::Loading::Everything ? "everything" : "on demand");
+        auto context = open(loading);
+        ASSERT_TRUE(context);
+        for (RareParagraph *paragraph : context->fetch(RareParagraph::fetchRequest())) {
+            const bool with = paragraph->name() == QStringLiteral("with");
+            QStringList names;
+            for (const RareNote *note : paragraph->notes())
+                names << note->name();
+            names.sort();
+            EXPECT_EQ(names.join(QLatin1Char(',')), with ? QStringLiteral("a,b,c") : QString());
+            EXPECT_EQ(paragraph->lines().size(), with ? 0u : 3u);
+            EXPECT_EQ(ManagedObjectAccess::hasRarePart(*paragraph), with);
+        }
+        FetchRequest request(QStringLiteral("RareNote"));
+        request.setPredicate(Predicate(QStringLiteral("paragraph.name == %@"), {QStringLiteral("with")}));
+        EXPECT_EQ(context->count(request), 3u);
+        EXPECT_EQ(failureMessage(context->validate()), QString());
+    }
+}
+
+TEST_F(RarelySetAttributeTest, OnlyAToManyRelationshipAfterTheBlockOnesCanBeRarelySet)
+{
+    const auto toOne = [](EntityBuilder &entity) {
+        entity.setAbstract();
+        entity.toOne("other", "RareToOne", "others").rarelySet();
+    };
+    EXPECT_THROW(EntityDeclaration(QStringLiteral("RareToOne"), nullptr, nullptr, sizeof(ManagedObject), toOne),
+                 FatalErrorThrown);
+
+    static EntityDeclaration order(QStringLiteral("RareOrder"), nullptr, nullptr, sizeof(ManagedObject),
+                                   [](EntityBuilder &entity) {
+                                       entity.setAbstract();
+                                       entity.toMany("rare", "RareOrder", "rareOwner").rarelySet();
+                                       entity.toMany("plain", "RareOrder", "plainOwner");
+                                       entity.toOne("rareOwner", "RareOrder", "rare");
+                                       entity.toOne("plainOwner", "RareOrder", "plain");
+                                   });
+    EXPECT_THROW(ObjectModel(QStringLiteral("Refused"), 1, {&order}), FatalErrorThrown);
 }
