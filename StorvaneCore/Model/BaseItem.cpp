@@ -45,11 +45,12 @@ static void describeBaseItem(EntityBuilder &entity)
     entity.toOne("next", "BaseItem", "previous");
     entity.toOne("previous", "BaseItem", "next");
     entity.toOne("text", "Text", "parent");
-    entity.toMany("notes", "Note", "item");
+    // Notes and the planning objects of books are on few items; the sets follow children's.
+    entity.toMany("notes", "Note", "item").rarelySet();
     entity.toOne("lockInfo", "LockInfo", "item");
-    entity.toMany("bookCharacters", "Charakter", "baseItem");
-    entity.toMany("bookProps", "Props", "baseItem");
-    entity.toMany("bookLocations", "Location", "baseItem");
+    entity.toMany("bookCharacters", "Charakter", "baseItem").rarelySet();
+    entity.toMany("bookProps", "Props", "baseItem").rarelySet();
+    entity.toMany("bookLocations", "Location", "baseItem").rarelySet();
 }
 STORVANE_DEFINE_ENTITY(BaseItem, "BaseItem", describeBaseItem)
 STORVANE_REGISTER_ENTITY(documentModelName, BaseItem)
