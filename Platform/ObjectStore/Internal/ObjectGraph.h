@@ -179,8 +179,10 @@ private:
     ObjectContext &m_context;
     ChangeTracker m_tracker;
     UndoManager *m_undoManager = nullptr;
-    std::vector<std::unique_ptr<ManagedObject>> m_objects;
-    std::vector<std::vector<ManagedObject *>> m_live; // by entity index
+    // Every object, owned by the graph until it goes: the live ones by entity index, each at its
+    // registry position, and the deleted ones (kept for undo), each at its registry position there.
+    std::vector<std::vector<ManagedObject *>> m_live;
+    std::vector<ManagedObject *> m_deleted;
     qint64 m_nextId = 1;
     FaultSource *m_source = nullptr;
     // Every object, when loading on demand. A QHash keeps its entries in arrays, where a node-based map
