@@ -55,6 +55,15 @@ ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
     return object.release();
 }
 
+void ObjectGraph::forgetTouches()
+{
+    for (const std::vector<ManagedObject *> &live : m_live)
+        for (ManagedObject *object : live)
+            Access::state(*object) &= ~Touched;
+    for (ManagedObject *object : m_deleted)
+        Access::state(*object) &= ~Touched;
+}
+
 const std::vector<ManagedObject *> &ObjectGraph::liveObjects(const EntityDescription &entity) const
 {
     return m_live[std::size_t(entity.index())];

@@ -144,6 +144,11 @@ public:
     // registry positions are right, and no live object links to a deleted one.
     Result<void, Failure> validate() const;
 
+    // Clears every object's Touched flag (ChangeTracker): all is as stored, and no undo action names
+    // an object. A visit of every object: a list of the touched ones took 8 bytes of every object an
+    // import makes, and this runs only after a save that leaves nothing to undo.
+    void forgetTouches();
+
     // The live (not deleted) objects of a concrete entity.
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;
 
