@@ -290,26 +290,27 @@ void writeInPlace(std::byte *place, const AttributeDescription &attribute, QVari
 void writeValue(std::byte *storage, const EntityDescription &entity, const AttributeDescription &attribute,
                 QVariant &&value)
 {
+    std::byte *place = storage;
+    bool zero = false;
+    if (attribute.isRarelySet()) {
+        // The part is made before the set bit changes, so that a failure leaves the value as it was.
+        std::byte *&part = rarePart(storage, entity);
+        zero = holdsZero(attribute.type(), value);
+        if (!part && !zero)
+            part = makeRarePart(entity);
+        place = part;
+    }
     const quint64 bit = quint64(1) << attribute.slot();
     if (value.isValid())
         setBits(storage) |= bit;
     else
         setBits(storage) &= ~bit;
-    if (!attribute.isRarelySet()) {
-        writeInPlace(storage, attribute, std::move(value));
-        return;
-    }
-    std::byte *&part = rarePart(storage, entity);
-    const bool zero = holdsZero(attribute.type(), value);
-    if (!part) {
-        if (zero)
-            return;
-        part = makeRarePart(entity);
-    }
-    writeInPlace(part, attribute, std::move(value));
-    if (zero && rarePartIsZero(part, entity)) {
-        freeRarePart(part, entity);
-        part = nullptr;
+    if (!place)
+        return; // a zero, and no part to hold it
+    writeInPlace(place, attribute, std::move(value));
+    if (zero && rarePartIsZero(place, entity)) {
+        freeRarePart(place, entity);
+        rarePart(storage, entity) = nullptr;
     }
 }
 
