@@ -37,13 +37,13 @@ static void describeBaseItem(EntityBuilder &e)
     e.setAbstract();
     e.attribute("sharedId", AttributeType::String).uuidForm();
     e.attribute("templateItem", AttributeType::String);
-    e.attribute("alignment", AttributeType::Integer64).defaultValue(0);
-    e.attribute("spacing", AttributeType::Integer64).defaultValue(0);
+    e.attribute("alignment", AttributeType::Integer64).defaultValue(0).rarelySet();
+    e.attribute("spacing", AttributeType::Integer64).defaultValue(0).rarelySet();
     e.attribute("left", AttributeType::Double).defaultValue(0);
     e.attribute("right", AttributeType::Double).defaultValue(0);
     e.attribute("spaceBefore", AttributeType::Double).defaultValue(0);
-    e.attribute("spaceAfter", AttributeType::Double).defaultValue(0);
-    e.attribute("omitted", AttributeType::Boolean).defaultValue(false);
+    e.attribute("spaceAfter", AttributeType::Double).defaultValue(0).rarelySet();
+    e.attribute("omitted", AttributeType::Boolean).defaultValue(false).rarelySet();
     e.toOne("parent", "BaseItem", "children");
     e.toMany("children", "BaseItem", "parent");
     e.toOne("firstChild", "BaseItem", "firstChildParent");

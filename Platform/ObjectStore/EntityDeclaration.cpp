@@ -151,7 +151,7 @@ EntityBuilder::RelationshipOptions EntityBuilder::toOne(const QString &name, con
 {
     checkNewName(name);
     m_entity.m_relationships.push_back(
-        RelationshipDeclaration{name, destination, inverse, false, true, m_entity.m_toOneCount++});
+        RelationshipDeclaration{name, destination, inverse, false, true, m_entity.m_toOneCount++, false});
     return RelationshipOptions(m_entity, m_entity.m_relationships.size() - 1);
 }
 
@@ -160,7 +160,7 @@ EntityBuilder::RelationshipOptions EntityBuilder::toMany(const QString &name, co
 {
     checkNewName(name);
     m_entity.m_relationships.push_back(
-        RelationshipDeclaration{name, destination, inverse, true, true, m_entity.m_toManyCount++});
+        RelationshipDeclaration{name, destination, inverse, true, true, m_entity.m_toManyCount++, false});
     return RelationshipOptions(m_entity, m_entity.m_relationships.size() - 1);
 }
 
@@ -191,6 +191,12 @@ EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::uuidForm()
     return *this;
 }
 
+EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::rarelySet()
+{
+    m_entity.m_attributes[m_index].rarelySet = true;
+    return *this;
+}
+
 EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::transformer(const QString &name)
 {
     AttributeDeclaration &attribute = m_entity.m_attributes[m_index];
@@ -209,6 +215,15 @@ EntityBuilder::RelationshipOptions::RelationshipOptions(EntityDeclaration &entit
 EntityBuilder::RelationshipOptions &EntityBuilder::RelationshipOptions::required()
 {
     m_entity.m_relationships[m_index].optional = false;
+    return *this;
+}
+
+EntityBuilder::RelationshipOptions &EntityBuilder::RelationshipOptions::rarelySet()
+{
+    RelationshipDeclaration &relationship = m_entity.m_relationships[m_index];
+    if (!relationship.toMany)
+        fatalError(QStringLiteral("%1.%2 is not a to-many relationship").arg(m_entity.name(), relationship.name));
+    relationship.rarelySet = true;
     return *this;
 }
 

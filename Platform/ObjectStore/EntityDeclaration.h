@@ -27,6 +27,7 @@ struct AttributeDeclaration
     QVariant defaultValue; // of the attribute's own type; invalid: none
     QString transformer;   // transformable attributes only
     bool uuidForm = false; // string attributes only: EntityBuilder::AttributeOptions::uuidForm()
+    bool rarelySet = false; // EntityBuilder::AttributeOptions::rarelySet()
 };
 
 struct RelationshipDeclaration
@@ -37,6 +38,7 @@ struct RelationshipDeclaration
     bool toMany = false;
     bool optional = true;
     int slot = -1; // in the to-one or the to-many sequence
+    bool rarelySet = false; // to-many only: EntityBuilder::RelationshipOptions::rarelySet()
 };
 
 class EntityBuilder;
@@ -114,6 +116,13 @@ public:
         // such value is kept in memory as its 16 bytes, any other string as it is. Readers see the
         // same strings either way, and the store keeps them as strings; only the memory differs.
         AttributeOptions &uuidForm();
+        // An attribute that nearly every object leaves nil or at its type's zero (0, false, a null
+        // string, date or data). Its value is kept out of the object's block, in a part of its own that
+        // the object makes on the first write of any other value and lets go once every such value is
+        // zero again. Readers, the store, undo and observation see no difference; only the memory
+        // differs: an attribute that many objects do set costs more this way. Not for a transformable
+        // attribute or one in UUID form.
+        AttributeOptions &rarelySet();
 
     private:
         friend class EntityBuilder;
@@ -126,6 +135,11 @@ public:
     {
     public:
         RelationshipOptions &required();
+        // A to-many relationship that nearly every object leaves empty: its set lies in the object's
+        // rare part (AttributeOptions::rarelySet), which the first member makes. It must come after
+        // every to-many relationship of the entity and its parents that is not rarely set. Not for a
+        // to-one relationship.
+        RelationshipOptions &rarelySet();
 
     private:
         friend class EntityBuilder;

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -34,7 +35,7 @@ struct StorageLayout
         : values(entity.attributeStorageBytes())
         , toOne(std::size_t(entity.toOneCount()))
         , positions(std::size_t(entity.toOnePositionCount()))
-        , toMany(std::size_t(entity.toManyCount()))
+        , toMany(std::size_t(entity.blockToManyCount()))
     {
     }
     std::size_t toManyOffset() const
@@ -113,52 +114,203 @@ T taken(const QVariant &value)
     return value.value<T>();
 }
 
-QVariant readValue(const std::byte *storage, const AttributeDescription &attribute)
+// The address of the object's rare part (EntityDescription::rarePartPointerOffset); null while every
+// rarely set attribute holds its type's zero.
+std::byte *&rarePart(std::byte *storage, const EntityDescription &entity)
+{
+    return *std::launder(reinterpret_cast<std::byte **>(storage + entity.rarePartPointerOffset()));
+}
+
+std::byte *rarePart(const std::byte *storage, const EntityDescription &entity)
+{
+    return *std::launder(reinterpret_cast<std::byte *const *>(storage + entity.rarePartPointerOffset()));
+}
+
+// Where the attribute's value lies: in the storage, or in the rare part (null when there is none: the
+// value is then its type's zero).
+const std::byte *valuePlace(const std::byte *storage, const EntityDescription &entity, const AttributeDescription &attribute)
+{
+    if (!attribute.isRarelySet())
+        return storage;
+    return rarePart(storage, entity);
+}
+
+ObjectSetStorage *&rareSet(std::byte *part, const RelationshipDescription &relationship)
+{
+    return *std::launder(reinterpret_cast<ObjectSetStorage **>(part + relationship.rarePartOffset()));
+}
+
+ObjectSetStorage *rareSet(const std::byte *part, const RelationshipDescription &relationship)
+{
+    return *std::launder(reinterpret_cast<ObjectSetStorage *const *>(part + relationship.rarePartOffset()));
+}
+
+std::byte *makeRarePart(const EntityDescription &entity)
+{
+    auto *part = static_cast<std::byte *>(::operator new(entity.rarePartBytes()));
+    for (const AttributeDescription *attribute : entity.rareAttributes())
+        constructValue(part, *attribute);
+    for (const RelationshipDescription *relationship : entity.rareToManyRelationships())
+        new (part + relationship->rarePartOffset()) ObjectSetStorage *(nullptr);
+    return part;
+}
+
+void freeRarePart(std::byte *part, const EntityDescription &entity)
+{
+    for (const AttributeDescription *attribute : entity.rareAttributes())
+        destroyValue(part, *attribute);
+    for (const RelationshipDescription *relationship : entity.rareToManyRelationships())
+        delete rareSet(part, *relationship);
+    ::operator delete(part);
+}
+
+// Whether the value is its type's zero, bit for bit where that matters (-0.0 is not): what a missing
+// rare part reads as.
+bool holdsZero(AttributeType type, const QVariant &value)
+{
+    if (!value.isValid())
+        return true;
+    switch (type) {
+    case AttributeType::Integer64: return taken<qint64>(value) == 0;
+    case AttributeType::Double: {
+        const double number = taken<double>(value);
+        return number == 0 && !std::signbit(number);
+    }
+    case AttributeType::Float: {
+        const float number = taken<float>(value);
+        return number == 0 && !std::signbit(number);
+    }
+    case AttributeType::Boolean: return !taken<bool>(value);
+    case AttributeType::String: return taken<QString>(value).isNull();
+    case AttributeType::Date: return !taken<QDateTime>(value).isValid();
+    case AttributeType::Binary: return taken<QByteArray>(value).isNull();
+    case AttributeType::Transformable: return false;
+    }
+    return false;
+}
+
+// Whether the part holds nothing: zeros only, and no set made (a set once made stays, emptied or not,
+// for the views that may look at it).
+bool rarePartIsZero(const std::byte *part, const EntityDescription &entity)
+{
+    for (const RelationshipDescription *relationship : entity.rareToManyRelationships())
+        if (rareSet(part, *relationship))
+            return false;
+    for (const AttributeDescription *attribute : entity.rareAttributes()) {
+        bool zero = false;
+        switch (attribute->type()) {
+        case AttributeType::Integer64: zero = storedAs<qint64>(part, *attribute) == 0; break;
+        case AttributeType::Double: {
+            const double number = storedAs<double>(part, *attribute);
+            zero = number == 0 && !std::signbit(number);
+            break;
+        }
+        case AttributeType::Float: {
+            const float number = storedAs<float>(part, *attribute);
+            zero = number == 0 && !std::signbit(number);
+            break;
+        }
+        case AttributeType::Boolean: zero = !storedAs<bool>(part, *attribute); break;
+        case AttributeType::String: zero = storedAs<QString>(part, *attribute).isNull(); break;
+        case AttributeType::Date: zero = !storedAs<QDateTime>(part, *attribute).isValid(); break;
+        case AttributeType::Binary: zero = storedAs<QByteArray>(part, *attribute).isNull(); break;
+        case AttributeType::Transformable: break;
+        }
+        if (!zero)
+            return false;
+    }
+    return true;
+}
+
+// The zero of the attribute's type as a set value.
+QVariant zeroValue(const AttributeDescription &attribute)
+{
+    switch (attribute.type()) {
+    case AttributeType::Integer64: return QVariant(qint64(0));
+    case AttributeType::Double: return QVariant(0.0);
+    case AttributeType::Float: return QVariant(0.0f);
+    case AttributeType::Boolean: return QVariant(false);
+    case AttributeType::String: return QVariant(QString());
+    case AttributeType::Date: return QVariant(QDateTime());
+    case AttributeType::Binary: return QVariant(QByteArray());
+    case AttributeType::Transformable: break;
+    }
+    return QVariant();
+}
+
+QVariant readValue(const std::byte *storage, const EntityDescription &entity, const AttributeDescription &attribute)
 {
     if (!(*std::launder(reinterpret_cast<const quint64 *>(storage)) & (quint64(1) << attribute.slot())))
         return QVariant();
+    const std::byte *place = valuePlace(storage, entity, attribute);
+    if (!place)
+        return zeroValue(attribute);
     switch (attribute.type()) {
-    case AttributeType::Integer64: return QVariant(storedAs<qint64>(storage, attribute));
-    case AttributeType::Double: return QVariant(storedAs<double>(storage, attribute));
-    case AttributeType::Float: return QVariant(storedAs<float>(storage, attribute));
-    case AttributeType::Boolean: return QVariant(storedAs<bool>(storage, attribute));
+    case AttributeType::Integer64: return QVariant(storedAs<qint64>(place, attribute));
+    case AttributeType::Double: return QVariant(storedAs<double>(place, attribute));
+    case AttributeType::Float: return QVariant(storedAs<float>(place, attribute));
+    case AttributeType::Boolean: return QVariant(storedAs<bool>(place, attribute));
     case AttributeType::String:
         if (attribute.inUuidForm())
-            return QVariant(ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(storage, attribute)));
-        return QVariant(storedAs<QString>(storage, attribute));
-    case AttributeType::Date: return QVariant(storedAs<QDateTime>(storage, attribute));
-    case AttributeType::Binary: return QVariant(storedAs<QByteArray>(storage, attribute));
-    case AttributeType::Transformable: return storedAs<QVariant>(storage, attribute);
+            return QVariant(ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(place, attribute)));
+        return QVariant(storedAs<QString>(place, attribute));
+    case AttributeType::Date: return QVariant(storedAs<QDateTime>(place, attribute));
+    case AttributeType::Binary: return QVariant(storedAs<QByteArray>(place, attribute));
+    case AttributeType::Transformable: return storedAs<QVariant>(place, attribute);
     }
     return QVariant();
 }
 
 // A nil value sets the type's default in place, so that nothing the old value held is kept.
-void writeValue(std::byte *storage, const AttributeDescription &attribute, QVariant &&value)
+void writeInPlace(std::byte *place, const AttributeDescription &attribute, QVariant &&value)
 {
-    const quint64 bit = quint64(1) << attribute.slot();
     const bool set = value.isValid();
-    if (set)
+    switch (attribute.type()) {
+    case AttributeType::Integer64: storedAs<qint64>(place, attribute) = set ? taken<qint64>(value) : 0; break;
+    case AttributeType::Double: storedAs<double>(place, attribute) = set ? taken<double>(value) : 0; break;
+    case AttributeType::Float: storedAs<float>(place, attribute) = set ? taken<float>(value) : 0; break;
+    case AttributeType::Boolean: storedAs<bool>(place, attribute) = set && taken<bool>(value); break;
+    case AttributeType::String:
+        if (attribute.inUuidForm())
+            storedAs<UuidFormValue>(place, attribute) =
+                set ? ObjectStoreInternal::uuidFormValue(taken<QString>(value)) : UuidFormValue();
+        else
+            storedAs<QString>(place, attribute) = set ? taken<QString>(value) : QString();
+        break;
+    case AttributeType::Date: storedAs<QDateTime>(place, attribute) = set ? taken<QDateTime>(value) : QDateTime(); break;
+    case AttributeType::Binary:
+        storedAs<QByteArray>(place, attribute) = set ? taken<QByteArray>(value) : QByteArray();
+        break;
+    case AttributeType::Transformable: storedAs<QVariant>(place, attribute) = std::move(value); break;
+    }
+}
+
+// A rarely set attribute's zero needs no rare part; the part is made for any other value and let go
+// once it holds zeros only.
+void writeValue(std::byte *storage, const EntityDescription &entity, const AttributeDescription &attribute,
+                QVariant &&value)
+{
+    std::byte *place = storage;
+    bool zero = false;
+    if (attribute.isRarelySet()) {
+        // The part is made before the set bit changes, so that a failure leaves the value as it was.
+        std::byte *&part = rarePart(storage, entity);
+        zero = holdsZero(attribute.type(), value);
+        if (!part && !zero)
+            part = makeRarePart(entity);
+        place = part;
+    }
+    const quint64 bit = quint64(1) << attribute.slot();
+    if (value.isValid())
         setBits(storage) |= bit;
     else
         setBits(storage) &= ~bit;
-    switch (attribute.type()) {
-    case AttributeType::Integer64: storedAs<qint64>(storage, attribute) = set ? taken<qint64>(value) : 0; break;
-    case AttributeType::Double: storedAs<double>(storage, attribute) = set ? taken<double>(value) : 0; break;
-    case AttributeType::Float: storedAs<float>(storage, attribute) = set ? taken<float>(value) : 0; break;
-    case AttributeType::Boolean: storedAs<bool>(storage, attribute) = set && taken<bool>(value); break;
-    case AttributeType::String:
-        if (attribute.inUuidForm())
-            storedAs<UuidFormValue>(storage, attribute) =
-                set ? ObjectStoreInternal::uuidFormValue(taken<QString>(value)) : UuidFormValue();
-        else
-            storedAs<QString>(storage, attribute) = set ? taken<QString>(value) : QString();
-        break;
-    case AttributeType::Date: storedAs<QDateTime>(storage, attribute) = set ? taken<QDateTime>(value) : QDateTime(); break;
-    case AttributeType::Binary:
-        storedAs<QByteArray>(storage, attribute) = set ? taken<QByteArray>(value) : QByteArray();
-        break;
-    case AttributeType::Transformable: storedAs<QVariant>(storage, attribute) = std::move(value); break;
+    if (!place)
+        return; // a zero, and no part to hold it
+    writeInPlace(place, attribute, std::move(value));
+    if (zero && rarePartIsZero(place, entity)) {
+        freeRarePart(place, entity);
+        rarePart(storage, entity) = nullptr;
     }
 }
 
@@ -224,8 +376,11 @@ std::unique_ptr<ManagedObject> ManagedObjectAccess::create(ObjectContext *contex
         sets[i] = nullptr;
     std::byte *values = object->attributeValues();
     new (values) quint64(0);
+    if (entity.rarePartPointerOffset())
+        new (values + entity.rarePartPointerOffset()) std::byte *(nullptr);
     for (const AttributeDescription *attribute : entity.attributes())
-        constructValue(values, *attribute);
+        if (!attribute->isRarelySet())
+            constructValue(values, *attribute);
     object->m_context = context;
     object->m_entity = &entity;
     object->m_id = id;
@@ -240,7 +395,12 @@ ManagedObject::~ManagedObject()
         return;
     const StorageLayout layout(*m_entity);
     for (const AttributeDescription *attribute : m_entity->attributes())
-        destroyValue(attributeValues(), *attribute);
+        if (!attribute->isRarelySet())
+            destroyValue(attributeValues(), *attribute);
+    if (m_entity->rarePartPointerOffset()) {
+        if (std::byte *part = rarePart(attributeValues(), *m_entity))
+            freeRarePart(part, *m_entity);
+    }
     for (std::size_t i = 0; i < layout.toMany; ++i)
         delete toManySets()[i];
     // The storage goes with the object's block (operator delete).
@@ -338,7 +498,7 @@ void ManagedObject::loadToMany(int slot) const
 QVariant ManagedObject::attributeVariant(int slot) const
 {
     fireIfFault();
-    return readValue(attributeValues(), *m_entity->attributes()[std::size_t(slot)]);
+    return readValue(attributeValues(), *m_entity, *m_entity->attributes()[std::size_t(slot)]);
 }
 
 const QVariant &ManagedObject::transformableVariant(int slot) const
@@ -356,7 +516,8 @@ const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
     form = attribute.type() == AttributeType::Transformable ? StoredForm::Variant
          : attribute.inUuidForm()                          ? StoredForm::UuidForm
                                                            : StoredForm::Typed;
-    return attributeValues() + attribute.storageOffset();
+    const std::byte *place = valuePlace(attributeValues(), *m_entity, attribute);
+    return place ? place + attribute.storageOffset() : nullptr;
 }
 
 QString ManagedObject::uuidFormString(int slot) const
@@ -368,12 +529,36 @@ QString ManagedObject::uuidFormString(int slot) const
 
 QVariant ManagedObjectAccess::value(const ManagedObject &object, int slot)
 {
-    return readValue(object.attributeValues(), *object.m_entity->attributes()[std::size_t(slot)]);
+    return readValue(object.attributeValues(), *object.m_entity, *object.m_entity->attributes()[std::size_t(slot)]);
+}
+
+ObjectSetStorage *&ManagedObjectAccess::toManyPlace(ManagedObject &object, int slot)
+{
+    const EntityDescription &entity = *object.m_entity;
+    if (slot < entity.blockToManyCount())
+        return object.toManySets()[slot];
+    std::byte *&part = rarePart(object.attributeValues(), entity);
+    if (!part)
+        part = makeRarePart(entity);
+    return rareSet(part, entity.toManyRelationship(slot));
+}
+
+ObjectSetStorage *ManagedObject::rareToManyStorage(int slot) const
+{
+    const std::byte *part = rarePart(attributeValues(), *m_entity);
+    return part ? rareSet(part, m_entity->toManyRelationship(slot)) : nullptr;
+}
+
+bool ManagedObjectAccess::hasRarePart(const ManagedObject &object)
+{
+    const EntityDescription &entity = *object.m_entity;
+    return entity.rarePartPointerOffset() && rarePart(object.attributeValues(), entity);
 }
 
 void ManagedObjectAccess::setValue(ManagedObject &object, int slot, QVariant &&value)
 {
-    writeValue(object.attributeValues(), *object.m_entity->attributes()[std::size_t(slot)], std::move(value));
+    writeValue(object.attributeValues(), *object.m_entity, *object.m_entity->attributes()[std::size_t(slot)],
+               std::move(value));
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant &&value)

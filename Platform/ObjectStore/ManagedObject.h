@@ -122,8 +122,9 @@ protected:
 
     // For the accessors that the STORVANE_ macros write. Slots come from the entity's declaration.
     // A typed accessor names the attribute's own type (EntityDeclaration::attributeSlot checks), so its
-    // value is read where it lies, nil as the type's default; only a transformable attribute, which any
-    // accessor type may name, holds a variant, and a string attribute in UUID form is written out.
+    // value is read where it lies, nil as the type's default (as is a rarely set attribute whose object
+    // has no rare part); only a transformable attribute, which any accessor type may name, holds a
+    // variant, and a string attribute in UUID form is written out.
     template<class T>
     T attributeValue(int slot) const
     {
@@ -132,7 +133,7 @@ protected:
         const void *stored = attributeStorage(slot, form);
         if constexpr (attributeTypeOf<T>() != AttributeType::Transformable) {
             if (form == StoredForm::Typed)
-                return isAttributeSet(slot) ? *static_cast<const T *>(stored) : T();
+                return stored && isAttributeSet(slot) ? *static_cast<const T *>(stored) : T();
             if constexpr (std::is_same_v<T, QString>) {
                 if (form == StoredForm::UuidForm)
                     return uuidFormString(slot);
@@ -167,7 +168,7 @@ protected:
     {
         if (m_unloaded)
             loadToMany(slot);
-        return ObjectSetView<T>(toManySets()[slot], this, inverseToOneSlot(slot));
+        return ObjectSetView<T>(toManyStorage(slot), this, inverseToOneSlot(slot));
     }
     void addToManyValue(int slot, ManagedObject *value);
     void removeToManyValue(int slot, ManagedObject *value);
@@ -196,7 +197,8 @@ private:
     // How an attribute's value lies in the object's storage: as its own type, as a variant
     // (transformable), or as a string in UUID form (ObjectStoreInternal::UuidFormValue).
     enum class StoredForm : quint8 { Typed, Variant, UuidForm };
-    // Where the attribute's value lies in the object's storage, and in which form.
+    // Where the attribute's value lies in the object's storage, and in which form; null for a rarely
+    // set attribute whose object has no rare part (its value is the type's zero).
     const void *attributeStorage(int slot, StoredForm &form) const;
     // The string of an attribute in UUID form; null for nil.
     QString uuidFormString(int slot) const;
@@ -213,6 +215,16 @@ private:
     {
         return reinterpret_cast<ObjectStoreInternal::ObjectSetStorage **>(storageAt(m_toManyOffset));
     }
+    // The set of a to-many slot: in the block below its count of sets there, else in the rare part
+    // (null while the object has none).
+    ObjectStoreInternal::ObjectSetStorage *toManyStorage(int slot) const
+    {
+        constexpr std::size_t setBytes = sizeof(ObjectStoreInternal::ObjectSetStorage *);
+        if (std::size_t(slot) < std::size_t(m_valuesOffset - m_toManyOffset) / setBytes)
+            return toManySets()[slot];
+        return rareToManyStorage(slot);
+    }
+    ObjectStoreInternal::ObjectSetStorage *rareToManyStorage(int slot) const;
     // The attribute storage (EntityDescription::attributeStorageBytes): the set bits, then the values.
     std::byte *attributeValues() const { return storageAt(m_valuesOffset); }
 

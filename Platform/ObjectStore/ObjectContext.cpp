@@ -293,7 +293,7 @@ Result<void, StoreError> ObjectContext::save()
     tracker.saveCompleted();
     // What is saved and cannot be taken back by an undo step is as stored: it may become a fault again.
     if (!m_undoManager || (!m_undoManager->canUndo() && !m_undoManager->canRedo()))
-        tracker.forgetTouches();
+        m_graph->forgetTouches();
     postChanges(didSaveNotification, saved);
     return {};
 }

@@ -3,6 +3,7 @@
 #include "Foundation/FatalError.h"
 #include "ObjectStore/EntityDeclaration.h"
 #include "ObjectStore/Internal/UuidFormValue.h"
+#include "ObjectStore/ObjectSet.h"
 
 #include <QDateTime>
 
@@ -87,6 +88,9 @@ namespace {
 // An object's attribute storage starts with one bit per attribute that says whether it is set.
 constexpr std::size_t attributeSetBitsBytes = sizeof(quint64);
 constexpr std::size_t maximumAttributes = 64;
+// The address of an object's rare part, where its entity has one.
+constexpr std::size_t rarePartPointerBytes = sizeof(std::byte *);
+static_assert(rarePartPointerBytes % alignof(QVariant) == 0);
 
 // The bytes an attribute's value takes in an object's storage: its type's size, rounded up so that the
 // next value is aligned for any of the types.
@@ -144,6 +148,15 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         const_cast<EntityDescription *>(superentity)->m_subentities.push_back(entity.get());
     }
 
+    // The rare part's address comes first, where the first entity with a rarely set property puts it;
+    // its sub-entities add theirs to the same part.
+    const auto addRarePartPointer = [](EntityDescription &entity) {
+        if (entity.m_rarePartPointerOffset)
+            return;
+        entity.m_rarePartPointerOffset = entity.m_attributeStorageBytes;
+        entity.m_attributeStorageBytes += rarePartPointerBytes;
+    };
+
     // Properties, parents before children so that inherited descriptions are shared.
     std::vector<bool> built(m_entities.size(), false);
     std::function<void(EntityDescription &)> build = [&](EntityDescription &entity) {
@@ -158,6 +171,11 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
         const std::size_t inheritedRelationships = super ? super->m_relationships.size() : 0;
         entity.m_attributeStorageBytes = super ? super->m_attributeStorageBytes : attributeSetBitsBytes;
         if (super) {
+            entity.m_rareAttributes = super->m_rareAttributes;
+            entity.m_rareToMany = super->m_rareToMany;
+            entity.m_blockToManyCount = super->m_blockToManyCount;
+            entity.m_rarePartBytes = super->m_rarePartBytes;
+            entity.m_rarePartPointerOffset = super->m_rarePartPointerOffset;
             entity.m_attributes = super->m_attributes;
             entity.m_defaultedAttributes = super->m_defaultedAttributes;
             entity.m_relationships = super->m_relationships;
@@ -177,9 +195,20 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
                 modelFault(name, QStringLiteral("%1.%2 names no transformer").arg(entity.m_name, a.name));
             auto description = std::make_unique<AttributeDescription>(a.name, &entity, a.optional, a.type,
                                                                       defaultValue, a.transformer, int(i));
-            description->m_storageOffset = entity.m_attributeStorageBytes;
             description->m_uuidForm = a.uuidForm;
-            entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm);
+            description->m_rarelySet = a.rarelySet;
+            if (a.rarelySet) {
+                if (a.type == AttributeType::Transformable || a.uuidForm)
+                    modelFault(name, QStringLiteral("%1.%2 cannot be rarely set: it is transformable or in UUID form")
+                                         .arg(entity.m_name, a.name));
+                addRarePartPointer(entity);
+                description->m_storageOffset = entity.m_rarePartBytes;
+                entity.m_rarePartBytes += attributeStorageSize(a.type, a.uuidForm);
+                entity.m_rareAttributes.push_back(description.get());
+            } else {
+                description->m_storageOffset = entity.m_attributeStorageBytes;
+                entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm);
+            }
             entity.m_attributes.push_back(description.get());
             if (defaultValue.isValid())
                 entity.m_defaultedAttributes.push_back(description.get());
@@ -192,6 +221,18 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             const RelationshipDeclaration &r = declaration.relationships()[i];
             auto description =
                 std::make_unique<RelationshipDescription>(r.name, &entity, r.optional, r.toMany, r.slot);
+            if (r.toMany && r.rarelySet) {
+                addRarePartPointer(entity);
+                description->m_rarelySet = true;
+                description->m_rarePartOffset = entity.m_rarePartBytes;
+                entity.m_rarePartBytes += sizeof(ObjectStoreInternal::ObjectSetStorage *);
+                entity.m_rareToMany.push_back(description.get());
+            } else if (r.toMany) {
+                if (!entity.m_rareToMany.empty())
+                    modelFault(name, QStringLiteral("%1.%2 follows a rarely set to-many relationship without being one")
+                                         .arg(entity.m_name, r.name));
+                ++entity.m_blockToManyCount;
+            }
             entity.m_relationships.push_back(description.get());
             entity.m_properties.insert(r.name, description.get());
             m_properties.push_back(std::move(description));

@@ -53,16 +53,20 @@ public:
     const QVariant &defaultValue() const { return m_defaultValue; }
     QString transformerName() const { return m_transformer; }
     int slot() const { return m_slot; }
-    // Where the value lies in an object's attribute storage, in bytes from its start; the same in every
-    // entity that inherits the attribute.
+    // Where the value lies in an object's attribute storage, in bytes from its start (for a rarely set
+    // attribute: from the start of the object's rare part); the same in every entity that inherits the
+    // attribute.
     std::size_t storageOffset() const { return m_storageOffset; }
     // A string attribute kept as UUID bits where it can be (EntityBuilder::AttributeOptions::uuidForm).
     bool inUuidForm() const { return m_uuidForm; }
+    // Kept in the object's rare part (EntityBuilder::AttributeOptions::rarelySet).
+    bool isRarelySet() const { return m_rarelySet; }
 
 private:
     friend class ObjectModel;
     AttributeType m_type;
     bool m_uuidForm = false;
+    bool m_rarelySet = false;
     QVariant m_defaultValue;
     QString m_transformer;
     int m_slot;
@@ -84,10 +88,16 @@ public:
     // Which side keeps the link in the store: the to-one side of a one-to-many pair, and one chosen side
     // of a one-to-one or many-to-many pair.
     bool isStoredSide() const { return m_storedSide; }
+    // A to-many relationship whose set lies in the object's rare part (EntityBuilder::
+    // RelationshipOptions::rarelySet), at rarePartOffset() bytes from its start.
+    bool isRarelySet() const { return m_rarelySet; }
+    std::size_t rarePartOffset() const { return m_rarePartOffset; }
 
 private:
     friend class ObjectModel;
     bool m_toMany;
+    bool m_rarelySet = false;
+    std::size_t m_rarePartOffset = 0;
     int m_slot;
     const EntityDescription *m_destination = nullptr;
     const RelationshipDescription *m_inverse = nullptr;
@@ -120,6 +130,16 @@ public:
     // The bytes of an object's attribute storage: which attributes are set (one bit each), then each
     // value in the attribute's own type (a variant only for a transformable one).
     std::size_t attributeStorageBytes() const { return m_attributeStorageBytes; }
+    // The rarely set attributes, in the order of attributes(), whose values an object keeps in a part
+    // of its own (rarePartBytes() long), made on the first value other than the type's zero or the
+    // first member of a rarely set to-many relationship (rareToManyRelationships(), whose sets lie there
+    // too); its address lies in the attribute storage at rarePartPointerOffset(). No part: both are 0.
+    const std::vector<const AttributeDescription *> &rareAttributes() const { return m_rareAttributes; }
+    const std::vector<const RelationshipDescription *> &rareToManyRelationships() const { return m_rareToMany; }
+    // The to-many sets in the object's block: the slots below this count (the rarely set ones follow).
+    int blockToManyCount() const { return m_blockToManyCount; }
+    std::size_t rarePartBytes() const { return m_rarePartBytes; }
+    std::size_t rarePartPointerOffset() const { return m_rarePartPointerOffset; }
     int toOneCount() const { return int(m_toOneBySlot.size()); }
     int toManyCount() const { return int(m_toManyBySlot.size()); }
     const RelationshipDescription &toOneRelationship(int slot) const { return *m_toOneBySlot[std::size_t(slot)]; }
@@ -152,6 +172,11 @@ private:
     std::vector<int> m_toOnePositionIndex; // by to-one slot
     int m_toOnePositionCount = 0;
     std::size_t m_attributeStorageBytes = 0;
+    std::vector<const AttributeDescription *> m_rareAttributes;
+    std::vector<const RelationshipDescription *> m_rareToMany;
+    int m_blockToManyCount = 0;
+    std::size_t m_rarePartBytes = 0;
+    std::size_t m_rarePartPointerOffset = 0;
 };
 
 class ObjectModel

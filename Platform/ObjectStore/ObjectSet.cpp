@@ -7,12 +7,26 @@
 
 namespace ObjectStoreInternal {
 
+void ObjectSetStorage::Members::push_back(ManagedObject *member)
+{
+    if (m_size == m_capacity) {
+        const quint32 capacity = m_capacity * 2;
+        auto *grown = new ManagedObject *[capacity];
+        std::copy(begin(), end(), grown);
+        if (m_capacity > 1)
+            delete[] m_many;
+        m_many = grown;
+        m_capacity = capacity;
+    }
+    begin()[m_size++] = member;
+}
+
 ObjectSetStorage::Bucket &ObjectSetStorage::bucketFor(const EntityDescription &entity)
 {
     for (Bucket &bucket : m_buckets)
         if (bucket.entity == &entity)
             return bucket;
-    m_buckets.push_back(Bucket{&entity, {}});
+    m_buckets.push_back(Bucket{&entity, Members()});
     return m_buckets.back();
 }
 

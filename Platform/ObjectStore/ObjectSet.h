@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 class EntityDescription;
@@ -18,10 +19,58 @@ namespace ObjectStoreInternal {
 class ObjectSetStorage
 {
 public:
+    // The members of one bucket. Most sets of a script hold one member of each entity (a speech's cue
+    // and its line, a heading among a scene's children), so a single member lies in place and more in
+    // an array of their own: 16 bytes where a vector took 24 and a heap block of 32 for the one.
+    class Members
+    {
+    public:
+        Members() = default;
+        Members(Members &&other) noexcept
+            : m_one(other.m_one)
+            , m_size(std::exchange(other.m_size, 0))
+            , m_capacity(std::exchange(other.m_capacity, 1))
+        {
+        }
+        Members &operator=(Members &&other) noexcept
+        {
+            std::swap(m_one, other.m_one);
+            std::swap(m_size, other.m_size);
+            std::swap(m_capacity, other.m_capacity);
+            return *this;
+        }
+        Members(const Members &) = delete;
+        Members &operator=(const Members &) = delete;
+        ~Members()
+        {
+            if (m_capacity > 1)
+                delete[] m_many;
+        }
+
+        std::size_t size() const { return m_size; }
+        ManagedObject *const *begin() const { return m_capacity > 1 ? m_many : &m_one; }
+        ManagedObject *const *end() const { return begin() + m_size; }
+        ManagedObject **begin() { return m_capacity > 1 ? m_many : &m_one; }
+        ManagedObject **end() { return begin() + m_size; }
+        ManagedObject *operator[](std::size_t index) const { return begin()[index]; }
+        ManagedObject *&operator[](std::size_t index) { return begin()[index]; }
+        ManagedObject *back() const { return begin()[m_size - 1]; }
+        void pop_back() { --m_size; }
+        void push_back(ManagedObject *member);
+
+    private:
+        union {
+            ManagedObject *m_one = nullptr; // while the capacity is 1
+            ManagedObject **m_many;
+        };
+        quint32 m_size = 0;
+        quint32 m_capacity = 1;
+    };
+
     struct Bucket
     {
         const EntityDescription *entity;
-        std::vector<ManagedObject *> members;
+        Members members;
     };
 
     const std::vector<Bucket> &buckets() const { return m_buckets; }

@@ -29,13 +29,15 @@ static void describeBaseItem(EntityBuilder &entity)
     entity.setAbstract();
     entity.attribute("sharedId", AttributeType::String).uuidForm();
     entity.attribute("templateItem", AttributeType::String);
-    entity.attribute("alignment", AttributeType::Integer64).required().defaultValue(qint64(0));
-    entity.attribute("spacing", AttributeType::Integer64).required().defaultValue(qint64(0));
+    // Nearly every item of a screenplay leaves these at zero (an import of a long one makes hundreds of
+    // thousands of items); the indents and space before are set on most, and stay in the item's block.
+    entity.attribute("alignment", AttributeType::Integer64).required().defaultValue(qint64(0)).rarelySet();
+    entity.attribute("spacing", AttributeType::Integer64).required().defaultValue(qint64(0)).rarelySet();
     entity.attribute("left", AttributeType::Double).required().defaultValue(0.0);
     entity.attribute("right", AttributeType::Double).required().defaultValue(0.0);
     entity.attribute("spaceBefore", AttributeType::Double).required().defaultValue(0.0);
-    entity.attribute("spaceAfter", AttributeType::Double).required().defaultValue(0.0);
-    entity.attribute("omitted", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("spaceAfter", AttributeType::Double).required().defaultValue(0.0).rarelySet();
+    entity.attribute("omitted", AttributeType::Boolean).required().defaultValue(false).rarelySet();
     entity.toOne("parent", "BaseItem", "children");
     entity.toMany("children", "BaseItem", "parent");
     entity.toOne("firstChild", "BaseItem", "firstChildParent");
@@ -43,11 +45,12 @@ static void describeBaseItem(EntityBuilder &entity)
     entity.toOne("next", "BaseItem", "previous");
     entity.toOne("previous", "BaseItem", "next");
     entity.toOne("text", "Text", "parent");
-    entity.toMany("notes", "Note", "item");
+    // Notes and the planning objects of books are on few items; the sets follow children's.
+    entity.toMany("notes", "Note", "item").rarelySet();
     entity.toOne("lockInfo", "LockInfo", "item");
-    entity.toMany("bookCharacters", "Charakter", "baseItem");
-    entity.toMany("bookProps", "Props", "baseItem");
-    entity.toMany("bookLocations", "Location", "baseItem");
+    entity.toMany("bookCharacters", "Charakter", "baseItem").rarelySet();
+    entity.toMany("bookProps", "Props", "baseItem").rarelySet();
+    entity.toMany("bookLocations", "Location", "baseItem").rarelySet();
 }
 STORVANE_DEFINE_ENTITY(BaseItem, "BaseItem", describeBaseItem)
 STORVANE_REGISTER_ENTITY(documentModelName, BaseItem)
@@ -196,8 +199,29 @@ std::vector<Location *> BaseItem::bookLocationsAsArray() const
 
 void BaseItem::willTurnIntoFault()
 {
-    m_highlightRanges.clear();
-    m_starredInPage.clear();
+    m_marks.reset();
+}
+
+void BaseItem::setHighlightRanges(const QSet<TextRange> &ranges)
+{
+    if (!m_marks)
+        m_marks = std::make_unique<Marks>();
+    m_marks->highlightRanges = ranges;
+    dropMarksWhenEmpty();
+}
+
+void BaseItem::setStarredInPage(const QSet<Page *> &pages)
+{
+    if (!m_marks)
+        m_marks = std::make_unique<Marks>();
+    m_marks->starredInPage = pages;
+    dropMarksWhenEmpty();
+}
+
+void BaseItem::dropMarksWhenEmpty()
+{
+    if (m_marks->highlightRanges.isEmpty() && m_marks->starredInPage.isEmpty())
+        m_marks.reset();
 }
 
 std::vector<Note *> BaseItem::notesOfType(qint64 type) const

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -90,11 +91,11 @@ public:
     // --- Overridable operations, the hooks through which the kinds differ
 
     // Ranges of the text to highlight (background highlighting); in memory only.
-    virtual const QSet<TextRange> &highlightRanges() const { return m_highlightRanges; }
-    virtual void setHighlightRanges(const QSet<TextRange> &ranges) { m_highlightRanges = ranges; }
+    virtual QSet<TextRange> highlightRanges() const { return m_marks ? m_marks->highlightRanges : QSet<TextRange>(); }
+    virtual void setHighlightRanges(const QSet<TextRange> &ranges);
     // Pages on which the item carries a change star; in memory only, kept by Page.
-    virtual const QSet<Page *> &starredInPage() const { return m_starredInPage; }
-    virtual void setStarredInPage(const QSet<Page *> &pages) { m_starredInPage = pages; }
+    virtual QSet<Page *> starredInPage() const { return m_marks ? m_marks->starredInPage : QSet<Page *>(); }
+    virtual void setStarredInPage(const QSet<Page *> &pages);
     // Read by the repair rule of statements: a child that dissolves is replaced by its own children, one
     // that stays is kept, any other is moved out.
     virtual bool dissolvesInsideStatement() const { return false; }
@@ -216,6 +217,13 @@ protected:
 private:
     std::vector<Note *> notesOfType(qint64 type) const;
 
-    QSet<TextRange> m_highlightRanges;
-    QSet<Page *> m_starredInPage;
+    // The in-memory marks, which few items carry: made with the first, let go with the last (one
+    // pointer where the two sets took 16 bytes of every item of a long script).
+    struct Marks
+    {
+        QSet<TextRange> highlightRanges;
+        QSet<Page *> starredInPage;
+    };
+    void dropMarksWhenEmpty();
+    std::unique_ptr<Marks> m_marks;
 };

@@ -21,10 +21,10 @@
 static void describeIntExt(EntityBuilder &entity)
 {
     entity.attribute("number", AttributeType::String);
-    entity.attribute("color", AttributeType::Integer64).required().defaultValue(qint64(0));
-    entity.attribute("showColor", AttributeType::Boolean).required().defaultValue(false);
-    entity.attribute("label", AttributeType::String);
-    entity.attribute("mark", AttributeType::String);
+    entity.attribute("color", AttributeType::Integer64).required().defaultValue(qint64(0)).rarelySet();
+    entity.attribute("showColor", AttributeType::Boolean).required().defaultValue(false).rarelySet();
+    entity.attribute("label", AttributeType::String).rarelySet();
+    entity.attribute("mark", AttributeType::String).rarelySet();
 }
 STORVANE_DEFINE_ENTITY(IntExt, "IntExt", describeIntExt)
 STORVANE_REGISTER_ENTITY(documentModelName, IntExt)

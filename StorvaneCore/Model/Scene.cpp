@@ -23,14 +23,14 @@
 
 static void describeScene(EntityBuilder &entity)
 {
-    entity.attribute("locationArc", AttributeType::String);
-    entity.attribute("showCastList", AttributeType::Boolean).required().defaultValue(false);
+    entity.attribute("locationArc", AttributeType::String).rarelySet();
+    entity.attribute("showCastList", AttributeType::Boolean).required().defaultValue(false).rarelySet();
     entity.toOne("location", "Location", "scenes");
-    entity.toMany("nonSpeaking", "Charakter", "nonSpeakingInScene");
-    entity.toMany("arcbeats", "ArcBeat", "scene");
-    entity.toMany("cards", "Card", "scene");
-    entity.toMany("props", "PropsScenes", "scene");
-    entity.toMany("firstInSociogram", "Sociogram", "startScene");
+    entity.toMany("nonSpeaking", "Charakter", "nonSpeakingInScene").rarelySet();
+    entity.toMany("arcbeats", "ArcBeat", "scene").rarelySet();
+    entity.toMany("cards", "Card", "scene").rarelySet();
+    entity.toMany("props", "PropsScenes", "scene").rarelySet();
+    entity.toMany("firstInSociogram", "Sociogram", "startScene").rarelySet();
     entity.toOne("endInSociogram", "Sociogram", "endScene");
 }
 STORVANE_DEFINE_ENTITY(Scene, "Scene", describeScene)

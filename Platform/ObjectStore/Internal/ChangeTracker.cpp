@@ -19,10 +19,7 @@ ChangeTracker::ChangeTracker(std::function<void()> firstChange)
 void ChangeTracker::noteInPass(ManagedObject &object)
 {
     quint16 &state = ManagedObjectAccess::state(object);
-    if (!(state & Touched)) {
-        state |= Touched;
-        m_touched.push_back(&object);
-    }
+    state |= Touched;
     if (state & PassListed)
         return;
     state |= PassListed;
@@ -122,13 +119,6 @@ void ChangeTracker::saveCompleted()
             state |= Persisted;
     }
     m_saveList.clear();
-}
-
-void ChangeTracker::forgetTouches()
-{
-    for (ManagedObject *object : m_touched)
-        ManagedObjectAccess::state(*object) &= ~Touched;
-    m_touched.clear();
 }
 
 } // namespace ObjectStoreInternal

@@ -54,9 +54,9 @@ public:
     // After a successful save: every listed object is as stored.
     void saveCompleted();
 
-    // Every object changed since forgetTouches() carries the Touched flag: its values or links in memory
-    // may differ from its stored row, or an undo action may still name it.
-    void forgetTouches();
+    // Every object changed since the graph last forgot the touches (ObjectGraph::forgetTouches) carries
+    // the Touched flag: its values or links in memory may differ from its stored row, or an undo action
+    // may still name it.
 
 private:
     void listForSave(ManagedObject &object);
@@ -69,7 +69,6 @@ private:
     // import inserts hundreds of thousands of objects and updates none.
     std::unordered_map<quint32, std::vector<const PropertyDescription *>> m_passKeys;
     std::vector<ManagedObject *> m_saveList;
-    std::vector<ManagedObject *> m_touched;
 };
 
 } // namespace ObjectStoreInternal

@@ -52,6 +52,8 @@ struct ManagedObjectAccess
     // the graph's own writes. The value is of the attribute's type (normalizedAttributeValue), or
     // invalid for nil.
     static void setValue(ManagedObject &object, int slot, QVariant &&value);
+    // Whether the object holds a rare part now (EntityBuilder::AttributeOptions::rarelySet).
+    static bool hasRarePart(const ManagedObject &object);
     static ToOneLink toOne(ManagedObject &object, int slot)
     {
         const int position = object.m_entity->toOnePositionIndex(slot);
@@ -61,8 +63,12 @@ struct ManagedObjectAccess
     // Where the positions of the object's to-one links lie: right after the targets
     // (EntityDescription::toOnePositionIndex).
     static quint32 *toOnePositions(ManagedObject &object);
-    static ObjectSetStorage *&toMany(ManagedObject &object, int slot) { return object.toManySets()[slot]; }
-    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.toManySets()[slot]; }
+    // The set of a to-many slot; null while it was never made.
+    static ObjectSetStorage *toMany(ManagedObject &object, int slot) { return object.toManyStorage(slot); }
+    static const ObjectSetStorage *toMany(const ManagedObject &object, int slot) { return object.toManyStorage(slot); }
+    // Where the set of a to-many slot is kept, to make it there: a rarely set one's makes the object's
+    // rare part first.
+    static ObjectSetStorage *&toManyPlace(ManagedObject &object, int slot);
     static constexpr quint16 faultStateForCheck() { return ManagedObject::faultState; }
     static bool isFault(const ManagedObject &object) { return object.m_state & Fault; }
     static quint64 &unloaded(ManagedObject &object) { return object.m_unloaded; }

@@ -17,7 +17,7 @@ namespace {
 // The object's to-many set in the slot, made on first use.
 ObjectSetStorage &setFor(ManagedObject &object, int slot)
 {
-    ObjectSetStorage *&set = Access::toMany(object, slot);
+    ObjectSetStorage *&set = Access::toManyPlace(object, slot);
     if (!set)
         set = new ObjectSetStorage;
     return *set;
@@ -37,17 +37,31 @@ ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::
 {
 }
 
-ObjectGraph::~ObjectGraph() = default;
+ObjectGraph::~ObjectGraph()
+{
+    for (const std::vector<ManagedObject *> &live : m_live)
+        for (ManagedObject *object : live)
+            delete object;
+    for (ManagedObject *object : m_deleted)
+        delete object;
+}
 
 ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
 {
     if (entity.isAbstract())
         fatalError(QStringLiteral("Entity \"%1\" is abstract and has no objects of its own").arg(entity.name()));
     std::unique_ptr<ManagedObject> object = Access::create(&m_context, entity, id);
-    ManagedObject *raw = object.get();
-    m_objects.push_back(std::move(object));
-    addToRegistry(*raw);
-    return raw;
+    addToRegistry(*object);
+    return object.release();
+}
+
+void ObjectGraph::forgetTouches()
+{
+    for (const std::vector<ManagedObject *> &live : m_live)
+        for (ManagedObject *object : live)
+            Access::state(*object) &= ~Touched;
+    for (ManagedObject *object : m_deleted)
+        Access::state(*object) &= ~Touched;
 }
 
 const std::vector<ManagedObject *> &ObjectGraph::liveObjects(const EntityDescription &entity) const
@@ -130,6 +144,8 @@ void ObjectGraph::deleteObject(ManagedObject &object)
     }
     Access::state(object) |= Deleted;
     removeFromRegistry(object);
+    Access::registryPosition(object) = quint32(m_deleted.size());
+    m_deleted.push_back(&object);
     m_tracker.deleted(object);
     m_tracker.markForSave(object);
     registerUndo([this, &object] { undelete(object); });
@@ -140,6 +156,12 @@ void ObjectGraph::undelete(ManagedObject &object)
     if (!Access::isDeleted(object))
         return;
     Access::state(object) &= ~Deleted;
+    const quint32 position = Access::registryPosition(object);
+    Q_ASSERT(position < m_deleted.size() && m_deleted[position] == &object);
+    ManagedObject *last = m_deleted.back();
+    m_deleted[position] = last;
+    Access::registryPosition(*last) = position;
+    m_deleted.pop_back();
     addToRegistry(object);
     m_tracker.undeleted(object);
     m_tracker.markForSave(object);
@@ -650,7 +672,14 @@ Result<void, Failure> ObjectGraph::validate() const
             if (Access::isDeleted(*object) || Access::registryPosition(*object) != i || std::size_t(object->entity().index()) != e)
                 return Failure(QStringLiteral("%1 is misplaced among the live objects").arg(name(object)));
         }
-    for (const auto &owned : m_objects) {
+    for (std::size_t i = 0; i < m_deleted.size(); ++i)
+        if (!Access::isDeleted(*m_deleted[i]) || Access::registryPosition(*m_deleted[i]) != i)
+            return Failure(QStringLiteral("%1 is misplaced among the deleted objects").arg(name(m_deleted[i])));
+    std::vector<ManagedObject *> every;
+    for (const std::vector<ManagedObject *> &live : m_live)
+        every.insert(every.end(), live.begin(), live.end());
+    every.insert(every.end(), m_deleted.begin(), m_deleted.end());
+    for (ManagedObject *owned : every) {
         ManagedObject &object = *owned;
         const bool deleted = Access::isDeleted(object);
         for (const RelationshipDescription *relationship : object.entity().relationships()) {
@@ -658,7 +687,7 @@ Result<void, Failure> ObjectGraph::validate() const
             // Named only when something is wrong: a healthy graph is checked often and at length.
             const auto where = [&] { return name(&object) + QLatin1Char('.') + relationship->name(); };
             if (!relationship->isToMany()) {
-                const ToOneLink link = Access::toOne(const_cast<ManagedObject &>(object), relationship->slot());
+                const ToOneLink link = Access::toOne(object, relationship->slot());
                 if (!link.target)
                     continue;
                 if (deleted || Access::isDeleted(*link.target))

@@ -78,6 +78,35 @@ public:
                                                            std::vector<qint64> &found, std::vector<QVariant> &values) = 0;
 };
 
+// Every object of a graph read on demand, by identity. A run of consecutive identities, as the objects
+// inserted since open have, lies in an array (8 bytes an object, where a hash took about 20: an
+// import inserts hundreds of thousands); any other identity, as the store's objects have, in a hash.
+class ObjectsById
+{
+public:
+    ManagedObject *value(qint64 id) const
+    {
+        if (id >= m_runStart && id - m_runStart < qint64(m_run.size()))
+            return m_run[std::size_t(id - m_runStart)];
+        return m_others.value(id);
+    }
+    // The identity must not be known yet.
+    void insert(qint64 id, ManagedObject *object)
+    {
+        if (m_run.empty())
+            m_runStart = id;
+        if (id == m_runStart + qint64(m_run.size()) && !m_others.contains(id))
+            m_run.push_back(object);
+        else
+            m_others.insert(id, object);
+    }
+
+private:
+    qint64 m_runStart = 0;
+    std::vector<ManagedObject *> m_run;
+    QHash<qint64, ManagedObject *> m_others;
+};
+
 // The objects of one context and every change to them. Each change keeps the inverse side of its
 // relationship in step, registers its own inverse with the undo manager (so undo and redo run through
 // the same code and restore both sides) and tells the change tracker.
@@ -144,6 +173,11 @@ public:
     // registry positions are right, and no live object links to a deleted one.
     Result<void, Failure> validate() const;
 
+    // Clears every object's Touched flag (ChangeTracker): all is as stored, and no undo action names
+    // an object. A visit of every object: a list of the touched ones took 8 bytes of every object an
+    // import makes, and this runs only after a save that leaves nothing to undo.
+    void forgetTouches();
+
     // The live (not deleted) objects of a concrete entity.
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;
 
@@ -179,13 +213,14 @@ private:
     ObjectContext &m_context;
     ChangeTracker m_tracker;
     UndoManager *m_undoManager = nullptr;
-    std::vector<std::unique_ptr<ManagedObject>> m_objects;
-    std::vector<std::vector<ManagedObject *>> m_live; // by entity index
+    // Every object, owned by the graph until it goes: the live ones by entity index, each at its
+    // registry position, and the deleted ones (kept for undo), each at its registry position there.
+    std::vector<std::vector<ManagedObject *>> m_live;
+    std::vector<ManagedObject *> m_deleted;
     qint64 m_nextId = 1;
     FaultSource *m_source = nullptr;
-    // Every object, when loading on demand. A QHash keeps its entries in arrays, where a node-based map
-    // would allocate one node per object: an import inserts hundreds of thousands.
-    QHash<qint64, ManagedObject *> m_byId;
+    // Every object, when loading on demand.
+    ObjectsById m_byId;
     std::vector<quint64> m_faultMasks;                  // by entity index: the relationships a fault lacks
     std::optional<StoreError> m_loadFailure;
     std::vector<QVariant> m_rowValues; // the row being read by fire(), kept for its capacity

@@ -7,6 +7,7 @@
 #include "Foundation/MainQueue.h"
 #include "Foundation/UndoManager.h"
 #include "Foundation/Uuid.h"
+#include "ObjectStore/Internal/UuidFormValue.h"
 #include "ObjectStore/ObjectContext.h"
 #include "ObjectStore/Predicate.h"
 #include "support/FatalErrors.h"
@@ -284,4 +285,33 @@ TEST(UuidFormDeclarationTest, OnlyAStringAttributeTakesTheForm)
     };
     EXPECT_THROW(EntityDeclaration(QStringLiteral("Counted"), nullptr, nullptr, sizeof(ManagedObject), describe),
                  FatalErrorThrown);
+}
+
+// The value itself, as the object's storage moves it: each form reads back as the very string, and a
+// value moved from reads as the null string, whatever form either held before.
+TEST(UuidFormValueTest, EachFormReadsBackAndMovesWhole)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"),
+        QStringLiteral("00000000-0000-0000-0000-000000000000"),
+        QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"),
+        QStringLiteral("INT. HOUSE - DAY"),
+    };
+    for (const QString &text : texts) {
+        for (const QString &previous : texts) {
+            SCOPED_TRACE((text + QStringLiteral(" over ") + previous).toStdString());
+            ObjectStoreInternal::UuidFormValue value = ObjectStoreInternal::uuidFormValue(text);
+            EXPECT_EQ(ObjectStoreInternal::uuidFormText(value), text);
+            EXPECT_EQ(ObjectStoreInternal::uuidFormText(value).isNull(), text.isNull());
+            ObjectStoreInternal::UuidFormValue target = ObjectStoreInternal::uuidFormValue(previous);
+            target = std::move(value);
+            EXPECT_EQ(ObjectStoreInternal::uuidFormText(target), text);
+            ObjectStoreInternal::UuidFormValue moved(std::move(target));
+            EXPECT_EQ(ObjectStoreInternal::uuidFormText(moved), text);
+            EXPECT_TRUE(ObjectStoreInternal::uuidFormText(target).isNull());
+        }
+    }
+    EXPECT_TRUE(ObjectStoreInternal::uuidFormText(ObjectStoreInternal::UuidFormValue()).isNull());
 }

@@ -4,6 +4,7 @@
 #include "Model/DualStatement.h"
 #include "Model/Geometry.h"
 #include "Model/Note.h"
+#include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -336,4 +337,30 @@ TEST_F(BaseItemTest, BookFlagAndTaggedObjects)
     paragraph->addToBookCharacters(anna);
     EXPECT_EQ(paragraph->bookCharactersAsArray(), std::vector<Charakter *>{anna});
     EXPECT_TRUE(paragraph->bookPropsAsArray().empty());
+}
+
+// The highlights and the change stars an item carries in memory share one part: each must keep its own
+// through changes of the other, and the item must read none once both are cleared.
+TEST_F(BaseItemTest, HighlightsAndStarsKeepTheirOwnThroughChangesOfTheOther)
+{
+    BaseItem *item = document.item(ItemType::general, QStringLiteral("Rain falls."));
+    Page *page = newPage(document.context(), document.revision());
+    const QSet<TextRange> ranges{{0, 4}, {5, 5}};
+    EXPECT_TRUE(item->highlightRanges().isEmpty());
+    EXPECT_TRUE(item->starredInPage().isEmpty());
+
+    item->setHighlightRanges(ranges);
+    item->setStarredInPage({page});
+    item->setHighlightRanges({});
+    EXPECT_TRUE(item->highlightRanges().isEmpty());
+    EXPECT_EQ(item->starredInPage(), QSet<Page *>{page});
+    item->setHighlightRanges(ranges);
+    item->setStarredInPage({});
+    EXPECT_EQ(item->highlightRanges(), ranges);
+    EXPECT_TRUE(item->starredInPage().isEmpty());
+    item->setHighlightRanges({});
+    EXPECT_TRUE(item->highlightRanges().isEmpty());
+    EXPECT_TRUE(item->starredInPage().isEmpty());
+    item->setStarredInPage({page});
+    EXPECT_EQ(item->starredInPage(), QSet<Page *>{page});
 }
