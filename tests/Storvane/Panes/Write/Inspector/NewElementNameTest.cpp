@@ -1,0 +1,195 @@
+#include "PlanningPaneTestSupport.h"
+
+#include "support/QtTestRegistry.h"
+
+#include "Components/Locations/LocationOutlineViewController.h"
+#include "Kit/Binding/BoundTextField.h"
+#include "Kit/Controls/SVButton.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
+#include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
+#include "Panes/Write/Inspector/WriteLocationsViewController.h"
+#include "Panes/Write/Inspector/WritePropsViewController.h"
+
+#include "Model/Charakter.h"
+#include "Model/Location.h"
+#include "Model/Props.h"
+#include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace InspectorTestSupport;
+using namespace PlanningPaneTestSupport;
+
+namespace {
+
+enum class NamedKind { props, character, location };
+
+} // namespace
+
+Q_DECLARE_METATYPE(NamedKind)
+
+namespace {
+
+// The parts of one inspector pane that naming a new element goes through.
+struct NamingPane
+{
+    InspectorPaneController *pane = nullptr;
+    BoundTextField *name = nullptr;
+    // The "+" under the list.
+    QAbstractButton *createButton = nullptr;
+};
+
+std::vector<ManagedObject *> namedElementsOf(WriteWorld &world, NamedKind kind)
+{
+    Revision &revision = world.controller->revision();
+    std::vector<ManagedObject *> found;
+    const auto add = [&found](const auto &list) { found.insert(found.end(), list.begin(), list.end()); };
+    switch (kind) {
+    case NamedKind::props:
+        add(Props::find(revision));
+        break;
+    case NamedKind::character:
+        add(Charakter::find(&revision));
+        break;
+    case NamedKind::location:
+        add(Location::find(revision));
+        break;
+    }
+    return found;
+}
+
+ManagedObject *makeNamedElement(WriteWorld &world, NamedKind kind, const QString &name)
+{
+    Revision &revision = world.controller->revision();
+    switch (kind) {
+    case NamedKind::props:
+        return Props::create(revision);
+    case NamedKind::character: {
+        Charakter *made = Charakter::create(&revision);
+        made->setName(name);
+        return made;
+    }
+    case NamedKind::location: {
+        Location *made = Location::create(revision);
+        made->setName(name);
+        return made;
+    }
+    }
+    return nullptr;
+}
+
+NamingPane showNamingPane(WriteWorld &world, NamedKind kind)
+{
+    switch (kind) {
+    case NamedKind::props: {
+        auto &pane = show<WritePropsViewController>(world, propsTab);
+        return {&pane, pane.propsName(), pane.listView()->createButton};
+    }
+    case NamedKind::character: {
+        auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
+        return {&pane, pane.characterName(), pane.listView()->createButton};
+    }
+    case NamedKind::location: {
+        auto &pane = show<WriteLocationsViewController>(world, locationsTab);
+        auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
+        return {&pane, pane.locationName(), tree.createButton()};
+    }
+    }
+    return {};
+}
+
+QString storedName(ManagedObject *element)
+{
+    return element->value(QStringLiteral("name")).toString();
+}
+
+} // namespace
+
+// A new character, location or prop made from the Write inspector is named by typing: its name field
+// takes the keyboard with the placeholder name selected, so the typed name replaces it.
+class NewElementNameTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theTypedNameReplacesThePlaceholder_data()
+    {
+        QTest::addColumn<NamedKind>("kind");
+        QTest::addColumn<bool>("fromEmptyState");
+        QTest::newRow("prop, list button") << NamedKind::props << false;
+        QTest::newRow("prop, empty list") << NamedKind::props << true;
+        QTest::newRow("character, list button") << NamedKind::character << false;
+        QTest::newRow("character, empty list") << NamedKind::character << true;
+        QTest::newRow("location, list button") << NamedKind::location << false;
+        QTest::newRow("location, empty tree") << NamedKind::location << true;
+    }
+    void theTypedNameReplacesThePlaceholder()
+    {
+        QFETCH(NamedKind, kind);
+        QFETCH(bool, fromEmptyState);
+        WriteWorld::Options options;
+        options.pages = 0;
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->revision().context();
+        for (ManagedObject *element : namedElementsOf(world, kind))
+            context.deleteObject(element);
+        // Beside the empty state, an element that is selected when the new one is made keeps its name.
+        ManagedObject *old = fromEmptyState ? nullptr : makeNamedElement(world, kind, QStringLiteral("ANCHOR"));
+        const QString oldName = old ? storedName(old) : QString();
+        world.settle();
+        NamingPane parts = showNamingPane(world, kind);
+        QVERIFY(parts.name && parts.createButton);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window));
+        if (old) {
+            const SelectionObjectsKind selectionKind = kind == NamedKind::props       ? SelectionObjectsKind::props
+                                                       : kind == NamedKind::character ? SelectionObjectsKind::character
+                                                                                 : SelectionObjectsKind::location;
+            selectionOf(world).select(SelectionObjectsCategory::select, selectionKind, SelectedObject(old), true);
+            world.settle();
+            QCOMPARE(parts.name->stringValue(), oldName);
+        }
+        const std::vector<ManagedObject *> before = namedElementsOf(world, kind);
+
+        if (fromEmptyState) {
+            auto *placeholder = parts.pane->view()->findChild<NothingToSeeHereView *>();
+            QVERIFY(placeholder && placeholder->isVisible() && placeholder->actionButton());
+            QTest::mouseClick(placeholder->actionButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(parts.createButton, Qt::LeftButton);
+            // With a location selected the tree asks where the new one goes.
+            if (auto *where = parts.pane->view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
+                where && where->isVisible()) {
+                where->actions().at(0)->trigger();
+                where->close();
+            }
+        }
+        world.settle();
+
+        std::vector<ManagedObject *> made;
+        for (ManagedObject *element : namedElementsOf(world, kind))
+            if (std::find(before.begin(), before.end(), element) == before.end())
+                made.push_back(element);
+        QCOMPARE(int(made.size()), 1);
+        const QString placeholderName = storedName(made.front());
+        QVERIFY(!placeholderName.isEmpty());
+        QCOMPARE(parts.name->stringValue(), placeholderName);
+        QWidget *focused = world.window->focusWidget();
+        QCOMPARE(focused, static_cast<QWidget *>(parts.name));
+
+        QTest::keyClicks(focused, QStringLiteral("harbour"));
+        QTest::keyClick(focused, Qt::Key_Return);
+        world.settle();
+        QCOMPARE(storedName(made.front()), QStringLiteral("HARBOUR"));
+        if (old)
+            QCOMPARE(storedName(old), oldName);
+    }
+};
+
+STORVANE_QTEST(NewElementNameTest)
+
+#include "NewElementNameTest.moc"
