@@ -16,12 +16,14 @@
 #include "Model/Props.h"
 #include "Model/Revision.h"
 #include "ObjectStore/ObjectContext.h"
+#include "support/ObjectSnapshot.h"
 
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
 using namespace InspectorTestSupport;
+using namespace Qt::StringLiterals;
 using namespace PlanningPaneTestSupport;
 
 namespace {
@@ -34,13 +36,14 @@ Q_DECLARE_METATYPE(NamedKind)
 
 namespace {
 
-// The parts of one inspector pane that naming a new element goes through.
+// The parts of one inspector pane that making, naming and deleting an element go through.
 struct NamingPane
 {
     InspectorPaneController *pane = nullptr;
     BoundTextField *name = nullptr;
-    // The "+" under the list.
+    // The "+" and the "-" under the list.
     QAbstractButton *createButton = nullptr;
+    QAbstractButton *deleteButton = nullptr;
 };
 
 std::vector<ManagedObject *> namedElementsOf(WriteWorld &world, NamedKind kind)
@@ -87,16 +90,16 @@ NamingPane showNamingPane(WriteWorld &world, NamedKind kind)
     switch (kind) {
     case NamedKind::props: {
         auto &pane = show<WritePropsViewController>(world, propsTab);
-        return {&pane, pane.propsName(), pane.listView()->createButton};
+        return {&pane, pane.propsName(), pane.listView()->createButton, pane.listView()->destroyButton};
     }
     case NamedKind::character: {
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
-        return {&pane, pane.characterName(), pane.listView()->createButton};
+        return {&pane, pane.characterName(), pane.listView()->createButton, pane.listView()->destroyButton};
     }
     case NamedKind::location: {
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
         auto &tree = dynamic_cast<LocationOutlineViewController &>(*pane.outline());
-        return {&pane, pane.locationName(), tree.createButton()};
+        return {&pane, pane.locationName(), tree.createButton(), tree.deleteButton()};
     }
     }
     return {};
@@ -107,11 +110,44 @@ QString storedName(ManagedObject *element)
     return element->value(QStringLiteral("name")).toString();
 }
 
+SelectionObjectsKind selectionKindOf(NamedKind kind)
+{
+    switch (kind) {
+    case NamedKind::props:
+        return SelectionObjectsKind::props;
+    case NamedKind::character:
+        return SelectionObjectsKind::character;
+    case NamedKind::location:
+        break;
+    }
+    return SelectionObjectsKind::location;
+}
+
+void selectElement(WriteWorld &world, NamedKind kind, ManagedObject *element)
+{
+    selectionOf(world).select(SelectionObjectsCategory::select, selectionKindOf(kind), SelectedObject(element), true);
+    world.settle();
+}
+
+// The whole document: every object of every entity.
+QString wholeDocument(WriteWorld &world)
+{
+    return objectSnapshot(*world.controller->revision().context()).join(u'\n');
+}
+
+// Edit > Undo or Redo as the writer chooses it, the keyboard wherever the action left it.
+void undoOrRedo(WriteWorld &world, MenuItemId item)
+{
+    QVERIFY(world.window->validateMenuItem(item));
+    world.window->menuAction(item).trigger();
+    world.settle();
+}
+
 } // namespace
 
 // A new character, location or prop made from the Write inspector is named by typing: its name field
 // takes the keyboard with the placeholder name selected, so the typed name replaces it.
-class NewElementNameTest : public QObject
+class PlanningElementsTest : public QObject
 {
     Q_OBJECT
 
@@ -188,8 +224,80 @@ private Q_SLOTS:
         if (old)
             QCOMPARE(storedName(old), oldName);
     }
+
+    // Making an element with "+", naming it in its name field (Return ends the naming) and deleting it
+    // with "-": one Undo takes back each whole, the document compared in full, and Redo brings it back.
+    void makeNameAndDeleteAreOneUndoStepEach_data()
+    {
+        QTest::addColumn<NamedKind>("kind");
+        QTest::newRow("prop") << NamedKind::props;
+        QTest::newRow("character") << NamedKind::character;
+        QTest::newRow("location") << NamedKind::location;
+    }
+    void makeNameAndDeleteAreOneUndoStepEach()
+    {
+        QFETCH(NamedKind, kind);
+        WriteWorld::Options options;
+        options.pages = 2;
+        WriteWorld world(options);
+        ManagedObject *anchor = makeNamedElement(world, kind, QStringLiteral("ANCHOR"));
+        world.settle();
+        NamingPane parts = showNamingPane(world, kind);
+        QVERIFY(parts.name && parts.createButton && parts.deleteButton);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window));
+        selectElement(world, kind, anchor);
+        const std::vector<ManagedObject *> before = namedElementsOf(world, kind);
+
+        const auto step = [&world](const QString &what, const QString &was, const QString &is) {
+            undoOrRedo(world, MenuItemId::undo);
+            QVERIFY2(wholeDocument(world) == was, qPrintable(what + u": one Undo does not give back the document before"_s));
+            undoOrRedo(world, MenuItemId::redo);
+            QVERIFY2(wholeDocument(world) == is, qPrintable(what + u": Redo does not give back the document after"_s));
+        };
+
+        const QString start = wholeDocument(world);
+        QTest::mouseClick(parts.createButton, Qt::LeftButton);
+        if (auto *where = parts.pane->view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
+            where && where->isVisible()) {
+            where->actions().at(0)->trigger();
+            where->close();
+        }
+        world.settle();
+        std::vector<ManagedObject *> made;
+        for (ManagedObject *element : namedElementsOf(world, kind))
+            if (std::find(before.begin(), before.end(), element) == before.end())
+                made.push_back(element);
+        QCOMPARE(int(made.size()), 1);
+        ManagedObject *element = made.front();
+        const QString withElement = wholeDocument(world);
+        step(u"making"_s, start, withElement);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Named as a writer names it: a click into its name field, everything selected, typed, Return.
+        selectElement(world, kind, element);
+        QCOMPARE(parts.name->stringValue(), storedName(element));
+        QTest::mouseClick(parts.name->viewport(), Qt::LeftButton);
+        QTest::keyClick(parts.name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(parts.name, QStringLiteral("harbour"));
+        QTest::keyClick(parts.name, Qt::Key_Return);
+        world.settle();
+        QCOMPARE(storedName(element), QStringLiteral("HARBOUR"));
+        const QString named = wholeDocument(world);
+        step(u"naming"_s, withElement, named);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(parts.name->stringValue(), QStringLiteral("HARBOUR"));
+
+        selectElement(world, kind, element);
+        QTest::mouseClick(parts.deleteButton, Qt::LeftButton);
+        world.settle();
+        QVERIFY(element->removedFromContext());
+        step(u"deleting"_s, named, wholeDocument(world));
+    }
 };
 
-STORVANE_QTEST(NewElementNameTest)
+STORVANE_QTEST(PlanningElementsTest)
 
-#include "NewElementNameTest.moc"
+#include "PlanningElementsTest.moc"
