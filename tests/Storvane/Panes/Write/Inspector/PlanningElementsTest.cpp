@@ -18,6 +18,7 @@
 #include "ObjectStore/ObjectContext.h"
 #include "support/ObjectSnapshot.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -135,11 +136,11 @@ QString wholeDocument(WriteWorld &world)
     return objectSnapshot(*world.controller->revision().context()).join(u'\n');
 }
 
-// Edit > Undo or Redo as the writer chooses it, the keyboard wherever the action left it.
-void undoOrRedo(WriteWorld &world, MenuItemId item)
+// Undo or Redo from the keyboard, as the writer gives it: to whatever holds the keyboard after the action.
+void undoOrRedo(WriteWorld &world, QKeySequence::StandardKey key)
 {
-    QVERIFY(world.window->validateMenuItem(item));
-    world.window->menuAction(item).trigger();
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keySequence(focused ? focused : world.window, QKeySequence(key));
     world.settle();
 }
 
@@ -226,7 +227,8 @@ private Q_SLOTS:
     }
 
     // Making an element with "+", naming it in its name field (Return ends the naming) and deleting it
-    // with "-": one Undo takes back each whole, the document compared in full, and Redo brings it back.
+    // with "-": one Undo from the keyboard takes back each whole, the document compared in full, and
+    // Redo brings it back.
     void makeNameAndDeleteAreOneUndoStepEach_data()
     {
         QTest::addColumn<NamedKind>("kind");
@@ -250,9 +252,9 @@ private Q_SLOTS:
         const std::vector<ManagedObject *> before = namedElementsOf(world, kind);
 
         const auto step = [&world](const QString &what, const QString &was, const QString &is) {
-            undoOrRedo(world, MenuItemId::undo);
+            undoOrRedo(world, QKeySequence::Undo);
             QVERIFY2(wholeDocument(world) == was, qPrintable(what + u": one Undo does not give back the document before"_s));
-            undoOrRedo(world, MenuItemId::redo);
+            undoOrRedo(world, QKeySequence::Redo);
             QVERIFY2(wholeDocument(world) == is, qPrintable(what + u": Redo does not give back the document after"_s));
         };
 
@@ -262,6 +264,9 @@ private Q_SLOTS:
             where && where->isVisible()) {
             where->actions().at(0)->trigger();
             where->close();
+            // The window is the active one again once the menu has gone, as on a desktop.
+            world.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(world.window));
         }
         world.settle();
         std::vector<ManagedObject *> made;
