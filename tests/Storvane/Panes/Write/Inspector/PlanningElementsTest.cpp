@@ -5,6 +5,7 @@
 #include "Components/Locations/LocationOutlineViewController.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Controls/SVButton.h"
+#include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 #include "Panes/Write/Inspector/WriteCharaktersPaneController.h"
@@ -45,7 +46,20 @@ struct NamingPane
     // The "+" and the "-" under the list.
     QAbstractButton *createButton = nullptr;
     QAbstractButton *deleteButton = nullptr;
+    // The list above, for the panes that have one (the locations pane has a tree).
+    ListViewBase *list = nullptr;
 };
+
+// The text the list shows for the element, as its row draws it.
+QString shownLabel(ListViewBase &list, ManagedObject *element)
+{
+    const auto found = std::find(list.filteredData.begin(), list.filteredData.end(), element);
+    if (found == list.filteredData.end())
+        return QStringLiteral("(not listed)");
+    const std::shared_ptr<ListRowView> row = list.rowViewForRow(int(found - list.filteredData.begin()));
+    const auto *standard = dynamic_cast<const DefaultListViewRowBase *>(row.get());
+    return standard ? standard->label.shownText : QStringLiteral("(no row)");
+}
 
 std::vector<ManagedObject *> namedElementsOf(WriteWorld &world, NamedKind kind)
 {
@@ -91,11 +105,13 @@ NamingPane showNamingPane(WriteWorld &world, NamedKind kind)
     switch (kind) {
     case NamedKind::props: {
         auto &pane = show<WritePropsViewController>(world, propsTab);
-        return {&pane, pane.propsName(), pane.listView()->createButton, pane.listView()->destroyButton};
+        return {&pane, pane.propsName(), pane.listView()->createButton, pane.listView()->destroyButton,
+                pane.listView()};
     }
     case NamedKind::character: {
         auto &pane = show<WriteCharaktersPaneController>(world, charactersTab);
-        return {&pane, pane.characterName(), pane.listView()->createButton, pane.listView()->destroyButton};
+        return {&pane, pane.characterName(), pane.listView()->createButton, pane.listView()->destroyButton,
+                pane.listView()};
     }
     case NamedKind::location: {
         auto &pane = show<WriteLocationsViewController>(world, locationsTab);
@@ -289,11 +305,15 @@ private Q_SLOTS:
         QTest::keyClick(parts.name, Qt::Key_Return);
         world.settle();
         QCOMPARE(storedName(element), QStringLiteral("HARBOUR"));
+        if (parts.list)
+            QCOMPARE(shownLabel(*parts.list, element), QStringLiteral("HARBOUR"));
         const QString named = wholeDocument(world);
         step(u"naming"_s, withElement, named);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(parts.name->stringValue(), QStringLiteral("HARBOUR"));
+        if (parts.list)
+            QCOMPARE(shownLabel(*parts.list, element), QStringLiteral("HARBOUR"));
 
         selectElement(world, kind, element);
         QTest::mouseClick(parts.deleteButton, Qt::LeftButton);
