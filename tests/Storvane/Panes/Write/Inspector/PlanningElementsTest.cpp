@@ -152,6 +152,20 @@ QString wholeDocument(WriteWorld &world)
     return objectSnapshot(*world.controller->revision().context()).join(u'\n');
 }
 
+// The "+" under the list; with a location selected the tree asks where the new one goes: inside it.
+void clickCreate(WriteWorld &world, const NamingPane &parts)
+{
+    QTest::mouseClick(parts.createButton, Qt::LeftButton);
+    auto *where = parts.pane->view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
+    if (!where || !where->isVisible())
+        return;
+    where->actions().at(0)->trigger();
+    where->close();
+    // The window is the active one again once the menu has gone, as on a desktop.
+    world.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(world.window));
+}
+
 // Undo or Redo from the keyboard, as the writer gives it: to whatever holds the keyboard after the action.
 void undoOrRedo(WriteWorld &world, QKeySequence::StandardKey key)
 {
@@ -162,8 +176,9 @@ void undoOrRedo(WriteWorld &world, QKeySequence::StandardKey key)
 
 } // namespace
 
-// A new character, location or prop made from the Write inspector is named by typing: its name field
-// takes the keyboard with the placeholder name selected, so the typed name replaces it.
+// The characters, locations and props that a writer makes, names and deletes in the Write inspector: a
+// new one is named by typing (its name field takes the keyboard with the placeholder name selected, so
+// the typed name replaces it), and each of those actions is one step of the document's undo.
 class PlanningElementsTest : public QObject
 {
     Q_OBJECT
@@ -199,11 +214,7 @@ private Q_SLOTS:
         world.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(world.window));
         if (old) {
-            const SelectionObjectsKind selectionKind = kind == NamedKind::props       ? SelectionObjectsKind::props
-                                                       : kind == NamedKind::character ? SelectionObjectsKind::character
-                                                                                 : SelectionObjectsKind::location;
-            selectionOf(world).select(SelectionObjectsCategory::select, selectionKind, SelectedObject(old), true);
-            world.settle();
+            selectElement(world, kind, old);
             QCOMPARE(parts.name->stringValue(), oldName);
         }
         const std::vector<ManagedObject *> before = namedElementsOf(world, kind);
@@ -213,13 +224,7 @@ private Q_SLOTS:
             QVERIFY(placeholder && placeholder->isVisible() && placeholder->actionButton());
             QTest::mouseClick(placeholder->actionButton(), Qt::LeftButton);
         } else {
-            QTest::mouseClick(parts.createButton, Qt::LeftButton);
-            // With a location selected the tree asks where the new one goes.
-            if (auto *where = parts.pane->view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
-                where && where->isVisible()) {
-                where->actions().at(0)->trigger();
-                where->close();
-            }
+            clickCreate(world, parts);
         }
         world.settle();
 
@@ -275,15 +280,7 @@ private Q_SLOTS:
         };
 
         const QString start = wholeDocument(world);
-        QTest::mouseClick(parts.createButton, Qt::LeftButton);
-        if (auto *where = parts.pane->view()->findChild<QMenu *>(QStringLiteral("locationCreateMenu"));
-            where && where->isVisible()) {
-            where->actions().at(0)->trigger();
-            where->close();
-            // The window is the active one again once the menu has gone, as on a desktop.
-            world.window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(world.window));
-        }
+        clickCreate(world, parts);
         world.settle();
         std::vector<ManagedObject *> made;
         for (ManagedObject *element : namedElementsOf(world, kind))
