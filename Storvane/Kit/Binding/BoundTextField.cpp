@@ -158,6 +158,10 @@ void BoundTextField::controlTextDidEndEditing()
 {
     m_editing = false;
     controlToObjectState();
+    // The edit is the document's now, one step of its undo: the field's own history of the typing
+    // would otherwise take the next Undo for itself, change the text shown and not the document, and
+    // write that text back as a new edit when the field lets go of the keyboard.
+    document()->clearUndoRedoStacks();
     invalidateIntrinsicContentSize();
 }
 

@@ -196,6 +196,9 @@ void DefaultListViewRowBase::reuse(ManagedObject *element)
     label.font = shades.font;
     label.normalColor = shades.normal;
     layout();
+    // A table draws a row again without telling it its selection when that has not changed: the
+    // labels are rendered here, or a reused row would go on showing the old element's name.
+    selected(isSelected());
 }
 
 void DefaultListViewRowBase::setSelected(bool value)

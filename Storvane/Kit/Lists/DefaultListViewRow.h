@@ -82,7 +82,7 @@ public:
     ManagedObject *anyElement() const { return m_element; }
     ListViewDelegateBase &delegate() const { return *m_delegate; }
 
-    // Rebinds the row to another element; the labels show the new strings from the next selected().
+    // Rebinds the row to another element, or to the same one after it changed, and shows its strings.
     void reuse(ManagedObject *element);
     void setSelected(bool selected) override;
     // Renders both labels for the selected or the unselected state.

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +42,12 @@ bool canRedo(QWidget &text)
     if (auto *plain = qobject_cast<QPlainTextEdit *>(&text))
         return plain->isUndoRedoEnabled() && plain->document()->isRedoAvailable();
     return false;
+}
+
+bool isTextWidget(const QObject &widget)
+{
+    return qobject_cast<const QLineEdit *>(&widget) || qobject_cast<const QTextEdit *>(&widget)
+        || qobject_cast<const QPlainTextEdit *>(&widget);
 }
 
 // QLineEdit, QTextEdit and QPlainTextEdit all have undo() and redo() slots.
@@ -82,6 +89,13 @@ SVWindow::SVWindow(QWidget *parent)
     m_contentView->installEventFilter(this);
     m_touchStrip = new TouchStrip(this);
     buildMenuBar();
+    // A text widget claims the Undo and Redo keys even when it has nothing to undo or redo, and the
+    // window's items (the document's steps) would never see them: the window watches the keys of each
+    // text widget of its own that takes the focus (installing again only moves the filter first).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this && isTextWidget(*now))
+            now->installEventFilter(this);
+    });
 }
 
 SVWindow::~SVWindow() = default;
@@ -364,6 +378,16 @@ void SVWindow::takeBackKeyboard()
 
 bool SVWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && isTextWidget(*watched)) {
+        auto &text = static_cast<QWidget &>(*watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Left unclaimed, the keys reach the window's Undo and Redo items, which go on to the document.
+        if ((key->matches(QKeySequence::Undo) && !canUndo(text))
+            || (key->matches(QKeySequence::Redo) && !canRedo(text))) {
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == m_contentView && event->type() == QEvent::Resize) {
         // The band first, then the controls in it.
         if (m_toolbarBackgroundView)

@@ -129,6 +129,42 @@ private Q_SLOTS:
         QCOMPARE(f.mainActions, 1);
     }
 
+    // While the user types, Undo takes back the typing in the field; once the period of editing has
+    // ended and the text is written, the field keeps no history of it, so that the next Undo is the
+    // document's (the write's step) and not a change of the shown text alone.
+    void theFieldsOwnUndoEndsWithItsPeriodOfEditing_data()
+    {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("Return") << true;
+        QTest::newRow("focus leaves") << false;
+    }
+    void theFieldsOwnUndoEndsWithItsPeriodOfEditing()
+    {
+        QFETCH(bool, byReturn);
+        CharakterFixture f;
+        ControlWindow<BoundTextField> w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.control->bind(f.charakter, QStringLiteral("name"), nullptr, {}, false);
+        w.control->setFocus();
+        w.control->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.control, QStringLiteral("X"));
+        QVERIFY(w.control->document()->isUndoAvailable());
+        if (byReturn)
+            QTest::keyClick(w.control, Qt::Key_Return);
+        else
+            w.other->setFocus();
+        QCOMPARE(f.charakter->name(), QStringLiteral("storedX"));
+        QVERIFY(!w.control->document()->isUndoAvailable());
+        QCOMPARE(w.control->stringValue(), QStringLiteral("storedX"));
+        // Typing again begins a new history.
+        w.control->setFocus();
+        w.control->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.control, QStringLiteral("Y"));
+        QVERIFY(w.control->document()->isUndoAvailable());
+        w.control->undo();
+        QCOMPARE(w.control->stringValue(), QStringLiteral("storedX"));
+    }
+
     void saveActionReplacesTheWriteEvenForAnEqualText()
     {
         CharakterFixture f;

@@ -130,8 +130,10 @@ void SociogramSplitViewController::showEvent(QShowEvent *event)
         selection.select(SelectionObjectsCategory::select, SelectionObjectsKind::sociogram,
                          first ? std::optional<SelectedObject>(static_cast<ManagedObject *>(first)) : std::nullopt,
                          true);
+        // The tab is told last, even when refire told it already (a later showing): the empty
+        // selection just told covers the whole inspector, and the tab brings back its bar and its message.
         selection.select(SelectionObjectsCategory::stateCategory, SelectionObjectsKind::aggregation,
-                         std::optional<SelectedObject>(qint64(0)), true);
+                         std::optional<SelectedObject>(qint64(0)), true, SelectionMode::set, true);
     }
     m_list->makeFirstResponder();
     addMenus();

@@ -302,6 +302,7 @@ void OrganizeCharactersViewController::selected()
         navigator->reloadData(c);
         navigator->expandAll();
     }
+    m_newName.shown(c, *name);
 }
 
 void OrganizeCharactersViewController::showSociograms(Charakter *c)

@@ -3,6 +3,7 @@
 #include "Panes/Organize/StoryBiblePage.h"
 
 #include "Components/Sociogram/LittleSociogramView.h"
+#include "Kit/Binding/NewNameOffer.h"
 
 #include <QPointer>
 
@@ -45,6 +46,9 @@ public:
 
     // Rebuilds the form for the selected character.
     void selected();
+    // The list made this character: once the page shows it, its name field takes the keyboard with the
+    // placeholder name selected, so that what the user types names it.
+    void nameWhenShown(Charakter *made) { m_newName.expect(made); }
     // A new arc beat of the shown character without a scene, as one undo step; nothing without a
     // character or an open document.
     void addArcBeat();
@@ -91,6 +95,8 @@ protected:
     void viewDidAppear() override;
 
 private:
+    NewNameOffer m_newName;
+
     void buildView();
     void updatePortrait();
     void showSociograms(Charakter *c);

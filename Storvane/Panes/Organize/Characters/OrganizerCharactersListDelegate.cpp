@@ -44,6 +44,8 @@ bool OrganizerCharactersListDelegate::isSmaller(Charakter *element, Charakter *t
 Charakter *OrganizerCharactersListDelegate::create()
 {
     Charakter *made = controller->storyBible().createCharakterAtCaret();
+    if (master)
+        master->nameWhenShown(made);
     // The list selects the new row first; the name field takes the focus after that.
     QPointer<OrganizeCharactersViewController> page = master;
     MainQueue::shared().post([page] {

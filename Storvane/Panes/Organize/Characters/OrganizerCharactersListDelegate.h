@@ -35,7 +35,7 @@ public:
     bool shouldBeShown(Charakter *element, const QString &string) override;
     bool isSmaller(Charakter *element, Charakter *than) override;
     // The controller's new character at the caret; the master's name field takes the focus on the next
-    // turn of the main queue.
+    // turn of the main queue, and its placeholder name is selected once the master shows the character.
     Charakter *create() override;
     void destroy(ListView<Charakter> &listView, Charakter *element) override;
     std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds, int row) override;

@@ -8,6 +8,7 @@
 
 #include "Kit/Alerts/Alerts.h"
 #include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/NewNameOffer.h"
 #include "Kit/Lists/BoundCheckbox.h"
 #include "Kit/Lists/BoundPopUpButton.h"
 #include "Kit/CardStrip/CharactersCardView.h"
@@ -78,10 +79,8 @@ OrganizeLocationsViewController::OrganizeLocationsViewController(const OrganizeP
         m_tree->withLineOnBottom = false;
         m_tree->afterCreate = [this](Location *) {
             refresh();
-            if (m_name) {
-                m_name->setFocus();
-                m_name->selectAll();
-            }
+            if (m_name)
+                offerNewName(*m_name);
         };
         m_tree->setup();
         if (QWidget *view = m_tree->view()) {

@@ -6,6 +6,7 @@
 #include "Panes/Organize/SplitBehaviour.h"
 
 #include "Kit/Binding/BoundTextField.h"
+#include "Kit/Binding/NewNameOffer.h"
 #include "Kit/CardStrip/CharactersCardView.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Lists/BoundCheckbox.h"
@@ -18,7 +19,6 @@
 #include "Kit/Panes/PaneDescription.h"
 #include "Kit/StackedRows/StackedRowsViewController.h"
 #include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
-#include "Kit/Window/SVWindow.h"
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
@@ -270,11 +270,7 @@ void OrganizePropsViewController::focusNameOfNewProp()
     if (!m_nameNext || m_nameNext != props())
         return;
     m_nameNext = nullptr;
-    if (auto *window = qobject_cast<SVWindow *>(name->window()))
-        window->makeFirstResponder(name);
-    else
-        name->setFocus(Qt::OtherFocusReason);
-    name->selectAll();
+    offerNewName(*name);
 }
 
 void OrganizePropsViewController::updateImage()

@@ -7,6 +7,7 @@
 #include "EditorView/EntityPictures.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Binding/BoundTextView.h"
+#include "Kit/Binding/NewNameOffer.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Inspector/GrowableScrollView.h"
 #include "Kit/Lists/ImageCache.h"
@@ -68,7 +69,12 @@ public:
         m_name->bind(entity, QStringLiteral("name"), packageManager(), {}, false);
         bindMore(entity);
         refreshBottom();
+        m_newName.shown(entity, *m_name);
     }
+
+    // The list made this entity: once it is selected and shown, its name field takes the keyboard with
+    // the placeholder name selected, so that what the user types names it.
+    void nameWhenShown(Entity *made) { m_newName.expect(made); }
 
     // Brings picture, visibility and editability of the detail area up to date.
     void refreshBottom()
@@ -233,4 +239,5 @@ private:
 
     const Settings m_settings;
     GrowableScrollView *m_descriptionScroll = nullptr;
+    NewNameOffer m_newName;
 };

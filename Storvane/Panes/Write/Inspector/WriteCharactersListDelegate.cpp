@@ -9,7 +9,6 @@
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
 #include "EditorView/EntityPictures.h"
-#include "Kit/Binding/BoundTextField.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/SVTableView.h"
@@ -87,8 +86,7 @@ Charakter *WriteCharactersListDelegate::create()
     if (!controller->editable())
         return nullptr;
     Charakter *made = controller->storyBible().createCharakterAtCaret();
-    if (BoundTextField *name = charaktersController.characterName())
-        name->setFocus(Qt::OtherFocusReason);
+    charaktersController.nameWhenShown(made);
     return made;
 }
 

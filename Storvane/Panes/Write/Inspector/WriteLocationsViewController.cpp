@@ -8,6 +8,7 @@
 #include "EditorView/EntityPictures.h"
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Binding/BoundTextView.h"
+#include "Kit/Binding/NewNameOffer.h"
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Controls/SVTextView.h"
 #include "Kit/Inspector/GrowableScrollView.h"
@@ -134,9 +135,10 @@ void WriteLocationsViewController::viewDidLoad()
     preparSplitViewWhenDidLoad(m_splitView, m_outline->view(), splitKeyName());
 
     QPointer<BoundTextField> name(m_locationName);
+    // The tree has selected the new location, so the name field shows it already.
     m_outline->afterCreate = [name](Location *) {
         if (name)
-            name->setFocus(Qt::OtherFocusReason);
+            offerNewName(*name);
     };
 
     if (editor && !firstSelectedLocation()) {

@@ -3,7 +3,6 @@
 #include "PlanningPaneParts.h"
 #include "WritePropsViewController.h"
 
-#include "Kit/Binding/BoundTextField.h"
 #include "Kit/Lists/ListView.h"
 
 #include "Editor/EditorController.h"
@@ -43,8 +42,7 @@ Props *WritePropsListDelegate::create()
     if (!controller->editable())
         return nullptr;
     Props *made = controller->storyBible().createPropsAtCaret();
-    if (BoundTextField *name = propsController.propsName())
-        name->setFocus(Qt::OtherFocusReason);
+    propsController.nameWhenShown(made);
     return made;
 }
 

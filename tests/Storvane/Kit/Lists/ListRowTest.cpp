@@ -280,8 +280,18 @@ private Q_SLOTS:
         QCOMPARE(row->element(), other);
         QCOMPARE(row->label.string, other->name());
         QCOMPARE(row->secondaryLabel->string, other->name().toLower());
+        // Shown at once, in the row's selection state: a table that draws the row again does not tell
+        // it a selection that has not changed.
+        QCOMPARE(row->label.shownText, other->name());
+        QCOMPARE(row->secondaryLabel->shownText, other->name().toLower());
         row->setSelected(false);
         QCOMPARE(row->label.shownText, other->name());
+        // The same element renamed, in a selected row: the new name, in the selected colour.
+        row->setSelected(true);
+        other->setName(QStringLiteral("RENAMED"));
+        bench.delegate().reuse(*row, other, 3);
+        QCOMPARE(row->label.shownText, QStringLiteral("RENAMED"));
+        QCOMPARE(row->label.shownColor, row->label.selectedColor);
     }
 
     void checkBoxRowScreen()

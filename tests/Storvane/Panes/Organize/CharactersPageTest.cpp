@@ -349,6 +349,49 @@ private Q_SLOTS:
         QCOMPARE(window->focusWidget(), static_cast<QWidget *>(page.name));
     }
 
+    // A new character is named by typing right after making it: its placeholder name is selected, so
+    // the typed name replaces it rather than extending it, whichever way it was made.
+    void aNewCharacterTakesTheNameTypedAtOnce_data()
+    {
+        QTest::addColumn<bool>("fromEmptyMessage");
+        QTest::newRow("list's add button, beside another character") << false;
+        QTest::newRow("empty list's action") << true;
+    }
+    void aNewCharacterTakesTheNameTypedAtOnce()
+    {
+        QFETCH(bool, fromEmptyMessage);
+        CharactersPageWorld chars;
+        for (Charakter *existing : chars.controller().storyBible().allCharacters())
+            chars.context().deleteObject(existing);
+        Charakter *anna = fromEmptyMessage ? nullptr : chars.character(u"ANNA"_s);
+        chars.world.settle();
+        chars.open();
+        OrganizeCharactersViewController &page = chars.page();
+        QWidget *window = page.window();
+        QApplication::setActiveWindow(window);
+        if (fromEmptyMessage) {
+            page.listDelegate()->emptyMessageAction(nullptr);
+        } else {
+            chars.list().select(anna);
+            chars.world.settle();
+            QCOMPARE(page.charakter(), anna);
+            QTest::mouseClick(chars.list().createButton, Qt::LeftButton);
+        }
+        chars.world.settle();
+        QCoreApplication::processEvents();
+        Charakter *made = page.charakter();
+        QVERIFY(made && made != anna);
+        QCOMPARE(page.name->stringValue(), made->name());
+        QWidget *focused = window->focusWidget();
+        QCOMPARE(focused, static_cast<QWidget *>(page.name));
+        QTest::keyClicks(focused, u"ben"_s);
+        QTest::keyClick(focused, Qt::Key_Return);
+        chars.world.settle();
+        QCOMPARE(made->name(), u"BEN"_s);
+        if (anna)
+            QCOMPARE(anna->name(), u"ANNA"_s);
+    }
+
     void aDocumentWithoutCharactersShowsTheEmptyState()
     {
         CharactersPageWorld chars;

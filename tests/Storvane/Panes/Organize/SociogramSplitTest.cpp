@@ -40,6 +40,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
@@ -423,6 +424,48 @@ private Q_SLOTS:
         inspector.simpleToolbar->clicked(items[0]);
         w.world.settle();
         QCOMPARE(inspector.currentTab, std::optional<int>(0));
+    }
+
+    // Shown again after another pane, the inspector shows what it showed the first time: its tab bar
+    // and the chosen tab's rows, or the message that nothing is selected.
+    void theInspectorShowsTheSameWhenTheScreenIsShownAgain_data()
+    {
+        QTest::addColumn<int>("sociograms");
+        QTest::newRow("no sociogram") << 0;
+        QTest::newRow("sociograms") << 3;
+    }
+    void theInspectorShowsTheSameWhenTheScreenIsShownAgain()
+    {
+        QFETCH(int, sociograms);
+        SociogramSplitWorld w(sociograms);
+        w.open();
+        // What a user sees of the inspector column: its visible texts, top to bottom.
+        const auto seen = [&w] {
+            QStringList texts;
+            SociogramEditorViewController &inspector = w.inspector();
+            texts << (inspector.simpleToolbar->isVisibleTo(w.document->mainWindow()) ? u"tabs"_s : u"no tabs"_s);
+            for (NothingToSeeHereView *cover : w.split().findChildren<NothingToSeeHereView *>()) {
+                if (!cover->isVisibleTo(w.document->mainWindow()))
+                    continue;
+                const QRect area(cover->mapTo(&w.split(), QPoint(0, 0)), cover->size());
+                const QRect column(inspector.mapTo(&w.split(), QPoint(0, 0)), inspector.size());
+                if (!area.intersects(column))
+                    continue;
+                QStringList parts;
+                for (QLabel *label : cover->findChildren<QLabel *>())
+                    if (label->isVisibleTo(cover) && !label->text().isEmpty())
+                        parts << label->text();
+                texts << u"cover: "_s + parts.join(u" | "_s);
+            }
+            texts << u"rows: "_s + QString::number(inspector.currentRows.size());
+            return texts;
+        };
+        const QStringList first = seen();
+        QVERIFY2(first.contains(u"tabs"_s), qPrintable(first.join(u"; "_s)));
+        showPaneOf(w.world, *w.document, 0);
+        w.organizer = showOrganize(w.world, *w.document)->mainViewController();
+        w.world.settle();
+        QCOMPARE(seen(), first);
     }
 
     void theElementTabShowsTheRowsOfTheFirstNodesKind()

@@ -62,6 +62,7 @@
 #include "Foundation/UserDefaults.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMap>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -734,6 +735,9 @@ class CrossPaneUndoTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test, and every seed, starts with an empty clipboard: a seed pastes only what it cut or
+    // copied itself, so that it does the same run alone as in a long one, and its failure reproduces.
+    void init() { QGuiApplication::clipboard()->clear(); }
     void cleanup() { UserDefaults::standard().remove(Alerts::suppressionKey(45)); }
 
     // A new revision confirmed in Write, then a new prop in Organize: two actions, two steps, each named

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -119,6 +120,55 @@ private Q_SLOTS:
         QCOMPARE(document.done.size(), 1);
         w.window.menuAction(MenuItemId::undo).trigger();
         QCOMPARE(document.done.size(), 0);
+    }
+
+    // From the keyboard as from the menu: a focused text widget takes the Undo and Redo keys while it
+    // has typing to take back or bring back, and leaves them to the document otherwise.
+    void undoKeysGoToTheFocusedFieldFirstThenToTheDocument_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("line edit") << "line edit";
+        QTest::newRow("text edit") << "text edit";
+        QTest::newRow("plain text edit") << "plain text edit";
+    }
+    void undoKeysGoToTheFocusedFieldFirstThenToTheDocument()
+    {
+        QFETCH(QString, widget);
+        Window w;
+        auto *plain = new QPlainTextEdit(&w.window.contentView());
+        w.window.contentView().layout()->addWidget(plain);
+        FakeDocument document;
+        document.done = {QStringLiteral("typing in the script")};
+        w.window.setUndoOwner(&document);
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QWidget *field = widget == u"line edit" ? static_cast<QWidget *>(w.field)
+                         : widget == u"text edit" ? static_cast<QWidget *>(w.text)
+                                                  : static_cast<QWidget *>(plain);
+        const auto shown = [field] {
+            if (auto *line = qobject_cast<QLineEdit *>(field))
+                return line->text();
+            if (auto *text = qobject_cast<QTextEdit *>(field))
+                return text->toPlainText();
+            return qobject_cast<QPlainTextEdit *>(field)->toPlainText();
+        };
+        w.window.makeFirstResponder(field);
+        // Nothing to redo anywhere: the key changes nothing.
+        QTest::keySequence(field, QKeySequence::Redo);
+        QCOMPARE(document.done, QStringList({"typing in the script"}));
+        QTest::keyClicks(field, QStringLiteral("ab"));
+
+        QTest::keySequence(field, QKeySequence::Undo);
+        QCOMPARE(shown(), QString());
+        QCOMPARE(document.done.size(), 1);
+        QTest::keySequence(field, QKeySequence::Undo);
+        QCOMPARE(document.undone, QStringList({"typing in the script"}));
+        QTest::keySequence(field, QKeySequence::Redo);
+        QCOMPARE(shown(), QStringLiteral("ab"));
+        QCOMPARE(document.undone.size(), 1);
+        QTest::keySequence(field, QKeySequence::Redo);
+        QCOMPARE(document.done, QStringList({"typing in the script"}));
+        QCOMPARE(shown(), QStringLiteral("ab"));
     }
 
     // The focused editor answers Undo for the document: the items carry its steps' names, and only while
