@@ -308,6 +308,12 @@ void EditorClipboard::insertPasted(BaseItem &item, const std::optional<QString> 
     m_context.controller.insertion().insert(item);
     if (documentTemplate && documentTemplate->isBook && item.type() == ItemType::statement && item.parent())
         item.dissolve();
+    // The indents above were those of the pasted block on its own; what landed in a dual dialogue's
+    // column takes the column's, or its cue would stand where a single speech's does.
+    for (BaseItem *pasted : pastedItems) {
+        if (alive(pasted) && pasted->insideDualStatement())
+            LayoutTraits::applyDefaultGeometry(*pasted);
+    }
 
     for (BaseItem *pasted : pastedItems) {
         auto *heading = dynamic_cast<IntExt *>(pasted);

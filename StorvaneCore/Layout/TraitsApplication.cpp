@@ -213,10 +213,14 @@ void applyToMany(const Traits &traits, BaseItem &root, const QString &templateIt
         setCharacterStyle(traits, all, copy);
         root.setSpaceBefore(traits.spaceBefore);
         root.setSpaceAfter(traits.spaceAfter);
-        if (traits.left != 0)
-            root.setLeft(traits.left);
-        if (traits.right != 0)
-            root.setRight(traits.right);
+        // The kind's indents are those of a paragraph across the page; in a dual dialogue the column sets
+        // them, and taking the kind's would stack both speeches on one another.
+        if (!root.insideDualStatement()) {
+            if (traits.left != 0)
+                root.setLeft(traits.left);
+            if (traits.right != 0)
+                root.setRight(traits.right);
+        }
         text->setAttributedString(AttributedString(copy));
         root.setAlignment(traits.alignment);
         apply(text);

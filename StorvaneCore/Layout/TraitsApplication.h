@@ -52,7 +52,8 @@ AttributedString withParagraphStyle(const AttributedString &string, qint64 align
 void apply(const Traits &traits, BaseItem &item, const Traits &other, bool force);
 // Applies the traits to every item of the subtree of `root` (root included, pre-order) whose template
 // item is `templateItemName`: font, underline, colour, spacing, alignment, line spacing, and the indents
-// that are not 0. Items without text are skipped.
+// that are not 0, except in a dual dialogue, whose items keep their column's. Items without text are
+// skipped.
 void applyToMany(const Traits &traits, BaseItem &root, const QString &templateItemName);
 // Writes the traits and the item's indents (points to inches), spacing and line spacing into the
 // template item and clears its cached traits. Upper case is not written.

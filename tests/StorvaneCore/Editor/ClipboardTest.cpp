@@ -7,6 +7,7 @@
 #include "Editor/EditorRevisions.h"
 #include "Editor/EditorTyping.h"
 #include "Editor/NotchKind.h"
+#include "Layout/TraitsApplication.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Image.h"
@@ -418,3 +419,62 @@ TEST_F(ClipboardTest, aSceneFromAScreenplayArrivesInABookAsBodyText)
 }
 
 } // namespace
+
+// Copied speeches pasted where a dual dialogue stands, or a copied dual dialogue pasted elsewhere: every
+// cue that ends up in a dual dialogue has the indents of its column, so the two names stand apart.
+TEST_F(ClipboardTest, pastedCuesInADualDialogueTakeTheIndentsOfTheirColumn)
+{
+    const std::vector<Paragraph> paragraphs{Paragraph{
+        ItemType::scene, std::nullopt,
+        {
+            {ItemType::intExt, QStringLiteral("INT. KITCHEN - DAY")},
+            {ItemType::general, QStringLiteral("Gulls.")},
+            {ItemType::dualStatement, std::nullopt,
+             {{ItemType::statement, std::nullopt,
+               {{ItemType::persona, QStringLiteral("ADAM")}, {ItemType::dialog, QStringLiteral("Hi there.")}}},
+              {ItemType::statement, std::nullopt,
+               {{ItemType::persona, QStringLiteral("EVE")}, {ItemType::dialog, QStringLiteral("Hello you.")}}}}},
+            {ItemType::statement, std::nullopt,
+             {{ItemType::persona, QStringLiteral("ANNA")}, {ItemType::dialog, QStringLiteral("Go on.")}}},
+            {ItemType::general, QStringLiteral("She leaves.")},
+        }}};
+    // The copied range, from (kind, n, offset) to (kind, n, offset), and the caret of the paste.
+    struct Place
+    {
+        ItemType type;
+        int n;
+        qsizetype offset;
+    };
+    const struct
+    {
+        const char *name;
+        Place from;
+        Place to;
+        Place caret;
+    } cases[] = {
+        {"a speech into the second column", {ItemType::persona, 2, 0}, {ItemType::dialog, 2, 6}, {ItemType::persona, 1, 0}},
+        {"a speech after the first column", {ItemType::persona, 2, 0}, {ItemType::dialog, 2, 6}, {ItemType::dialog, 0, 9}},
+        {"the dual dialogue after the action", {ItemType::persona, 0, 0}, {ItemType::dialog, 1, 10}, {ItemType::general, 1, 11}},
+        {"the second column into the first", {ItemType::persona, 1, 0}, {ItemType::dialog, 1, 10}, {ItemType::dialog, 0, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorController &controller = openScript(paragraphs);
+        controller.rootItem().assignDefaultMarginsRec();
+        selectRange(controller, nth(controller, c.from.type, c.from.n), c.from.offset, nth(controller, c.to.type, c.to.n),
+                    c.to.offset);
+        controller.clipboard().doCopy();
+        caretAt(controller, nth(controller, c.caret.type, c.caret.n), c.caret.offset);
+        paste(controller);
+        int dualCues = 0;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() != ItemType::persona || !item.insideDualStatement())
+                return;
+            ++dualCues;
+            const ItemGeometry column = LayoutTraits::defaults(item);
+            EXPECT_DOUBLE_EQ(item.left(), column.left) << textOf(item).toStdString();
+            EXPECT_DOUBLE_EQ(item.right(), column.right) << textOf(item).toStdString();
+        });
+        EXPECT_GE(dualCues, 2) << lines(controller);
+    }
+}

@@ -236,6 +236,45 @@ TEST_F(TraitsApplicationTest, ApplyToManyVisitsTheSubtreeAndSkipsItemsWithoutTex
     EXPECT_NE(other->spaceBefore(), 30) << "outside the subtree";
 }
 
+// Turning a cue into a cue (the toolbar's paragraph-kind pop-up) restyles every cue of the script: those
+// of a dual dialogue take the font and spacing but keep their columns, else both names stand on one spot.
+TEST_F(TraitsApplicationTest, ApplyToManyKeepsTheColumnsOfADualDialogue)
+{
+    const QString cueKind = QStringLiteral("Character");
+    BaseItem *single = document.item(ItemType::persona, QStringLiteral("ADAM"));
+    TestDocument::append(document.root(), single);
+    const auto [first, second] = dualColumns(document, ItemType::persona);
+    for (BaseItem *cue : {single, first, second}) {
+        cue->setTemplateItem(cueKind);
+        LayoutTraits::applyDefaultGeometry(*cue);
+    }
+    const ItemGeometry firstColumn = LayoutTraits::defaults(*first);
+    const ItemGeometry secondColumn = LayoutTraits::defaults(*second);
+    ASSERT_LE(firstColumn.left + 1, secondColumn.left);
+
+    Traits traits;
+    traits.font = Font{QStringLiteral("Courier New"), 13};
+    traits.spaceBefore = 18;
+    traits.left = 250;
+    traits.right = 90;
+    LayoutTraits::applyToMany(traits, *document.root(), cueKind);
+
+    EXPECT_EQ(single->left(), 250);
+    EXPECT_EQ(single->right(), 90);
+    const struct
+    {
+        const char *name;
+        BaseItem *cue;
+        ItemGeometry column;
+    } columns[] = {{"first column", first, firstColumn}, {"second column", second, secondColumn}};
+    for (const auto &c : columns) {
+        EXPECT_DOUBLE_EQ(c.cue->left(), c.column.left) << c.name;
+        EXPECT_DOUBLE_EQ(c.cue->right(), c.column.right) << c.name;
+        EXPECT_EQ(c.cue->spaceBefore(), 18) << c.name;
+        EXPECT_EQ(textOf(*c.cue).attributesAt(0).font, traits.font) << c.name;
+    }
+}
+
 TEST_F(TraitsApplicationTest, WritingIntoATemplateItemClearsItsCache)
 {
     const std::shared_ptr<TemplateItem> general = documentTemplate(document.context()).findItemByNameOrExtends(QStringLiteral("General"));

@@ -5,6 +5,7 @@
 #include "Outline/WriteOutlineTestSupport.h"
 
 #include "../../EditorView/EditorInputTestSupport.h"
+#include "support/ObjectSnapshot.h"
 #include "support/QtTestRegistry.h"
 
 #include "Kit/ElidedLabel.h"
@@ -194,6 +195,36 @@ void typeInEditor(WriteWorld &world, const QString &text)
 {
     QTest::keyClicks(&world.editor(), text);
     world.settle();
+}
+
+// In a new document: a scene heading, an action line, and a dual dialogue typed as a writer does it,
+// BEN's line in the first column and ANNA's in the second. False when the editor took no focus.
+bool typeADualDialogue(WriteWorld &world)
+{
+    EditorController &controller = *world.controller;
+    BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
+    if (!last || !focusEditor(world))
+        return false;
+    controller.selecting().select(*last, last->lastValidCaretOffset(), false);
+    world.settle();
+    key(world, Qt::Key_Return);
+    key(world, Qt::Key_S);
+    typeInEditor(world, u"KITCHEN"_s);
+    key(world, Qt::Key_Return);
+    typeInEditor(world, u"Gulls."_s);
+    key(world, Qt::Key_Return);
+    key(world, Qt::Key_U); // the insertor's key for a dual dialogue
+    typeInEditor(world, u"BEN"_s);
+    key(world, Qt::Key_Return);
+    key(world, Qt::Key_D);
+    typeInEditor(world, u"Hello."_s);
+    key(world, Qt::Key_Right);
+    typeInEditor(world, u"ANNA"_s);
+    key(world, Qt::Key_Return);
+    key(world, Qt::Key_D);
+    typeInEditor(world, u"Hi."_s);
+    world.settle();
+    return true;
 }
 
 // The regions painted on a widget while it is watched.
@@ -644,28 +675,48 @@ private Q_SLOTS:
         options.newDocument = true;
         WriteWorld world(options);
         EditorController &controller = *world.controller;
-        BaseItem *last = controller.rootItem().lastItemWithCaretPlaces();
-        QVERIFY(last);
-        QVERIFY(focusEditor(world));
-        controller.selecting().select(*last, last->lastValidCaretOffset(), false);
+        QVERIFY(typeADualDialogue(world));
+        verifyCuesInTheirColumns(controller);
+    }
+
+    // A cue of a dual dialogue given its kind again in the toolbar's pop-up restyles every cue of the
+    // script; those of the dual dialogue stay over their columns, on screen and in a fresh layout, and
+    // Undo and Redo give back the whole document before and after.
+    void aDualCueTurnedInTheToolbarKeepsBothCuesInTheirColumns()
+    {
+        WriteWorld::Options options;
+        options.newDocument = true;
+        WriteWorld world(options);
+        EditorController &controller = *world.controller;
+        QVERIFY(typeADualDialogue(world));
+        const QStringList before = objectSnapshot(*controller.objectContext());
+        BaseItem *cue = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!cue && item.insideDualStatement() && item.type() == ItemType::persona)
+                cue = &item;
+        });
+        QVERIFY(cue);
+        controller.selecting().select(*cue, 1, false);
         world.settle();
-        key(world, Qt::Key_Return);
-        key(world, Qt::Key_S);
-        typeInEditor(world, u"KITCHEN"_s);
-        key(world, Qt::Key_Return);
-        typeInEditor(world, u"Gulls."_s);
-        key(world, Qt::Key_Return);
-        key(world, Qt::Key_U); // the insertor's key for a dual dialogue
-        typeInEditor(world, u"BEN"_s);
-        key(world, Qt::Key_Return);
-        key(world, Qt::Key_D);
-        typeInEditor(world, u"Hello."_s);
-        key(world, Qt::Key_Right);
-        typeInEditor(world, u"ANNA"_s);
-        key(world, Qt::Key_Return);
-        key(world, Qt::Key_D);
-        typeInEditor(world, u"Hi."_s);
+        Writer &writer = *world.writer();
+        QCOMPARE(writer.transformButton()->itemText(0), locDirectlyItemName(cue->templateItem()));
+        writer.transformButton()->mainAction(0);
         world.settle();
+        verifyCuesInTheirColumns(controller);
+        const QStringList after = objectSnapshot(*controller.objectContext());
+        QVERIFY(after != before);
+
+        controller.proxies().recreateProxiesAndRebootCanvases();
+        controller.proxies().relayout();
+        world.settle();
+        verifyCuesInTheirColumns(controller);
+
+        world.window->menuAction(MenuItemId::undo).trigger();
+        world.settle();
+        QCOMPARE(objectSnapshot(*controller.objectContext()), before);
+        world.window->menuAction(MenuItemId::redo).trigger();
+        world.settle();
+        QCOMPARE(objectSnapshot(*controller.objectContext()), after);
         verifyCuesInTheirColumns(controller);
     }
 

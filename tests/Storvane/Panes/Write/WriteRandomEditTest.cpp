@@ -3,10 +3,12 @@
 // other panes and back, window sizes and the outline filter; selections made with the mouse and the
 // keyboard (drags within and across paragraphs and pages, Shift+click, Shift+arrows, double and triple
 // clicks) then erased, typed over, cut, pasted elsewhere, Tab or Return; Backspace, Delete, Return and
-// Tab at the start or end of a paragraph, and Tab anywhere. After every step the document is sound,
-// the layout's maps agree and the outline's rows are those of the item tree; at the end Undo takes the
-// script back to the text it opened with. Each seed is reported before it runs, so a failure or a crash
-// names the seed that reproduces it; STORVANE_TEST_LOOPS sets how many seeds run.
+// Tab at the start or end of a paragraph, Tab anywhere, and a paragraph's kind chosen in the toolbar's
+// pop-up (a dual dialogue's cues among them). After every step the document is sound, the layout's
+// maps agree, each dual dialogue's cues stand over their own columns and the outline's rows are those
+// of the item tree; at the end Undo takes the script back to the text it opened with. Each seed is
+// reported before it runs, so a failure or a crash names the seed that reproduces it;
+// STORVANE_TEST_LOOPS sets how many seeds run.
 #include "Outline/WriteOutlineTestSupport.h"
 #include "WriterGesturesTestSupport.h"
 #include "WriterMenusTestSupport.h"
@@ -20,16 +22,20 @@
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/Popups/InsertorView.h"
+#include "Kit/Controls/SVPopUpButton.h"
+#include "Panes/Write/Writer.h"
 
 #include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
+#include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/Page.h"
 #include "Model/DocumentIntegrity.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
+#include "Foundation/UndoManager.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
@@ -64,6 +70,7 @@ enum class StepKind {
     mouseSelection,
     paragraphEdge,
     tab,
+    changeKind,
 };
 
 std::vector<StepKind> stepKinds()
@@ -71,7 +78,7 @@ std::vector<StepKind> stepKinds()
     return {StepKind::type,    StepKind::enter,       StepKind::split,      StepKind::deleteRange,
             StepKind::paste,   StepKind::undoRun,     StepKind::redoRun,    StepKind::newRevision,
             StepKind::paneSwitch, StepKind::resize,   StepKind::filter,     StepKind::mouseSelection,
-            StepKind::paragraphEdge, StepKind::tab};
+            StepKind::paragraphEdge, StepKind::tab,     StepKind::changeKind};
 }
 
 QString nameOf(StepKind kind)
@@ -105,6 +112,8 @@ QString nameOf(StepKind kind)
         return u"paragraph edge"_s;
     case StepKind::tab:
         return u"tab"_s;
+    case StepKind::changeKind:
+        return u"change kind"_s;
     }
     return u"?"_s;
 }
@@ -202,6 +211,9 @@ public:
             caretAtRandom();
             QTest::keyClick(&editor(), Qt::Key_Tab);
             answerTheInsertor();
+            break;
+        case StepKind::changeKind:
+            changeKindInTheToolbar();
             break;
         }
         m_world.settle();
@@ -335,6 +347,30 @@ private:
         QTest::keyClick(&editor(), key);
         if (key == Qt::Key_Return || key == Qt::Key_Tab)
             answerTheInsertor();
+    }
+
+    // The caret in a paragraph (often a dual dialogue's cue, when there is one), then one of the kinds
+    // the toolbar's pop-up offers for it: its own kind first, which restyles every paragraph of the kind.
+    void changeKindInTheToolbar()
+    {
+        std::vector<BaseItem *> dualCues;
+        m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::persona && item.insideDualStatement())
+                dualCues.push_back(&item);
+        });
+        BaseItem *item = !dualCues.empty() && chance(2)
+                             ? dualCues.at(std::size_t(number(0, qsizetype(dualCues.size()) - 1)))
+                             : randomTextItem();
+        if (!item)
+            return;
+        m_world.controller->selecting().select(*item, number(0, textOf(*item).size()), false);
+        m_world.settle();
+        SVPopUpButton &kinds = *m_world.writer()->transformButton();
+        if (!kinds.isEnabled() || kinds.count() == 0)
+            return;
+        const int position = chance(2) ? 0 : number(0, kinds.count() - 1);
+        m_log.last() += u" (%1 to %2)"_s.arg(rawValue(item->type()), kinds.itemText(position));
+        kinds.mainAction(position);
     }
 
     // The insertor, when Return opened it, gets one of the answers a writer gives it.
@@ -474,6 +510,38 @@ QString layoutFault(WriteWorld &world)
                                                                                             around(fresh));
 }
 
+// The first dual dialogue whose two cues are not drawn each over its own column, the first left of the
+// second, or nothing.
+QString dualColumnFault(EditorController &controller)
+{
+    const auto span = [&controller](const BaseItem &item) -> std::optional<std::pair<double, double>> {
+        Proxy *proxy = controller.proxies().forItem(item);
+        if (!proxy)
+            return std::nullopt;
+        std::optional<std::pair<double, double>> found;
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForProxy(*proxy)) {
+            const std::pair here{canvas->rectMinX(), canvas->rectMaxX()};
+            found = found ? std::pair{std::min(found->first, here.first), std::max(found->second, here.second)} : here;
+        }
+        return found;
+    };
+    QString fault;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (!fault.isEmpty() || item.type() != ItemType::dualStatement)
+            return;
+        BaseItem *left = item.firstChild() ? item.firstChild()->firstChild() : nullptr;
+        BaseItem *right = item.firstChild() && item.firstChild()->next() ? item.firstChild()->next()->firstChild() : nullptr;
+        if (!left || !right || left->type() != ItemType::persona || right->type() != ItemType::persona)
+            return;
+        const auto first = span(*left);
+        const auto second = span(*right);
+        if (first && second && first->second > second->first)
+            fault = u"the dual dialogue's cues \"%1\" (%2-%3) and \"%4\" (%5-%6) overlap"_s.arg(textOf(*left))
+                        .arg(first->first).arg(first->second).arg(textOf(*right)).arg(second->first).arg(second->second);
+    });
+    return fault;
+}
+
 // The first fault of the window's document after a step, or nothing.
 QString documentFault(WriteWorld &world)
 {
@@ -484,6 +552,8 @@ QString documentFault(WriteWorld &world)
         return u"the item tree does not validate: "_s + tree.error().message();
     if (const auto layout = controller.proxies().validate(); !layout.ok())
         return u"the layout's maps disagree: "_s + layout.error().message();
+    if (QString columns = dualColumnFault(controller); !columns.isEmpty())
+        return columns;
     if (world.writer())
         return outlineFault(world);
     return {};
@@ -520,6 +590,14 @@ private Q_SLOTS:
             options.pages = 3;
             options.windowSize = QSize(1024, 768);
             WriteWorld world(options);
+            // The made-up script has no indents; a writer's has those of each paragraph's place, which no
+            // Undo takes away.
+            ObjectContext &context = *world.controller->objectContext();
+            context.undoManager()->disableUndoRegistration();
+            world.controller->rootItem().assignDefaultMarginsRec();
+            context.processPendingChanges();
+            context.undoManager()->enableUndoRegistration();
+            world.settle();
             Revision *first = &world.controller->revision();
             const QString start = scriptOf(world.controller->rootItem());
             QVERIFY2(documentFault(world).isEmpty(), qPrintable(documentFault(world)));
