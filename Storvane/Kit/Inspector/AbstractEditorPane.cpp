@@ -140,8 +140,7 @@ AbstractEditorPane::AbstractEditorPane(EditorController *controller, SelectionOb
 
 AbstractEditorPane::~AbstractEditorPane()
 {
-    if (controller && m_registered)
-        controller->delegates().remove(*this);
+    m_membership.leave();
     if (selectionObjects)
         selectionObjects->remove(*this);
     // The aggregators go before their controls.
@@ -164,10 +163,7 @@ void AbstractEditorPane::afterAnyChangeEdit(const SelectedObject &)
 
 void AbstractEditorPane::viewDidLoad()
 {
-    if (controller && !m_registered) {
-        controller->delegates().add(*this, false);
-        m_registered = true;
-    }
+    m_membership.join(controller);
     aggregatorContainer = std::make_unique<AggregatorContainer>(controller);
     aggregatorContainer->afterAnyChange = [this](const SelectedObject &object) { afterAnyChangeEdit(object); };
     if (simpleToolbar) {

@@ -3,6 +3,7 @@
 #include "Kit/Inspector/Row.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 #include "Selection/SelectionObjects.h"
 
 #include <QPointer>
@@ -78,5 +79,5 @@ private:
     void openFontPanel(QWidget *textView);
 
     QWidget *m_parking = nullptr; // keeps the current rows' controls while they are not shown
-    bool m_registered = false;
+    EditorDelegateMembership m_membership{*this};
 };

@@ -79,11 +79,6 @@ TableNewElementViewController::TableNewElementViewController(QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, [this] { closeSheet(); });
 }
 
-TableNewElementViewController::~TableNewElementViewController()
-{
-    leaveEditorController();
-}
-
 QColor TableNewElementViewController::usedKeyColor()
 {
     return QColor(170, 170, 170);
@@ -99,7 +94,7 @@ void TableNewElementViewController::showEvent(QShowEvent *event)
 void TableNewElementViewController::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
-        leaveEditorController();
+        m_membership.leave();
     QDialog::hideEvent(event);
 }
 
@@ -110,19 +105,9 @@ void TableNewElementViewController::viewWillAppear()
     labelTitle->setText(translations.value(TranslationKey::labelTitle, QStringLiteral("E3186")));
     customTF->clear();
     reloadData();
-    if (editorController && !m_registered) {
-        editorController->delegates().add(*this, false);
-        m_registered = true;
-    }
+    m_membership.join(editorController);
     addButton->setEnabled(false);
     delButton->setEnabled(false);
-}
-
-void TableNewElementViewController::leaveEditorController()
-{
-    if (editorController && m_registered)
-        editorController->delegates().remove(*this);
-    m_registered = false;
 }
 
 void TableNewElementViewController::loadKeys()

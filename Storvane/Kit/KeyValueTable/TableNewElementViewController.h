@@ -3,6 +3,7 @@
 #include "Kit/KeyValueTable/TranslationKey.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 
 #include <QDialog>
 
@@ -33,7 +34,6 @@ class TableNewElementViewController : public QDialog, public EditorDelegate
 
 public:
     explicit TableNewElementViewController(QWidget *parent = nullptr);
-    ~TableNewElementViewController() override;
 
     PackageManager *packageManager = nullptr;
     EditorController *editorController = nullptr;
@@ -73,9 +73,8 @@ protected:
 
 private:
     void viewWillAppear();
-    void leaveEditorController();
     void loadKeys();
     void reloadData();
 
-    bool m_registered = false;
+    EditorDelegateMembership m_membership{*this};
 };

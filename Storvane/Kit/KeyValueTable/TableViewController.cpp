@@ -181,11 +181,6 @@ TableViewController::TableViewController(QWidget *parent)
     column->addStretch(1); // the rows keep to the top
 }
 
-TableViewController::~TableViewController()
-{
-    leaveEditorController();
-}
-
 void TableViewController::setup(PackageManager &newPackageManager, EditorController &newEditorController,
                                 const QString &name, int newAnchor1, int anchor, const Translations &newTranslations,
                                 const QString &customTitle, std::shared_ptr<TableAlerts> newAlerts)
@@ -212,25 +207,15 @@ void TableViewController::showEvent(QShowEvent *event)
 void TableViewController::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
-        leaveEditorController();
+        m_membership.leave();
     QWidget::hideEvent(event);
 }
 
 void TableViewController::viewWillAppear()
 {
     tableTitle->setText(tableTitleValue.value_or(QStringLiteral("Title not set E3498")));
-    if (editorController && !m_registered) {
-        editorController->delegates().add(*this, false);
-        m_registered = true;
-    }
+    m_membership.join(editorController);
     set(table, {});
-}
-
-void TableViewController::leaveEditorController()
-{
-    if (editorController && m_registered)
-        editorController->delegates().remove(*this);
-    m_registered = false;
 }
 
 void TableViewController::set(GenericTable *newTable, const std::vector<GenericValue *> &focus)

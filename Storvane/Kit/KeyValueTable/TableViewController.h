@@ -3,6 +3,7 @@
 #include "Kit/KeyValueTable/TranslationKey.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 
 #include <QString>
 #include <QWidget>
@@ -37,7 +38,6 @@ class TableViewController : public QWidget, public EditorDelegate
 
 public:
     explicit TableViewController(QWidget *parent = nullptr);
-    ~TableViewController() override;
 
     // The fixed height of every row.
     static constexpr int rowHeight = 25;
@@ -89,10 +89,9 @@ protected:
 
 private:
     void viewWillAppear();
-    void leaveEditorController();
     void rebuildPullDown(GenericTable *table);
     void rebuildRows(const std::vector<GenericValue *> &focus);
     void openNewKeySheet();
 
-    bool m_registered = false;
+    EditorDelegateMembership m_membership{*this};
 };

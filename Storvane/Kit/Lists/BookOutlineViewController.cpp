@@ -46,11 +46,6 @@ BookOutlineViewController::BookOutlineViewController(QWidget *parent)
     outline->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-BookOutlineViewController::~BookOutlineViewController()
-{
-    leaveEditorController();
-}
-
 void BookOutlineViewController::loadViewIfNeeded()
 {
     if (m_loaded)
@@ -62,10 +57,7 @@ void BookOutlineViewController::loadViewIfNeeded()
 void BookOutlineViewController::viewDidLoad()
 {
     connect(outline, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
-    if (controller) {
-        controller->delegates().add(*this, false);
-        m_registered = true;
-    }
+    m_membership.join(controller);
     reloadOutline();
 }
 
@@ -143,14 +135,6 @@ void BookOutlineViewController::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     visible = false;
-    leaveEditorController();
+    m_membership.leave();
 }
 
-void BookOutlineViewController::leaveEditorController()
-{
-    if (!m_registered)
-        return;
-    m_registered = false;
-    if (controller)
-        controller->delegates().remove(*this);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +26,6 @@ class BookOutlineViewController : public QWidget, public EditorDelegate
 
 public:
     explicit BookOutlineViewController(QWidget *parent = nullptr);
-    ~BookOutlineViewController() override;
 
     static constexpr int rowHeight = 20;
 
@@ -50,7 +50,7 @@ public:
 
     bool isViewLoaded() const { return m_loaded; }
     void loadViewIfNeeded();
-    bool isEditorDelegate() const { return m_registered; }
+    bool isEditorDelegate() const { return m_membership.joined(); }
     // Rebuilds the rows from the tree, every item expanded.
     void reloadOutline();
 
@@ -65,9 +65,8 @@ protected:
 private:
     void addRows(QTreeWidgetItem *parent, BaseItem *item);
     void selectionDidChange();
-    void leaveEditorController();
 
     bool m_loaded = false;
-    bool m_registered = false;
     bool m_rebuilding = false;
+    EditorDelegateMembership m_membership{*this};
 };

@@ -23,18 +23,12 @@ SceneListViewController::SceneListViewController(QWidget *parent)
 {
 }
 
-SceneListViewController::~SceneListViewController()
-{
-    leaveEditorController();
-}
-
 void SceneListViewController::viewDidLoad()
 {
     Q_ASSERT_X(controller, "SceneListViewController", "the editor controller is set before the view loads");
     if (!controller || !makeList(true))
         return;
-    controller->delegates().add(*this, false);
-    m_registered = true;
+    m_membership.join(controller);
 }
 
 void SceneListViewController::viewWillAppear()
@@ -47,16 +41,7 @@ void SceneListViewController::viewDidDisappear()
 {
     visible = false;
     EmbeddedListViewController<Scene>::viewDidDisappear();
-    leaveEditorController();
-}
-
-void SceneListViewController::leaveEditorController()
-{
-    if (!m_registered)
-        return;
-    m_registered = false;
-    if (controller)
-        controller->delegates().remove(*this);
+    m_membership.leave();
 }
 
 void SceneListViewController::coreDataNotification(const CoreDataNotificationObject &)

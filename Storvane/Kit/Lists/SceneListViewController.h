@@ -3,6 +3,7 @@
 #include "Kit/Lists/EmbeddedListViewController.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 #include "Model/Scene.h"
 
 class EditorController;
@@ -18,7 +19,6 @@ class SceneListViewController : public EmbeddedListViewController<Scene>, public
 
 public:
     explicit SceneListViewController(QWidget *parent = nullptr);
-    ~SceneListViewController() override;
 
     EditorController *controller = nullptr;
     // True between appearing and disappearing: owners close a list still open before opening another.
@@ -30,7 +30,7 @@ public:
     static SceneListViewController *instantiateFromInterface();
 
     // Whether the controller is among the editor controller's delegates now.
-    bool isEditorDelegate() const { return m_registered; }
+    bool isEditorDelegate() const { return m_membership.joined(); }
 
     const void *editorDelegateId() const override { return this; }
     void coreDataNotification(const CoreDataNotificationObject &info) override;
@@ -41,7 +41,5 @@ protected:
     void viewDidDisappear() override;
 
 private:
-    void leaveEditorController();
-
-    bool m_registered = false;
+    EditorDelegateMembership m_membership{*this};
 };

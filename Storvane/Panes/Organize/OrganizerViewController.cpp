@@ -272,10 +272,8 @@ int OrganizerViewController::storedTab(const PaneDescription &description)
 
 void OrganizerViewController::viewWillAppear()
 {
-    if (!m_registeredWithController && !m_controllerAlive.expired()) {
-        controller().delegates().add(*this, false);
-        m_registeredWithController = true;
-    }
+    if (!m_controllerAlive.expired())
+        m_membership.join(&controller());
     const int tab = storedTab(m_paneDescription);
     markOnly(tab);
     SimpleToolbarItem *item = m_simpleToolbar->items()[tab];
@@ -296,10 +294,7 @@ void OrganizerViewController::viewWillDisappear()
 
 void OrganizerViewController::endRegistrations()
 {
-    if (m_registeredWithController && !m_controllerAlive.expired()) {
-        controller().delegates().remove(*this);
-        m_registeredWithController = false;
-    }
+    m_membership.leave();
     MenuManager::release(this);
     if (window() != this) {
         if (MenuManager *menus = MenuManager::existing(*window()))

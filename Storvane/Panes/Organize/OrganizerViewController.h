@@ -3,6 +3,7 @@
 #include "OrganizePages.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 
 #include <QPointer>
 #include <QString>
@@ -92,9 +93,9 @@ private:
     QPointer<QWidget> m_currentPage;
     std::optional<QString> m_currentChild;
     bool m_ignoreClick = false;
-    bool m_registeredWithController = false;
-    // Expires when the editor controller goes: nothing is removed from it after that.
+    // Expires when the editor controller goes: nothing is asked of it after that.
     std::weak_ptr<const void> m_controllerAlive;
+    EditorDelegateMembership m_membership{*this};
     // The services the pages of this window use (OrganizePageContext).
     std::unique_ptr<CardStripLayers> m_cardStripLayers;
     std::unique_ptr<LinkOpener> m_linkOpener;

@@ -5,6 +5,7 @@
 #include "Editor/EditingEnvironment.h"
 #include "Editor/EditorAppearance.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorDelegateMembership.h"
 #include "Editor/EditorPages.h"
 #include "Editor/PageDrawing.h"
 #include "Layout/Canvas.h"
@@ -284,6 +285,58 @@ TEST_F(EditorControllerTest, DelegatesAreListedAsOftenAsTheyAreAdded)
     EXPECT_TRUE(controller.delegates().contains(b));
     EXPECT_FALSE(controller.delegates().contains(a));
     EXPECT_EQ(session->dispatcher().editorControllers(), std::vector<EditorController *>{&controller});
+}
+
+// A view joins while shown and leaves when it goes: once at most, from the controller it joined, and not
+// from one that is gone.
+TEST_F(EditorControllerTest, AMembershipJoinsOnceAndLeavesOnlyTheControllerItJoined)
+{
+    EditorController &first = open({}, false);
+    EditorController &second = *session->makeController(false).value();
+    RecordingDelegate a(u"A"_s, log);
+    auto membership = std::make_unique<EditorDelegateMembership>(a);
+    const std::vector<EditorDelegate *> none;
+    const std::vector<EditorDelegate *> listed{&a};
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        bool joined;
+        std::vector<EditorDelegate *> firstLists;
+        std::vector<EditorDelegate *> secondLists;
+    };
+    const Step steps[] = {
+        {"join no controller", [&] { membership->join(nullptr); }, false, none, none},
+        {"leave before joining", [&] { membership->leave(); }, false, none, none},
+        {"join the first", [&] { membership->join(&first); }, true, listed, none},
+        {"join the first again", [&] { membership->join(&first); }, true, listed, none},
+        {"join the second while a member", [&] { membership->join(&second); }, true, listed, none},
+        {"leave", [&] { membership->leave(); }, false, none, none},
+        {"leave again", [&] { membership->leave(); }, false, none, none},
+        {"join the second", [&] { membership->join(&second); }, true, none, listed},
+        {"the first lists it by itself", [&] { first.delegates().add(a, false); }, true, listed, listed},
+        {"leave: only the second", [&] { membership->leave(); }, false, listed, none},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(membership->joined(), step.joined);
+        EXPECT_EQ(first.delegates().allDelegates(), step.firstLists);
+        EXPECT_EQ(second.delegates().allDelegates(), step.secondLists);
+    }
+    first.delegates().remove(a);
+
+    membership->join(&first);
+    membership.reset();
+    EXPECT_EQ(first.delegates().allDelegates(), none) << "a membership leaves when it goes";
+
+    membership = std::make_unique<EditorDelegateMembership>(a);
+    membership->join(&second);
+    session->closeController(second);
+    membership->leave(); // reaches no controller: the second is destroyed
+    EXPECT_FALSE(membership->joined());
+    membership->join(&first);
+    EXPECT_EQ(first.delegates().allDelegates(), listed) << "free to join another after leaving one that is gone";
 }
 
 TEST_F(EditorControllerTest, ADelegateThatDiesOrIsRemovedDuringAWalkIsNotCalled)

@@ -84,8 +84,7 @@ AnalyzeGenericReporterViewController::AnalyzeGenericReporterViewController(std::
 AnalyzeGenericReporterViewController::~AnalyzeGenericReporterViewController()
 {
     m_renderer->cancel();
-    if (m_registered && !m_controllerAlive.expired())
-        m_controller->delegates().remove(*this);
+    m_membership.leave();
     Tempinator::forget(this);
 }
 
@@ -98,24 +97,18 @@ void AnalyzeGenericReporterViewController::applyBackground()
 
 void AnalyzeGenericReporterViewController::setController(EditorController *controller)
 {
-    if (m_registered && !m_controllerAlive.expired())
-        m_controller->delegates().remove(*this);
-    m_registered = false;
+    m_membership.leave();
     m_controller = controller;
     m_controllerAlive = controller ? controller->lifetime() : std::weak_ptr<const void>();
-    if (controller && isVisible()) {
-        controller->delegates().add(*this, false);
-        m_registered = true;
-    }
+    if (isVisible())
+        m_membership.join(controller);
 }
 
 void AnalyzeGenericReporterViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_controller && !m_registered && !m_controllerAlive.expired()) {
-        m_controller->delegates().add(*this, false);
-        m_registered = true;
-    }
+    if (!m_controllerAlive.expired())
+        m_membership.join(m_controller);
 }
 
 void AnalyzeGenericReporterViewController::hideEvent(QHideEvent *event)
@@ -123,9 +116,7 @@ void AnalyzeGenericReporterViewController::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // Hidden, the panel hears of no change: a page being sliced starts again from what is then true.
     ++m_changes;
-    if (m_registered && !m_controllerAlive.expired())
-        m_controller->delegates().remove(*this);
-    m_registered = false;
+    m_membership.leave();
 }
 
 void AnalyzeGenericReporterViewController::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "Panes/Analyze/CommonClasses/ReportRenderer.h"
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 #include "Reports/FilterObject.h"
 
 #include <QDeadlineTimer>
@@ -205,7 +206,7 @@ private:
     PackageManager *m_packageManager = nullptr;
     EditorController *m_controller = nullptr;
     std::weak_ptr<const void> m_controllerAlive;
-    bool m_registered = false;
+    EditorDelegateMembership m_membership{*this};
     bool m_reportShown = false; // the shown PDF is the report of m_selectedElements
     quint64 m_build = 0; // the build running, or the last one
     // The latest request that came while a build ran; one retry is posted for it.

@@ -89,7 +89,6 @@ void AnalyzeGenericViewController::setUp(QWidget *list, AnalyzeGenericReporterVi
     filter->setPackageManager(m_packageManager);
     report->setPackageManager(m_packageManager);
     report->setController(m_controller);
-    m_controllerAlive = m_controller->lifetime();
     m_selectionObjects = &m_paneDescription->selectionObjects();
     m_selectionAlive = m_selectionObjects->lifetime();
     m_selectionObjects->activate();
@@ -140,8 +139,7 @@ void AnalyzeGenericViewController::viewWillAppear()
     m_shown = true;
     DarkMode::shared().add(this, [this](bool) { rebuildReport(); });
     m_darkModeClient = true;
-    m_controller->delegates().add(*this, true);
-    m_editorDelegate = true;
+    m_membership.join(m_controller);
     if (!m_selectionDelegate) {
         m_selectionObjects->add(*this);
         m_selectionDelegate = true;
@@ -200,9 +198,7 @@ void AnalyzeGenericViewController::endRegistrations()
     if (m_darkModeClient)
         DarkMode::shared().remove(this);
     m_darkModeClient = false;
-    if (m_editorDelegate && !m_controllerAlive.expired())
-        m_controller->delegates().remove(*this);
-    m_editorDelegate = false;
+    m_membership.leave();
     removeFromMenuItems();
     if (m_selectionDelegate && !m_selectionAlive.expired())
         m_selectionObjects->remove(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/EditorDelegate.h"
+#include "Editor/EditorDelegateMembership.h"
 #include "Model/SelectionObjectsKind.h"
 #include "Selection/SelectionObjects.h"
 
@@ -109,14 +110,13 @@ private:
 
     PackageManager *m_packageManager = nullptr;
     EditorController *m_controller = nullptr;
+    EditorDelegateMembership m_membership{*this};
     PaneDescription *m_paneDescription = nullptr;
     SelectionObjects *m_selectionObjects = nullptr;
-    std::weak_ptr<const void> m_controllerAlive;
     std::weak_ptr<const void> m_selectionAlive;
     QSplitter *m_splitter = nullptr;
     QPointer<QWidget> m_menuWindow;
     bool m_shown = false;
     bool m_darkModeClient = false;
-    bool m_editorDelegate = false;
     bool m_selectionDelegate = false;
 };
