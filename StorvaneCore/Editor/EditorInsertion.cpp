@@ -233,8 +233,19 @@ Result<BaseItem *, Failure> EditorInsertion::replaceCaretItem(ItemType type, con
     if (caretItem->templateItem() == templateItem && templateItem != figureTemplateItem)
         return static_cast<BaseItem *>(nullptr);
     m_context.selection.unlockPages();
-    if (plainKind(type))
+    if (plainKind(type)) {
+        // An empty paragraph after the first column's cue or speech, turned into a kind that is no
+        // speech while the second column is written: it follows the whole block, as a new paragraph
+        // there does, instead of tearing the two columns apart.
+        const bool speechKind = type == ItemType::dialog || type == ItemType::parenthetical;
+        if (!speechKind && caretItem->previous() && caretItem->isEmpty() && !emptySecondColumnCueAfter(*caretItem)) {
+            if (BaseItem *block = dualBlockEndedInFirstColumnBy(*caretItem)) {
+                caretItem->unlink();
+                block->appendSibling(*caretItem);
+            }
+        }
         return replaceTextItem(*caretItem, type, templateItem, false);
+    }
     switch (type) {
     case ItemType::figure: {
         if (!file)

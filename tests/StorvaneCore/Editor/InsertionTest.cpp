@@ -538,3 +538,52 @@ TEST_F(InsertionTest, aParagraphAfterAWrittenFirstColumnFollowsTheWholeDualDialo
         EXPECT_EQ(objectSnapshot(*controller.objectContext()), afterDual);
     }
 }
+
+// The first column only named, the second written: Return after the cue gives an empty speech in the
+// column, and a kind that is no speech chosen for it in the insertor puts that paragraph after the
+// whole block, which keeps both columns. One undo step gives the speech back.
+TEST_F(InsertionTest, anEmptySpeechOfANamedFirstColumnTurnedIntoAnotherKindFollowsTheBlock)
+{
+    const std::vector<Paragraph> paragraphs{Paragraph{
+        ItemType::scene, std::nullopt,
+        {
+            {ItemType::intExt, QStringLiteral("INT. KITCHEN - DAY")},
+            {ItemType::dualStatement, std::nullopt,
+             {{ItemType::statement, std::nullopt, {{ItemType::persona, QStringLiteral("ADAM")}}},
+              {ItemType::statement, std::nullopt,
+               {{ItemType::persona, QStringLiteral("EVE")}, {ItemType::dialog, QStringLiteral("Hello you.")}}}}},
+            {ItemType::general, QStringLiteral("She leaves.")},
+        }}};
+    const QString named = QStringLiteral("dualStatement\nstatement\npersona ADAM\n"
+                                         "statement\npersona EVE\ndialog Hello you.\n");
+    const struct
+    {
+        const char *name;
+        ItemType kind;
+        QString templateItem;
+        QString next; // the script's lines for the turned paragraph
+    } cases[] = {
+        {"an action paragraph", ItemType::general, QStringLiteral("General"), QStringLiteral("general \n")},
+        {"a cue", ItemType::persona, QStringLiteral("Character"), QStringLiteral("statement\npersona \n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorController &controller = openScript(paragraphs);
+        controller.rootItem().assignDefaultMarginsRec();
+        caretAt(controller, nth(controller, ItemType::persona, 0), 4);
+        controller.insertion().insertEmpty(ItemType::dialog, QStringLiteral("Dialogue"));
+        settle();
+        const QStringList speech = objectSnapshot(*controller.objectContext());
+        ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(c.kind, c.templateItem, std::nullopt, false).ok());
+        settle();
+        const QString turned = script(controller);
+        EXPECT_TRUE(turned.contains(named + c.next + QStringLiteral("general She leaves.\n"))) << turned.toStdString();
+        EXPECT_EQ(controller.selection().startItem()->type(), c.kind);
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+        controller.rootItem().repair();
+        EXPECT_EQ(script(controller).toStdString(), turned.toStdString()) << "a whole repair changes nothing";
+        controller.undo();
+        settle();
+        EXPECT_EQ(objectSnapshot(*controller.objectContext()), speech);
+    }
+}
