@@ -110,15 +110,24 @@ void repairAround(BaseItem &item, BaseItem &root)
     }
 }
 
+// The dual dialogue whose first column the item ends; none otherwise.
+BaseItem *dualBlockEndedInFirstColumnBy(const BaseItem &item)
+{
+    BaseItem *column = item.parent();
+    BaseItem *block = column ? column->parent() : nullptr;
+    if (item.next() || !block || block->type() != ItemType::dualStatement || block->firstChild() != column)
+        return nullptr;
+    return block;
+}
+
 // The cue of a dual dialogue's second column when the item ends the first column and that column is
 // only a cue without text; none otherwise.
 BaseItem *emptySecondColumnCueAfter(const BaseItem &item)
 {
-    const BaseItem *column = item.parent();
-    const BaseItem *block = column ? column->parent() : nullptr;
-    if (item.next() || !block || block->type() != ItemType::dualStatement || block->firstChild() != column)
+    const BaseItem *block = dualBlockEndedInFirstColumnBy(item);
+    if (!block)
         return nullptr;
-    BaseItem *second = column->next();
+    BaseItem *second = block->firstChild()->next();
     BaseItem *cue = second && second->type() == ItemType::statement ? second->firstChild() : nullptr;
     if (!cue || cue->next() || cue->type() != ItemType::persona)
         return nullptr;
@@ -165,7 +174,9 @@ void EditorInsertion::insertEmptyAtCaret(ItemType itemType, const std::optional<
         return;
     // Return at the end of the speech of a dual dialogue's first column, while the second column is
     // still an empty cue: the next paragraph is that cue (the kind chosen in the insertor then replaces
-    // it). A new paragraph outside the speech would break the block up and leave the cue behind.
+    // it). A new paragraph outside the speech would break the block up and leave the cue behind. Once
+    // the second column is written, such a paragraph follows the whole block instead: between the
+    // columns it would tear them apart into two plain speeches.
     const bool speechKind = itemType == ItemType::dialog || itemType == ItemType::parenthetical;
     const bool endsSpeech = caretItem->type() == ItemType::dialog || caretItem->type() == ItemType::parenthetical;
     if (!speechKind && endsSpeech && m_context.selection.collapsed()
@@ -173,6 +184,11 @@ void EditorInsertion::insertEmptyAtCaret(ItemType itemType, const std::optional<
         if (BaseItem *cue = emptySecondColumnCueAfter(*caretItem)) {
             m_context.selection.select(*cue, 0);
             m_context.controller.currentTraits = preferredTraits(*cue);
+            return;
+        }
+        if (BaseItem *block = dualBlockEndedInFirstColumnBy(*caretItem)) {
+            m_context.selection.unlockPages();
+            insertNewItem(*block, false, itemType, templateItem, emptyTextFor(itemType));
             return;
         }
     }
@@ -217,8 +233,19 @@ Result<BaseItem *, Failure> EditorInsertion::replaceCaretItem(ItemType type, con
     if (caretItem->templateItem() == templateItem && templateItem != figureTemplateItem)
         return static_cast<BaseItem *>(nullptr);
     m_context.selection.unlockPages();
-    if (plainKind(type))
+    if (plainKind(type)) {
+        // An empty paragraph after the first column's cue or speech, turned into a kind that is no
+        // speech while the second column is written: it follows the whole block, as a new paragraph
+        // there does, instead of tearing the two columns apart.
+        const bool speechKind = type == ItemType::dialog || type == ItemType::parenthetical;
+        if (!speechKind && caretItem->previous() && caretItem->isEmpty() && !emptySecondColumnCueAfter(*caretItem)) {
+            if (BaseItem *block = dualBlockEndedInFirstColumnBy(*caretItem)) {
+                caretItem->unlink();
+                block->appendSibling(*caretItem);
+            }
+        }
         return replaceTextItem(*caretItem, type, templateItem, false);
+    }
     switch (type) {
     case ItemType::figure: {
         if (!file)

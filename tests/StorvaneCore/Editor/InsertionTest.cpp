@@ -12,6 +12,7 @@
 #include "Model/Text.h"
 #include "Package/PackageManager.h"
 #include "Selection/Selection.h"
+#include "support/ObjectSnapshot.h"
 
 #include <QFile>
 #include <QImage>
@@ -463,5 +464,126 @@ TEST_F(InsertionTest, aNewItemLeavesATreeThatAWholeRepairKeeps)
         EXPECT_TRUE(after.endsWith(lastScene)) << "the other scene is untouched";
         controller.rootItem().repair();
         EXPECT_EQ(script(controller).toStdString(), after.toStdString());
+    }
+}
+
+// Return at the end of the first column's speech while the second column is written, then a kind that
+// is no speech (the insertor's next paragraph), then "Dual Dialogue" chosen for it: the new paragraph,
+// and the dual dialogue made of it, follow the whole block; its two columns stay side by side with
+// their words. Each step is one undo step.
+TEST_F(InsertionTest, aParagraphAfterAWrittenFirstColumnFollowsTheWholeDualDialogue)
+{
+    const std::vector<Paragraph> paragraphs{Paragraph{
+        ItemType::scene, std::nullopt,
+        {
+            {ItemType::intExt, QStringLiteral("INT. KITCHEN - DAY")},
+            {ItemType::dualStatement, std::nullopt,
+             {{ItemType::statement, std::nullopt,
+               {{ItemType::persona, QStringLiteral("ADAM")}, {ItemType::dialog, QStringLiteral("Hi there.")}}},
+              {ItemType::statement, std::nullopt,
+               {{ItemType::persona, QStringLiteral("EVE")}, {ItemType::dialog, QStringLiteral("Hello you.")}}}}},
+            {ItemType::general, QStringLiteral("She leaves.")},
+        }}};
+    const QString written = QStringLiteral("dualStatement\nstatement\npersona ADAM\ndialog Hi there.\n"
+                                           "statement\npersona EVE\ndialog Hello you.\n");
+    const struct
+    {
+        const char *name;
+        ItemType kind;
+        QString next; // the script's lines for the new paragraph
+    } cases[] = {
+        {"a cue", ItemType::persona, QStringLiteral("statement\npersona \n")},
+        {"an action paragraph", ItemType::general, QStringLiteral("general \n")},
+        {"a scene heading", ItemType::intExt, QStringLiteral("scene\nintExt ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorController &controller = openScript(paragraphs);
+        controller.rootItem().assignDefaultMarginsRec();
+        caretAt(controller, nth(controller, ItemType::dialog, 0), 9);
+        const QStringList original = objectSnapshot(*controller.objectContext());
+
+        controller.insertion().insertEmpty(c.kind, std::nullopt);
+        settle();
+        const QString inserted = script(controller);
+        EXPECT_TRUE(inserted.contains(written + c.next)) << inserted.toStdString();
+        EXPECT_EQ(controller.selection().startItem()->type(), c.kind);
+        const QStringList afterInsert = objectSnapshot(*controller.objectContext());
+
+        ASSERT_TRUE(controller.insertion()
+                        .destroySelectedItemAndReplaceWith(ItemType::dualStatement, QStringLiteral("Dual Dialogue"),
+                                                           std::nullopt, false)
+                        .ok());
+        settle();
+        const QString dual = script(controller);
+        EXPECT_TRUE(dual.contains(written + QStringLiteral("dualStatement\nstatement\npersona \nstatement\npersona \n")))
+            << dual.toStdString();
+        EXPECT_TRUE(dual.endsWith(QStringLiteral("general She leaves.\n"))) << dual.toStdString();
+        BaseItem &made = nth(controller, ItemType::dualStatement, 1);
+        EXPECT_EQ(controller.selection().startItem(), made.firstChild()->firstChild());
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+        controller.rootItem().repair();
+        EXPECT_EQ(script(controller).toStdString(), dual.toStdString()) << "a whole repair changes nothing";
+        const QStringList afterDual = objectSnapshot(*controller.objectContext());
+
+        controller.undo();
+        settle();
+        EXPECT_EQ(objectSnapshot(*controller.objectContext()), afterInsert);
+        controller.undo();
+        settle();
+        EXPECT_EQ(objectSnapshot(*controller.objectContext()), original);
+        controller.redo();
+        controller.redo();
+        settle();
+        EXPECT_EQ(objectSnapshot(*controller.objectContext()), afterDual);
+    }
+}
+
+// The first column only named, the second written: Return after the cue gives an empty speech in the
+// column, and a kind that is no speech chosen for it in the insertor puts that paragraph after the
+// whole block, which keeps both columns. One undo step gives the speech back.
+TEST_F(InsertionTest, anEmptySpeechOfANamedFirstColumnTurnedIntoAnotherKindFollowsTheBlock)
+{
+    const std::vector<Paragraph> paragraphs{Paragraph{
+        ItemType::scene, std::nullopt,
+        {
+            {ItemType::intExt, QStringLiteral("INT. KITCHEN - DAY")},
+            {ItemType::dualStatement, std::nullopt,
+             {{ItemType::statement, std::nullopt, {{ItemType::persona, QStringLiteral("ADAM")}}},
+              {ItemType::statement, std::nullopt,
+               {{ItemType::persona, QStringLiteral("EVE")}, {ItemType::dialog, QStringLiteral("Hello you.")}}}}},
+            {ItemType::general, QStringLiteral("She leaves.")},
+        }}};
+    const QString named = QStringLiteral("dualStatement\nstatement\npersona ADAM\n"
+                                         "statement\npersona EVE\ndialog Hello you.\n");
+    const struct
+    {
+        const char *name;
+        ItemType kind;
+        QString templateItem;
+        QString next; // the script's lines for the turned paragraph
+    } cases[] = {
+        {"an action paragraph", ItemType::general, QStringLiteral("General"), QStringLiteral("general \n")},
+        {"a cue", ItemType::persona, QStringLiteral("Character"), QStringLiteral("statement\npersona \n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorController &controller = openScript(paragraphs);
+        controller.rootItem().assignDefaultMarginsRec();
+        caretAt(controller, nth(controller, ItemType::persona, 0), 4);
+        controller.insertion().insertEmpty(ItemType::dialog, QStringLiteral("Dialogue"));
+        settle();
+        const QStringList speech = objectSnapshot(*controller.objectContext());
+        ASSERT_TRUE(controller.insertion().destroySelectedItemAndReplaceWith(c.kind, c.templateItem, std::nullopt, false).ok());
+        settle();
+        const QString turned = script(controller);
+        EXPECT_TRUE(turned.contains(named + c.next + QStringLiteral("general She leaves.\n"))) << turned.toStdString();
+        EXPECT_EQ(controller.selection().startItem()->type(), c.kind);
+        EXPECT_TRUE(controller.rootItem().validate().ok());
+        controller.rootItem().repair();
+        EXPECT_EQ(script(controller).toStdString(), turned.toStdString()) << "a whole repair changes nothing";
+        controller.undo();
+        settle();
+        EXPECT_EQ(objectSnapshot(*controller.objectContext()), speech);
     }
 }

@@ -3,10 +3,11 @@
 // other panes and back, window sizes and the outline filter; selections made with the mouse and the
 // keyboard (drags within and across paragraphs and pages, Shift+click, Shift+arrows, double and triple
 // clicks) then erased, typed over, cut, pasted elsewhere, Tab or Return; Backspace, Delete, Return and
-// Tab at the start or end of a paragraph, Tab anywhere, and a paragraph's kind chosen in the toolbar's
-// pop-up (a dual dialogue's cues among them). After every step the document is sound, the layout's
-// maps agree, each dual dialogue's cues stand over their own columns and the outline's rows are those
-// of the item tree; at the end Undo takes the script back to the text it opened with. Each seed is
+// Tab at the start or end of a paragraph, Tab anywhere, a paragraph's kind chosen in the toolbar's
+// pop-up (a dual dialogue's cues among them), and Return at the end of a dual dialogue's first column.
+// After every step the document is sound, the layout's maps agree, each dual dialogue's cues stand over
+// their own columns and the outline's rows are those of the item tree; at the end Undo takes the script
+// back to the text it opened with. Each seed is
 // reported before it runs, so a failure or a crash names the seed that reproduces it;
 // STORVANE_TEST_LOOPS sets how many seeds run.
 #include "Outline/WriteOutlineTestSupport.h"
@@ -71,6 +72,7 @@ enum class StepKind {
     paragraphEdge,
     tab,
     changeKind,
+    dualColumnEnd,
 };
 
 std::vector<StepKind> stepKinds()
@@ -78,7 +80,7 @@ std::vector<StepKind> stepKinds()
     return {StepKind::type,    StepKind::enter,       StepKind::split,      StepKind::deleteRange,
             StepKind::paste,   StepKind::undoRun,     StepKind::redoRun,    StepKind::newRevision,
             StepKind::paneSwitch, StepKind::resize,   StepKind::filter,     StepKind::mouseSelection,
-            StepKind::paragraphEdge, StepKind::tab,     StepKind::changeKind};
+            StepKind::paragraphEdge, StepKind::tab,     StepKind::changeKind, StepKind::dualColumnEnd};
 }
 
 QString nameOf(StepKind kind)
@@ -114,6 +116,8 @@ QString nameOf(StepKind kind)
         return u"tab"_s;
     case StepKind::changeKind:
         return u"change kind"_s;
+    case StepKind::dualColumnEnd:
+        return u"dual column end"_s;
     }
     return u"?"_s;
 }
@@ -141,10 +145,13 @@ public:
 
     // The steps done so far, one per line, for a failure's message.
     const QStringList &log() const { return m_log; }
+    // What the last step itself found wrong, or nothing.
+    const QString &stepFault() const { return m_stepFault; }
 
     void run(StepKind kind)
     {
         m_log << nameOf(kind);
+        m_stepFault.clear();
         if (kind != StepKind::paneSwitch && kind != StepKind::resize && kind != StepKind::filter)
             focusEditor();
         switch (kind) {
@@ -214,6 +221,9 @@ public:
             break;
         case StepKind::changeKind:
             changeKindInTheToolbar();
+            break;
+        case StepKind::dualColumnEnd:
+            returnAtTheEndOfADualColumn();
             break;
         }
         m_world.settle();
@@ -373,6 +383,58 @@ private:
         kinds.mainAction(position);
     }
 
+    // A dual dialogue's second column written on, then a click at the end of the first column's last
+    // paragraph and Return there; without a dual dialogue, Return at the end of a paragraph and "Dual
+    // Dialogue" in the insertor make one.
+    void returnAtTheEndOfADualColumn()
+    {
+        std::vector<BaseItem *> blocks;
+        m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::dualStatement && item.firstChild() && item.firstChild()->next())
+                blocks.push_back(&item);
+        });
+        if (blocks.empty()) {
+            BaseItem *item = randomTextItem();
+            if (!item)
+                return;
+            m_world.controller->selecting().select(*item, item->lastValidCaretOffset(), false);
+            m_world.settle();
+            QTest::keyClick(&editor(), Qt::Key_Return);
+            m_world.settle();
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (auto *view = dynamic_cast<InsertorView *>(widget); view && view->isVisible())
+                    QTest::keyClick(view, Qt::Key_U);
+            }
+            m_log.last() += u" (made one)"_s;
+            return;
+        }
+        BaseItem &block = *blocks.at(std::size_t(number(0, qsizetype(blocks.size()) - 1)));
+        BaseItem *second = block.firstChild()->next()->lastItemWithCaretPlaces();
+        if (second && second->insideDualStatement()) {
+            m_world.controller->selecting().select(*second, second->lastValidCaretOffset(), false);
+            m_world.settle();
+            QTest::keyClicks(&editor(), pick(words));
+            m_world.settle();
+        }
+        BaseItem *first = block.firstChild()->lastItemWithCaretPlaces();
+        if (!first || first->removedFromContext() || !first->insideDualStatement())
+            return;
+        m_log.last() += u" (after %1 \"%2\")"_s.arg(rawValue(first->type()), textOf(*first));
+        // After a written speech, whatever the insertor is told, the next paragraph follows the block:
+        // both columns stay side by side as they were.
+        const bool spoken = (first->type() == ItemType::dialog || first->type() == ItemType::parenthetical)
+                            && !first->isEmpty();
+        const QString columns = scriptOf(block);
+        if (const auto end = WriterGestures::pointAt(m_world, *first, first->lastValidCaretOffset()))
+            WriterGestures::click(m_world, *end);
+        QTest::keyClick(&editor(), Qt::Key_Return);
+        answerTheInsertor();
+        m_world.settle();
+        if (spoken && (block.removedFromContext() || scriptOf(block) != columns))
+            m_stepFault = u"the dual dialogue\n%1became\n%2"_s.arg(
+                columns, block.removedFromContext() ? u"(removed)"_s : scriptOf(block));
+    }
+
     // The insertor, when Return opened it, gets one of the answers a writer gives it.
     void answerTheInsertor()
     {
@@ -395,6 +457,7 @@ private:
     WriteWorld &m_world;
     std::mt19937 m_random;
     QStringList m_log;
+    QString m_stepFault;
 };
 
 // The first fault of the outline's rows against the item tree, or nothing. Each node row shows a live
@@ -605,7 +668,9 @@ private Q_SLOTS:
             RandomEditor editor(world, seed);
             for (StepKind kind : stepsOf(seed, steps)) {
                 editor.run(kind);
-                QString fault = documentFault(world);
+                QString fault = editor.stepFault();
+                if (fault.isEmpty())
+                    fault = documentFault(world);
                 if (fault.isEmpty())
                     fault = layoutFault(world);
                 QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1: %2\nafter the steps %3"_s.arg(seed).arg(
