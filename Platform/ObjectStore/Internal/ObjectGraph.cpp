@@ -23,6 +23,24 @@ ObjectSetStorage &setFor(ManagedObject &object, int slot)
     return *set;
 }
 
+// The graph's lists keep each object at its registry position, so that it leaves in constant time: the
+// last object takes its place.
+void list(std::vector<ManagedObject *> &objects, ManagedObject &object)
+{
+    Access::registryPosition(object) = quint32(objects.size());
+    objects.push_back(&object);
+}
+
+void unlist(std::vector<ManagedObject *> &objects, ManagedObject &object)
+{
+    const quint32 position = Access::registryPosition(object);
+    Q_ASSERT(position < objects.size() && objects[position] == &object);
+    ManagedObject *last = objects.back();
+    objects[position] = last;
+    Access::registryPosition(*last) = position;
+    objects.pop_back();
+}
+
 } // namespace
 
 quint64 ManagedObjectAccess::toManyBit(const ManagedObject &object, int slot)
@@ -39,11 +57,7 @@ ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::
 
 ObjectGraph::~ObjectGraph()
 {
-    for (const std::vector<ManagedObject *> &live : m_live)
-        for (ManagedObject *object : live)
-            delete object;
-    for (ManagedObject *object : m_deleted)
-        delete object;
+    forEachObject([](ManagedObject *object) { delete object; });
 }
 
 ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
@@ -57,11 +71,7 @@ ManagedObject *ObjectGraph::create(const EntityDescription &entity, qint64 id)
 
 void ObjectGraph::forgetTouches()
 {
-    for (const std::vector<ManagedObject *> &live : m_live)
-        for (ManagedObject *object : live)
-            Access::state(*object) &= ~Touched;
-    for (ManagedObject *object : m_deleted)
-        Access::state(*object) &= ~Touched;
+    forEachObject([](ManagedObject *object) { Access::state(*object) &= ~Touched; });
 }
 
 const std::vector<ManagedObject *> &ObjectGraph::liveObjects(const EntityDescription &entity) const
@@ -71,20 +81,12 @@ const std::vector<ManagedObject *> &ObjectGraph::liveObjects(const EntityDescrip
 
 void ObjectGraph::addToRegistry(ManagedObject &object)
 {
-    std::vector<ManagedObject *> &live = m_live[std::size_t(object.entity().index())];
-    Access::registryPosition(object) = quint32(live.size());
-    live.push_back(&object);
+    list(m_live[std::size_t(object.entity().index())], object);
 }
 
 void ObjectGraph::removeFromRegistry(ManagedObject &object)
 {
-    std::vector<ManagedObject *> &live = m_live[std::size_t(object.entity().index())];
-    const quint32 position = Access::registryPosition(object);
-    Q_ASSERT(position < live.size() && live[position] == &object);
-    ManagedObject *last = live.back();
-    live[position] = last;
-    Access::registryPosition(*last) = position;
-    live.pop_back();
+    unlist(m_live[std::size_t(object.entity().index())], object);
 }
 
 template<class Action>
@@ -144,8 +146,7 @@ void ObjectGraph::deleteObject(ManagedObject &object)
     }
     Access::state(object) |= Deleted;
     removeFromRegistry(object);
-    Access::registryPosition(object) = quint32(m_deleted.size());
-    m_deleted.push_back(&object);
+    list(m_deleted, object);
     m_tracker.deleted(object);
     m_tracker.markForSave(object);
     registerUndo([this, &object] { undelete(object); });
@@ -156,12 +157,7 @@ void ObjectGraph::undelete(ManagedObject &object)
     if (!Access::isDeleted(object))
         return;
     Access::state(object) &= ~Deleted;
-    const quint32 position = Access::registryPosition(object);
-    Q_ASSERT(position < m_deleted.size() && m_deleted[position] == &object);
-    ManagedObject *last = m_deleted.back();
-    m_deleted[position] = last;
-    Access::registryPosition(*last) = position;
-    m_deleted.pop_back();
+    unlist(m_deleted, object);
     addToRegistry(object);
     m_tracker.undeleted(object);
     m_tracker.markForSave(object);
@@ -676,9 +672,7 @@ Result<void, Failure> ObjectGraph::validate() const
         if (!Access::isDeleted(*m_deleted[i]) || Access::registryPosition(*m_deleted[i]) != i)
             return Failure(QStringLiteral("%1 is misplaced among the deleted objects").arg(name(m_deleted[i])));
     std::vector<ManagedObject *> every;
-    for (const std::vector<ManagedObject *> &live : m_live)
-        every.insert(every.end(), live.begin(), live.end());
-    every.insert(every.end(), m_deleted.begin(), m_deleted.end());
+    forEachObject([&every](ManagedObject *object) { every.push_back(object); });
     for (ManagedObject *owned : every) {
         ManagedObject &object = *owned;
         const bool deleted = Access::isDeleted(object);

@@ -188,6 +188,16 @@ private:
     ManagedObject *create(const EntityDescription &entity, qint64 id);
     void addToRegistry(ManagedObject &object);
     void removeFromRegistry(ManagedObject &object);
+    // Every object the graph owns, live and deleted.
+    template<class Action>
+    void forEachObject(Action &&action) const
+    {
+        for (const std::vector<ManagedObject *> &live : m_live)
+            for (ManagedObject *object : live)
+                action(object);
+        for (ManagedObject *object : m_deleted)
+            action(object);
+    }
     void undelete(ManagedObject &object);
     // Builds the undo closure only for an undo manager: most closures hold more than std::function keeps
     // in place, and an import (undo off) would pay an allocation for every attribute it sets.
