@@ -204,6 +204,8 @@ void BaseItem::willTurnIntoFault()
 
 void BaseItem::setHighlightRanges(const QSet<TextRange> &ranges)
 {
+    if (!m_marks && ranges.isEmpty())
+        return;
     if (!m_marks)
         m_marks = std::make_unique<Marks>();
     m_marks->highlightRanges = ranges;
@@ -212,6 +214,8 @@ void BaseItem::setHighlightRanges(const QSet<TextRange> &ranges)
 
 void BaseItem::setStarredInPage(const QSet<Page *> &pages)
 {
+    if (!m_marks && pages.isEmpty())
+        return;
     if (!m_marks)
         m_marks = std::make_unique<Marks>();
     m_marks->starredInPage = pages;
