@@ -74,20 +74,30 @@ void selectInspectorPage(EditorController &controller, qint64 page)
                         SelectionMode::set, true);
 }
 
-QStringList namesOf(const std::vector<Location *> &locations)
+template <typename Named>
+QStringList namesOf(const std::vector<Named *> &objects)
 {
     QStringList names;
-    for (const Location *location : locations)
-        names << location->name();
+    for (const Named *object : objects)
+        names << object->name();
     return names;
 }
 
-QStringList namesOf(const std::vector<Props *> &props)
+// Makes a character, location or prop at the caret in one undo step called `stepName`: it is named `name`,
+// joins the caret's paragraph and opens its inspector `page`, and is selected as a planning object of `kind`.
+template <typename Entity>
+void createNamedAtCaret(EditorController &controller, const QString &stepName, Entity *(EditorStoryBible::*create)(),
+                        const QString &name, qint64 page, Kind kind)
 {
-    QStringList names;
-    for (const Props *prop : props)
-        names << prop->name();
-    return names;
+    const UndoStep step(controller, stepName);
+    Entity *entity = (controller.storyBible().*create)();
+    if (entity) {
+        entity->setName(name);
+        controller.selection().collapse(true);
+        controller.storyBible().addToItem(*entity);
+        selectInspectorPage(controller, page);
+    }
+    selectPlanningObject(controller, kind, entity);
 }
 
 struct PrefixEntry
@@ -335,42 +345,22 @@ std::unique_ptr<QMenu> EditorView::contextMenuFor(const PagePoint &point)
         const bool enabled = range && !source.isEmpty();
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_CHARACTER), enabled,
                  [source](EditorController &c) {
-                     const UndoStep step(c, QStringLiteral("New Character"));
-                     Charakter *charakter = c.storyBible().createCharakterAtCaret();
-                     if (charakter) {
-                         charakter->setName(source.toUpper());
-                         c.selection().collapse(true);
-                         c.storyBible().addToItem(*charakter);
-                         selectInspectorPage(c, 0);
-                     }
-                     selectPlanningObject(c, Kind::character, charakter);
+                     createNamedAtCaret(c, QStringLiteral("New Character"), &EditorStoryBible::createCharakterAtCaret,
+                                        source.toUpper(), 0, Kind::character);
                  });
+        // A new location or prop takes a name no other of its kind has (a location's is checked in upper
+        // case, the case it is stored in).
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_LOCATION), enabled,
                  [source](EditorController &c) {
-                     const UndoStep step(c, QStringLiteral("New Location"));
-                     const QStringList taken = namesOf(Location::find(c.revision()));
-                     Location *location = c.storyBible().createLocationAtCaret();
-                     if (location) {
-                         // Upper case first, so that the unique name is checked in the case it is stored in.
-                         location->setName(disallowRepeated(source.toUpper(), NamesInUse(taken)));
-                         c.selection().collapse(true);
-                         c.storyBible().addToItem(*location);
-                         selectInspectorPage(c, 1);
-                     }
-                     selectPlanningObject(c, Kind::location, location);
+                     const NamesInUse taken(namesOf(Location::find(c.revision())));
+                     createNamedAtCaret(c, QStringLiteral("New Location"), &EditorStoryBible::createLocationAtCaret,
+                                        disallowRepeated(source.toUpper(), taken), 1, Kind::location);
                  });
         addEntry(*menu, *this, loc(LocalizedString::WRITE_CONTEXTUAL_MENU_CREATE_PROPS), enabled,
                  [source](EditorController &c) {
-                     const UndoStep step(c, QStringLiteral("New Prop"));
-                     const QStringList taken = namesOf(Props::find(c.revision()));
-                     Props *props = c.storyBible().createPropsAtCaret();
-                     if (props) {
-                         c.selection().collapse(true);
-                         c.storyBible().addToItem(*props);
-                         selectInspectorPage(c, 2);
-                         props->setName(disallowRepeated(source, NamesInUse(taken)));
-                     }
-                     selectPlanningObject(c, Kind::props, props);
+                     const NamesInUse taken(namesOf(Props::find(c.revision())));
+                     createNamedAtCaret(c, QStringLiteral("New Prop"), &EditorStoryBible::createPropsAtCaret,
+                                        disallowRepeated(source, taken), 2, Kind::props);
                  });
     }
 

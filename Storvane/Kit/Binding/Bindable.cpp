@@ -102,6 +102,11 @@ bool Bindable::canWrite() const
     return true;
 }
 
+bool Bindable::takesEdits() const
+{
+    return !oneWay.value_or(false) && object && !object->removedFromContext();
+}
+
 void Bindable::write(const QVariant &value)
 {
     if (!canWrite())

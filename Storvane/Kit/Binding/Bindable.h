@@ -80,6 +80,9 @@ protected:
     QString storedText() const;
     // The object is there, still in its context, and its bound value has a setter.
     bool canWrite() const;
+    // The user's edit is to be written back: the control is not one-way, and its object is there and still
+    // in its context.
+    bool takesEdits() const;
     // Writes by key; only when canWrite().
     void write(const QVariant &value);
 

@@ -92,9 +92,7 @@ void BoundTextField::setStringValue(const QString &text)
 
 void BoundTextField::controlToObjectState()
 {
-    if (oneWay.value_or(false))
-        return;
-    if (!object || object->removedFromContext())
+    if (!takesEdits())
         return;
     const QString text = stringValue();
     if (!saveAction.empty()) {

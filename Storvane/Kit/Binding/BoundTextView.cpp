@@ -37,9 +37,7 @@ void BoundTextView::hideCaretWhileTheEditorHasTheFocus()
 
 void BoundTextView::controlToObjectState()
 {
-    if (oneWay.value_or(false))
-        return;
-    if (!object || object->removedFromContext())
+    if (!takesEdits())
         return;
     const QString text = plainText();
     if (text == storedText())

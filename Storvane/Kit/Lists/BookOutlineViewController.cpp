@@ -2,6 +2,7 @@
 
 #include "Kit/Lists/InterfaceController.h"
 #include "Kit/Lists/ScenePopover.h"
+#include "Kit/Outline/ScriptOutlineRows.h"
 
 #include "Editor/EditorController.h"
 #include "Model/Act.h"
@@ -63,24 +64,14 @@ void BookOutlineViewController::viewDidLoad()
 
 std::vector<BaseItem *> BookOutlineViewController::children(BaseItem *item) const
 {
-    std::vector<BaseItem *> listed;
-    BaseItem *parent = item ? item : root;
-    if (!parent)
-        return listed;
-    for (BaseItem *child = parent->firstChild(); child; child = child->next()) {
-        if (isListed(child))
-            listed.push_back(child);
-    }
-    return listed;
+    const BaseItem *parent = item ? item : root;
+    return parent ? ScriptOutlineRows::listedChildren(*parent, isListed) : std::vector<BaseItem *>();
 }
 
 QString BookOutlineViewController::rowText(BaseItem *item)
 {
-    if (auto *act = dynamic_cast<Act *>(item))
-        return act->outlineText();
-    if (auto *scene = dynamic_cast<Scene *>(item))
-        return scene->outlineText();
-    return QStringLiteral("-");
+    const std::optional<QString> text = item ? ScriptOutlineRows::actOrSceneText(*item) : std::nullopt;
+    return text.value_or(QStringLiteral("-"));
 }
 
 BaseItem *BookOutlineViewController::itemOf(QTreeWidgetItem *row)

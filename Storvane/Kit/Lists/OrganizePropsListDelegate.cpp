@@ -2,6 +2,7 @@
 
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
+#include "Kit/Lists/NamedListOrder.h"
 #include "Kit/Lists/SVTableView.h"
 
 #include "Editor/EditorController.h"
@@ -35,11 +36,7 @@ bool OrganizePropsListDelegate::shouldBeShown(Props *element, const QString &str
 
 bool OrganizePropsListDelegate::isSmaller(Props *element, Props *than)
 {
-    const QString mine = element->name().toUpper();
-    const QString theirs = than->name().toUpper();
-    if (mine != theirs)
-        return mine < theirs;
-    return element->createdAt() < than->createdAt();
+    return isListedBefore(*element, element->name(), *than, than->name());
 }
 
 Props *OrganizePropsListDelegate::create()

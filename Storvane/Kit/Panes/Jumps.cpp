@@ -27,10 +27,7 @@ namespace {
 using Category = SelectionObjectsCategory;
 using Kind = SelectionObjectsKind;
 
-constexpr int writePane = 0;
-constexpr int organizePane = 1;
-constexpr int analyzePane = 2;
-constexpr int creativeCornerPane = 3;
+using enum JumpingDocument::MainPane;
 
 std::function<JumpingDocument *()> &currentDocumentProvider()
 {

@@ -19,9 +19,11 @@ class Sociogram;
 class JumpingDocument
 {
 public:
+    // The main window's panes by their index, in the order of its pane switch.
+    enum MainPane : int { writePane, organizePane, analyzePane, creativeCornerPane };
+
     virtual ~JumpingDocument() = default;
-    // The description of pane 0 Write, 1 Organize, 2 Analyze or 3 Creative Corner; null before the main
-    // window is set up.
+    // The description of a MainPane; null before the main window is set up.
     virtual PaneDescription *paneDescription(int index) const = 0;
     // The click on a pane tab: the switch happens on the dispatcher's next pass (and may be refused).
     virtual void segControlClicked(int index) = 0;

@@ -17,30 +17,24 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
 namespace {
 
-bool canUndo(QWidget &text)
+// Whether the text widget has a step of its own to undo (`undo`) or to redo.
+bool textCanStep(QWidget &text, bool undo)
 {
+    const auto available = [undo](const QTextDocument &document) {
+        return undo ? document.isUndoAvailable() : document.isRedoAvailable();
+    };
     if (auto *line = qobject_cast<QLineEdit *>(&text))
-        return line->isUndoAvailable();
+        return undo ? line->isUndoAvailable() : line->isRedoAvailable();
     if (auto *edit = qobject_cast<QTextEdit *>(&text))
-        return edit->isUndoRedoEnabled() && edit->document()->isUndoAvailable();
+        return edit->isUndoRedoEnabled() && available(*edit->document());
     if (auto *plain = qobject_cast<QPlainTextEdit *>(&text))
-        return plain->isUndoRedoEnabled() && plain->document()->isUndoAvailable();
-    return false;
-}
-
-bool canRedo(QWidget &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(&text))
-        return line->isRedoAvailable();
-    if (auto *edit = qobject_cast<QTextEdit *>(&text))
-        return edit->isUndoRedoEnabled() && edit->document()->isRedoAvailable();
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(&text))
-        return plain->isUndoRedoEnabled() && plain->document()->isRedoAvailable();
+        return plain->isUndoRedoEnabled() && available(*plain->document());
     return false;
 }
 
@@ -61,6 +55,29 @@ UndoResponder *focusedUndoResponder(const QWidget &window)
 {
     QWidget *focused = window.focusWidget();
     return focused && focused->window() == &window ? dynamic_cast<UndoResponder *>(focused) : nullptr;
+}
+
+// Undo (`undo`) or Redo in the window: the focused text widget's own step while it has one, else the
+// focused UndoResponder's, else the document's.
+void takeStep(SVWindow &window, bool undo)
+{
+    if (QWidget *text = window.focusedTextWidget(); text && textCanStep(*text, undo)) {
+        perform(*text, undo ? "undo" : "redo");
+        return;
+    }
+    if (UndoResponder *responder = focusedUndoResponder(window)) {
+        if (undo)
+            responder->undo();
+        else
+            responder->redo();
+        return;
+    }
+    if (WindowUndoOwner *owner = window.undoOwner()) {
+        if (undo)
+            owner->undoDocument();
+        else
+            owner->redoDocument();
+    }
 }
 
 const char *itemProperty = "storvaneMenuItem";
@@ -249,7 +266,7 @@ bool SVWindow::validateMenuItem(MenuItemId item)
         QAction &action = menuAction(item);
         const QString plain = mainMenu().item(item).title;
         action.setText(plain);
-        if (QWidget *text = focusedTextWidget(); text && (undo ? canUndo(*text) : canRedo(*text)))
+        if (QWidget *text = focusedTextWidget(); text && textCanStep(*text, undo))
             return true;
         if (UndoResponder *responder = focusedUndoResponder(*this)) {
             const bool can = undo ? responder->canUndo() : responder->canRedo();
@@ -306,30 +323,12 @@ void SVWindow::genericAction(MenuItemId item)
 
 void SVWindow::undo()
 {
-    if (QWidget *text = focusedTextWidget(); text && canUndo(*text)) {
-        perform(*text, "undo");
-        return;
-    }
-    if (UndoResponder *responder = focusedUndoResponder(*this)) {
-        responder->undo();
-        return;
-    }
-    if (m_undoOwner)
-        m_undoOwner->undoDocument();
+    takeStep(*this, true);
 }
 
 void SVWindow::redo()
 {
-    if (QWidget *text = focusedTextWidget(); text && canRedo(*text)) {
-        perform(*text, "redo");
-        return;
-    }
-    if (UndoResponder *responder = focusedUndoResponder(*this)) {
-        responder->redo();
-        return;
-    }
-    if (m_undoOwner)
-        m_undoOwner->redoDocument();
+    takeStep(*this, false);
 }
 
 bool SVWindow::makeFirstResponder(QWidget *responder)
@@ -382,8 +381,8 @@ bool SVWindow::eventFilter(QObject *watched, QEvent *event)
         auto &text = static_cast<QWidget &>(*watched);
         const auto *key = static_cast<QKeyEvent *>(event);
         // Left unclaimed, the keys reach the window's Undo and Redo items, which go on to the document.
-        if ((key->matches(QKeySequence::Undo) && !canUndo(text))
-            || (key->matches(QKeySequence::Redo) && !canRedo(text))) {
+        if ((key->matches(QKeySequence::Undo) && !textCanStep(text, true))
+            || (key->matches(QKeySequence::Redo) && !textCanStep(text, false))) {
             event->ignore();
             return true;
         }

@@ -1,14 +1,13 @@
 #include "BoundNavigator.h"
 
 #include "Kit/Controls/SVButton.h"
+#include "Kit/Outline/ScriptOutlineRows.h"
 
-#include "Model/Act.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/General.h"
 #include "Model/Location.h"
 #include "Model/Props.h"
-#include "Model/Scene.h"
 #include "Model/Text.h"
 #include "Services/Localization.h"
 
@@ -31,23 +30,16 @@ public:
 
 std::vector<BaseItem *> BoundNavigatorRows::children(const BaseItem *item) const
 {
-    std::vector<BaseItem *> listed;
     const BaseItem *parent = item ? item : root;
     if (!parent)
-        return listed;
-    for (BaseItem *child = parent->firstChild(); child; child = child->next()) {
-        if (isMarked(child))
-            listed.push_back(child);
-    }
-    return listed;
+        return {};
+    return ScriptOutlineRows::listedChildren(*parent, [this](const BaseItem *child) { return isMarked(child); });
 }
 
 QString BoundNavigatorRows::rowText(BaseItem &item)
 {
-    if (const auto *act = dynamic_cast<const Act *>(&item))
-        return act->outlineText();
-    if (const auto *scene = dynamic_cast<const Scene *>(&item))
-        return scene->outlineText();
+    if (const std::optional<QString> text = ScriptOutlineRows::actOrSceneText(item))
+        return *text;
     if (dynamic_cast<const General *>(&item)) {
         const std::optional<QString> string = item.text() ? item.text()->string() : std::nullopt;
         return string && !string->isEmpty() ? *string : QStringLiteral("-");

@@ -79,6 +79,15 @@ constexpr LocalizedString sociogramEditorMoods[] = {
     LocalizedString::MOOD_ENVIOUS, LocalizedString::MOOD_BLISSFUL, LocalizedString::MOOD_CONTENT,
 };
 
+// The name field of the sociogram tab and of the relations tab, bound to "name" of the selected objects.
+QLineEdit *sociogramEditorNameField(AggregatorContainer &container)
+{
+    auto *field = new QLineEdit;
+    container.add(AttributeFields::self(QStringLiteral("name")), field, SociogramFields::text(QStringLiteral("name")),
+                  SociogramFields::textWriter(QStringLiteral("name")));
+    return field;
+}
+
 } // namespace
 
 namespace SociogramFields {
@@ -272,9 +281,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForSociogram
 {
     AggregatorContainer &container = *aggregatorContainer;
     const auto self = AttributeFields::self;
-    sociogramName = new QLineEdit;
-    container.add(self(QStringLiteral("name")), sociogramName, SociogramFields::text(QStringLiteral("name")),
-                  SociogramFields::textWriter(QStringLiteral("name")));
+    sociogramName = sociogramEditorNameField(container);
     sociogramDetails = new PlaceholderedTextView(100);
     container.add(self(QStringLiteral("details")), sociogramDetails, SociogramFields::text(QStringLiteral("details")),
                   SociogramFields::textWriter(QStringLiteral("details")));
@@ -423,9 +430,7 @@ std::vector<Row> SociogramEditorViewController::aggregatorsAndLayoutForRelations
 {
     AggregatorContainer &container = *aggregatorContainer;
     const auto self = AttributeFields::self;
-    relationName = new QLineEdit;
-    container.add(self(QStringLiteral("name")), relationName, SociogramFields::text(QStringLiteral("name")),
-                  SociogramFields::textWriter(QStringLiteral("name")));
+    relationName = sociogramEditorNameField(container);
     relationMood = new QComboBox;
     // Each swatch in the colour its mood's arrows are drawn in.
     for (int mood = 0; mood < 9; ++mood)

@@ -5,6 +5,7 @@
 #include "EditorView/EntityPictures.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
+#include "Kit/Lists/NamedListOrder.h"
 #include "Kit/OptionPopUp/Popover.h"
 #include "Kit/TouchBar/TouchBarBuilder.h"
 
@@ -52,11 +53,7 @@ bool OrganizerSociogramAddOneCharacterListDelegate::shouldBeShown(Charakter *ele
 
 bool OrganizerSociogramAddOneCharacterListDelegate::isSmaller(Charakter *element, Charakter *than)
 {
-    const QString mine = element->fullname().toUpper();
-    const QString theirs = than->fullname().toUpper();
-    if (mine == theirs)
-        return element->createdAt() < than->createdAt();
-    return mine < theirs;
+    return isListedBefore(*element, element->fullname(), *than, than->fullname());
 }
 
 QString OrganizerSociogramAddOneCharacterListDelegate::labelValue(Charakter *element)

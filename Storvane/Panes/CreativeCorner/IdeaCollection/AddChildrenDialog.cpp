@@ -2,6 +2,8 @@
 
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 
+#include "Kit/Controls/DialogButtons.h"
+
 #include "Package/PackageManager.h"
 #include "Package/PackageMetadata.h"
 
@@ -54,18 +56,9 @@ AddChildrenDialog::AddChildrenDialog(QWidget *mainWindow, PackageManager &packag
     form->addRow(tr("Place them:"), m_position);
     layout->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancel"));
-    m_ok = new QPushButton(tr("OK"), this);
-    m_ok->setObjectName(QStringLiteral("ok"));
-    m_ok->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
-    layout->addLayout(buttons);
-
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtons buttons = addDialogButtons(*this, *layout, tr("OK"), QStringLiteral("ok"));
+    m_cancel = buttons.cancel;
+    m_ok = buttons.confirm;
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     m_count->setFocus();
 }

@@ -4,6 +4,7 @@
 
 #include "Components/IdeaCards/Misc/IdeaArrow.h"
 #include "Components/IdeaCards/Misc/IdeaComponent.h"
+#include "Kit/Controls/DialogButtons.h"
 #include "Kit/Layers/ArrowLayers.h"
 #include "Kit/Layers/Layer.h"
 
@@ -150,16 +151,7 @@ BoardPrintDialog::BoardPrintDialog(IdeaView &board, QWidget *parent)
     row->addLayout(side);
     outer->addLayout(row, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    m_print = new QPushButton(tr("Print…"), this);
-    m_print->setObjectName(QStringLiteral("print"));
-    m_print->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_print);
-    outer->addLayout(buttons);
+    m_print = addDialogButtons(*this, *outer, tr("Print…"), QStringLiteral("print")).confirm;
 
     button(Option::onePage)->setChecked(true);
     m_master->setOnePage(true);
@@ -168,7 +160,6 @@ BoardPrintDialog::BoardPrintDialog(IdeaView &board, QWidget *parent)
         ++m_refreshes;
         (void)printOn(*printer);
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_print, &QPushButton::clicked, this, [this] { choosePrinterAndPrint(); });
     // The printable view reads the board's layers: without the board there is nothing to show.
     connect(&board, &QObject::destroyed, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaBoardGeometry.h"
 
 #include "Model/Card.h"
+#include "Model/ContextFactories.h"
 
 #include <algorithm>
 
@@ -31,6 +32,21 @@ double afterGesture(double zoom, double delta)
 }
 
 } // namespace IdeaBoardZoom
+
+NewCard ideaPlacedCard(CardKind kind, const QPointF &centre, const QSizeF &size, IdeaCollection *collection,
+                       double zPosition)
+{
+    NewCard settings;
+    settings.kind = kind;
+    settings.x = centre.x();
+    settings.y = centre.y();
+    settings.ideaCollection = collection;
+    settings.width = size.width();
+    settings.height = size.height();
+    settings.zPosition = zPosition;
+    settings.showTitle = true;
+    return settings;
+}
 
 QPointF IdeaCardCascade::next(const QPointF &viewport)
 {

@@ -8,6 +8,9 @@
 #include <vector>
 
 class Card;
+class IdeaCollection;
+enum class CardKind : qint64;
+struct NewCard;
 
 // The numbers of the idea board's controller that need no widget: the zoom law between the slider and
 // the board, where new cards appear, how large a picture card starts and the stacking order.
@@ -24,6 +27,15 @@ double sliderForZoom(double zoom);
 double afterGesture(double zoom, double delta);
 
 } // namespace IdeaBoardZoom
+
+// The size of a new text or title card, however it is made: from the toolbar, as a child of a card or
+// from dropped text.
+inline constexpr QSizeF ideaNewCardSize(200, 160);
+
+// The settings of a new card of `kind` centred on `centre` on the board `collection`, of `size`, at the
+// stacking value `zPosition` and with its title shown; what it holds is the caller's to add.
+NewCard ideaPlacedCard(CardKind kind, const QPointF &centre, const QSizeF &size, IdeaCollection *collection,
+                       double zPosition);
 
 // The diagonal on which new cards appear, relative to the viewport: each card 20 right and 20 up from
 // the last, every fifth step jumping back down so that the cards stay near the middle. A moved viewport

@@ -41,8 +41,6 @@ namespace {
 using Category = SelectionObjectsCategory;
 using Kind = SelectionObjectsKind;
 
-constexpr double ideaAddingCardWidth = 200;
-constexpr double ideaAddingCardHeight = 160;
 constexpr double ideaAddingTimelineWidth = 600;
 constexpr double ideaAddingTimelineHeight = 45;
 
@@ -132,24 +130,14 @@ NewCard IdeaCollectionViewController::cascadedCard(CardKind kind, QSizeF size, I
     const QSizeF seen = QSizeF(m_ideaView->viewport()->size()) / zoom;
     const QRectF visible(middle - QPointF(seen.width(), seen.height()) / 2, seen);
     const QPointF centre = ideaFreeCardCentre(middle, size, occupied, visible);
-    NewCard settings;
-    settings.kind = kind;
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = collection;
-    settings.width = size.width();
-    settings.height = size.height();
-    settings.zPosition = Card::maxZPosition(m_editorController->revision());
-    settings.showTitle = true;
-    return settings;
+    return ideaPlacedCard(kind, centre, size, collection, Card::maxZPosition(m_editorController->revision()));
 }
 
 void IdeaCollectionViewController::addTextCard()
 {
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    NewCard settings = cascadedCard(CardKind::vanilla, QSizeF(ideaAddingCardWidth, ideaAddingCardHeight),
-                                    currentIdeaCollection());
+    NewCard settings = cascadedCard(CardKind::vanilla, ideaNewCardSize, currentIdeaCollection());
     // Empty: the board and the inspector invite the text with a hint, which is never content.
     settings.cardContent = newCardContent(context, &revision, QString());
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_UNTITLED_CARD, ideaAddingTitles(context));
@@ -160,8 +148,7 @@ void IdeaCollectionViewController::addTitleCard()
 {
     ObjectContext &context = *m_packageManager->objectContext();
     Revision &revision = m_editorController->revision();
-    NewCard settings = cascadedCard(CardKind::title, QSizeF(ideaAddingCardWidth, ideaAddingCardHeight),
-                                    currentIdeaCollection());
+    NewCard settings = cascadedCard(CardKind::title, ideaNewCardSize, currentIdeaCollection());
     settings.cardContent = newCardContent(
         context, &revision, loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_TITLE_CARD, ideaAddingContentTexts(context)));
     settings.title = QString(QLatin1String(""));

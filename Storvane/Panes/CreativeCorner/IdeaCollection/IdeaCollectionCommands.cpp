@@ -43,8 +43,6 @@ using Kind = SelectionObjectsKind;
 
 // The question of deleting cards with text, which the user can stop for good.
 constexpr int ideaCommandsDeleteQuestionCode = 45;
-constexpr double ideaCommandsChildWidth = 200;
-constexpr double ideaCommandsChildHeight = 160;
 constexpr double ideaCommandsChildGap = 20;
 constexpr int ideaCommandsMostChildren = 20;
 
@@ -297,8 +295,8 @@ void IdeaCollectionViewController::addChildrenPart2(int count, int position)
     const double py = parent->y();
     const double pw = parent->width();
     const double ph = parent->height();
-    const double rowStart = pw * 0.5 + (px - ((made - 1) * ideaCommandsChildGap + made * ideaCommandsChildWidth) / 2);
-    const double rowStep = ideaCommandsChildWidth + ideaCommandsChildGap;
+    const double rowStart = pw * 0.5 + (px - ((made - 1) * ideaCommandsChildGap + made * ideaNewCardSize.width()) / 2);
+    const double rowStep = ideaNewCardSize.width() + ideaCommandsChildGap;
     SelectedObjects selection{SelectedObject(static_cast<ManagedObject *>(parent))};
     for (int j = 0; j < made; ++j) {
         // The column of `made` cards with gaps, centred on the parent's y, in single precision.
@@ -319,16 +317,9 @@ void IdeaCollectionViewController::addChildrenPart2(int count, int position)
             centre = QPointF(rowStart + j * rowStep, py + ph / 2 + 20 + 80);
             break;
         }
-        NewCard settings;
-        settings.kind = CardKind::vanilla;
+        NewCard settings
+            = ideaPlacedCard(CardKind::vanilla, centre, ideaNewCardSize, collection, Card::maxZPosition(revision));
         settings.cardContent = newCardContent(context, &revision, QString(QLatin1String("")));
-        settings.x = centre.x();
-        settings.y = centre.y();
-        settings.ideaCollection = collection;
-        settings.width = ideaCommandsChildWidth;
-        settings.height = ideaCommandsChildHeight;
-        settings.zPosition = Card::maxZPosition(revision);
-        settings.showTitle = true;
         Card *child = newCard(context, &revision, settings);
         newCardRelation(context, &revision, collection, parent, child, QStringLiteral("child"));
         selection.emplace_back(static_cast<ManagedObject *>(child));

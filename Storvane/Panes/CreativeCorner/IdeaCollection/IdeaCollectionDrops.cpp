@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr double ideaDropsCardWidth = 200;
-constexpr double ideaDropsCardHeight = 160;
 // Dropped cards lie at this stacking value, not above the others.
 constexpr double ideaDropsZPosition = 109;
 
@@ -75,17 +73,9 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QString
     Revision &revision = m_editorController->revision();
     const QPointF centre = dropPointInBoardUnits(x, y);
     const UndoStep step(*m_editorController, QStringLiteral("Drop Text"));
-    NewCard settings;
+    NewCard settings = ideaPlacedCard(CardKind::vanilla, centre, ideaNewCardSize, collection, ideaDropsZPosition);
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_PASTED_TEXT);
-    settings.kind = CardKind::vanilla;
     settings.cardContent = newCardContent(context, &revision, string);
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = collection;
-    settings.width = ideaDropsCardWidth;
-    settings.height = ideaDropsCardHeight;
-    settings.zPosition = ideaDropsZPosition;
-    settings.showTitle = true;
     newCard(context, &revision, settings);
 }
 
@@ -148,16 +138,8 @@ void IdeaCollectionViewController::draggedFromOutlineOrOtherSource(const QUrl &u
     Revision &revision = m_editorController->revision();
     const UndoStep step(*m_editorController, QStringLiteral("Drop Picture"));
     const QSizeF size = ideaImageCardSize(*pictureSize);
-    NewCard settings;
+    NewCard settings = ideaPlacedCard(CardKind::image, centre, size, collection, ideaDropsZPosition);
     settings.title = loc(LocalizedString::CREATIVE_CORNER_CARDS_EDITOR_PASTED_IMAGE);
-    settings.kind = CardKind::image;
-    settings.x = centre.x();
-    settings.y = centre.y();
-    settings.ideaCollection = collection;
-    settings.width = size.width();
-    settings.height = size.height();
-    settings.zPosition = ideaDropsZPosition;
     settings.imagePath = file.value();
-    settings.showTitle = true;
     newCard(context, &revision, settings);
 }

@@ -204,21 +204,6 @@ QString IdeaCollectionOutlineViewController::searchText() const
     return m_search->text();
 }
 
-bool IdeaCollectionOutlineViewController::contains(ManagedObject *item, const QString &string)
-{
-    if (auto *card = dynamic_cast<Card *>(item))
-        return card->contains(string);
-    auto *collection = dynamic_cast<IdeaCollection *>(item);
-    if (!collection)
-        return false;
-    if (StringUtilities::contains(collection->name(), string))
-        return true;
-    for (Card *card : collection->cardsAsArray())
-        if (card->contains(string))
-            return true;
-    return false;
-}
-
 const std::vector<Card *> &IdeaCollectionOutlineViewController::matches() const
 {
     // Reading a card's text means reading its RTF: the matches are found once per search text and model

@@ -80,8 +80,6 @@ public:
     OutlineRowObject *rowObjectFor(ManagedObject *object);
     // The children the outline shows: the filtered collections (null parent) or a collection's cards.
     std::vector<ManagedObject *> childItemsOf(ManagedObject *item) const;
-    // The search text matches the collection (its name, or one of its cards) or the card.
-    static bool contains(ManagedObject *item, const QString &string);
 
     // --- Operations
     // Applies the search text: filter, the board's matches and, from three characters, expansion.

@@ -7,6 +7,7 @@
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
 #include "Kit/Lists/ListView.h"
+#include "Kit/Lists/NamedListOrder.h"
 #include "Kit/Lists/SVTableView.h"
 #include "Kit/Panes/Jumps.h"
 #include "Kit/Panes/PaneDescription.h"
@@ -34,11 +35,7 @@ bool OrganizerCharactersListDelegate::shouldBeShown(Charakter *element, const QS
 
 bool OrganizerCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
 {
-    const QString mine = element->fullname().toUpper();
-    const QString theirs = than->fullname().toUpper();
-    if (mine != theirs)
-        return mine < theirs;
-    return element->createdAt() < than->createdAt();
+    return isListedBefore(*element, element->fullname(), *than, than->fullname());
 }
 
 Charakter *OrganizerCharactersListDelegate::create()
