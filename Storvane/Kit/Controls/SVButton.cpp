@@ -51,7 +51,12 @@ void SVButton::changeEvent(QEvent *event)
 
 void SVButton::applyImage()
 {
-    const QImage shown = m_template ? ImageAdapter::tinted(m_image, palette().color(QPalette::ButtonText)) : m_image;
+    // The active text colour whatever the button's state now: a palette that changes while the button is
+    // disabled (a style sheet's polish) would otherwise leave it grey once enabled. The icon greys its
+    // picture by itself while the button is disabled.
+    const QImage shown = m_template
+                             ? ImageAdapter::tinted(m_image, palette().color(QPalette::Active, QPalette::ButtonText))
+                             : m_image;
     setIcon(QIcon(QPixmap::fromImage(shown)));
     setIconSize(m_image.size());
 }

@@ -13,6 +13,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/EditorRevisions.h"
 #include "Model/Media.h"
 #include "Model/Revision.h"
 #include "Package/PackageManager.h"
@@ -376,10 +377,12 @@ void ListViewBase::showEmptyState(int count, bool noHits)
 
 void ListViewBase::enableCreateDestroy(bool destroyEnabled)
 {
+    // An older revision is only read: nothing is made or removed there.
+    const bool lastRevision = m_controllerLifetime.expired() || editorController->revisions().isLastRevision();
     if (createButton != nullptr)
-        createButton->setEnabled(true);
+        createButton->setEnabled(lastRevision);
     if (destroyButton != nullptr)
-        destroyButton->setEnabled(destroyEnabled);
+        destroyButton->setEnabled(destroyEnabled && lastRevision);
 }
 
 // --- rows

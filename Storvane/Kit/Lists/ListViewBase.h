@@ -139,6 +139,7 @@ private:
     void fetch();
     void applyFilter(const QString &string);
     void filteredDataUpdated();
+    // "+" is enabled on the last revision, "−" there too when `destroyEnabled` (the list has rows).
     void enableCreateDestroy(bool destroyEnabled);
     void layoutParts();
     void selectRowInTable(ManagedObject *element, bool addToExistent);

@@ -7,6 +7,7 @@
 #include "Kit/Controls/ImageViews.h"
 #include "Kit/Controls/SVButton.h"
 #include "Kit/Lists/ImageCacheStore.h"
+#include "Kit/Lists/ListViewBase.h"
 #include "Kit/Media/GMediaViewController.h"
 #include "Kit/Media/ImageViewController.h"
 #include "Kit/OptionPopUp/Popover.h"
@@ -69,6 +70,12 @@ private:
     BoundTextField &m_band;
     QObject *const m_viewport;
 };
+
+bool isListsCreateOrDestroy(const QAbstractButton &button)
+{
+    const auto *list = dynamic_cast<const ListViewBase *>(button.parentWidget());
+    return list && (&button == list->createButton || &button == list->destroyButton);
+}
 
 } // namespace
 
@@ -140,6 +147,10 @@ void StoryBiblePage::applyRevisionState()
             || qobject_cast<MovableImageView *>(view)) {
             view->setEnabled(last);
         } else if (auto *button = qobject_cast<QAbstractButton *>(view)) {
+            // A list's add and remove buttons follow its rows and the revision by themselves: "−" stays
+            // off while the list is empty.
+            if (isListsCreateOrDestroy(*button))
+                continue;
             // The navigator's button waits for a selected row, whatever the revision.
             button->setEnabled(button == navigatorGo.data() ? false : last);
         }

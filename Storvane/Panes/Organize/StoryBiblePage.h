@@ -134,8 +134,9 @@ public:
     bool delegatesRegistered() const { return m_registered; }
 
     // Text fields, image views and buttons are enabled only on the controller's last revision, the
-    // navigator's button never here (the navigator enables it for a selected row); the gallery follows,
-    // the blocked notice shows on older revisions.
+    // navigator's button never here (the navigator enables it for a selected row), a list's add and
+    // remove buttons not here (the list keeps them); the gallery follows, the blocked notice shows on
+    // older revisions.
     void applyRevisionState();
 
     // The entity's picture: the first media's file (bare asset name) at most pictureBox square, else the

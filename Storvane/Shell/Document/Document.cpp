@@ -544,14 +544,18 @@ void Document::showImportWarnings()
         box->setDetailedText(m_importWarnings.join(u'\n'));
 }
 
-// File ▸ Close, Save and Save As of the main window act on this document. The window's shortcuts reach
-// them while any of its widgets has the focus.
+// File ▸ Close, Save, Save As, Duplicate Document and Rename… of the main window act on this document.
+// The window's shortcuts reach them while any of its widgets has the focus.
 void Document::serveFileCommands()
 {
     SVWindow &window = *m_window;
     connect(&window.menuAction(MenuItemId::closeDocument), &QAction::triggered, this, [this] { close(); });
     connect(&window.menuAction(MenuItemId::saveDocument), &QAction::triggered, this, [this] { saveDocument(); });
     connect(&window.menuAction(MenuItemId::saveDocumentAs), &QAction::triggered, this, [this] { saveDocumentAs(); });
+    // A failed duplicate is shown by duplicate() itself.
+    connect(&window.menuAction(MenuItemId::duplicateDocument), &QAction::triggered, this,
+            [this] { (void)duplicate(); });
+    connect(&window.menuAction(MenuItemId::renameDocument), &QAction::triggered, this, [this] { rename(); });
 }
 
 void Document::registerMenus()
@@ -1003,6 +1007,7 @@ Result<Document *, Failure> Document::duplicate()
         return made;
     }
     made.value()->showWindow();
+    Q_EMIT duplicateMade(made.value());
     made.value()->rename();
     return made;
 }

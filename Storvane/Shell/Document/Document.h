@@ -216,6 +216,9 @@ public:
 
 Q_SIGNALS:
     void documentClosed();
+    // duplicate() made the copy and showed its window; whoever keeps the application's documents takes
+    // the copy in as one of them (its menus, its closing).
+    void duplicateMade(Document *copy);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

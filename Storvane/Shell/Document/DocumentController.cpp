@@ -707,6 +707,7 @@ void DocumentController::addDocument(Document *document)
         if (guard)
             documentLeft(guard);
     });
+    connect(document, &Document::duplicateMade, this, [this](Document *copy) { addDocument(copy); });
     if (m_chooser)
         m_chooser->hide();
     Q_EMIT documentAdded(document);

@@ -201,6 +201,32 @@ private Q_SLOTS:
         QCOMPARE(clicks, 2);
     }
 
+    // A list's remove button is made disabled and its style sheet's palette comes while it is: once
+    // enabled, its picture is drawn in the text colour of an enabled button, not left grey.
+    void aTemplatePictureTakesTheEnabledColourWhateverTheStateAtAPaletteChange()
+    {
+        SVButton::Options options;
+        options.image = filledImage(6, 6, Qt::black);
+        options.templateImage = true;
+        SVButton button(options);
+        QPalette palette = button.palette();
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::gray);
+        const auto drawnColour = [&button] {
+            return button.icon().pixmap(button.iconSize(), QIcon::Normal).toImage().pixelColor(3, 3);
+        };
+        button.setPalette(palette);
+        QCOMPARE(drawnColour(), QColor(Qt::red));
+
+        button.setEnabled(false);
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::blue);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::blue);
+        button.setPalette(palette);
+        button.setEnabled(true);
+        QCOMPARE(drawnColour(), QColor(Qt::blue));
+    }
+
     void menuItemDropsOneLeadingColon()
     {
         int calls = 0;

@@ -303,18 +303,22 @@ private Q_SLOTS:
             d.gear = true;
             d.actionsOf = [](Charakter *) { return std::vector<Action>{Action(QStringLiteral("Rename"), true, false, [] {})}; };
         });
-        QVERIFY(shown.list->createButton->isEnabled());
+        // An older revision is only read: nothing is made or removed there, from the first display on.
+        QVERIFY(!shown.list->createButton->isEnabled());
+        QVERIFY(!shown.list->destroyButton->isEnabled());
         shown.click(1);
         QVERIFY(!shown.list->gear->isEnabled());
         QVERIFY(!shown.list->createButton->isEnabled());
         QVERIFY(!shown.list->destroyButton->isEnabled());
         shown.list->reload(); // the next redisplay
-        QVERIFY(shown.list->createButton->isEnabled());
-        QVERIFY(shown.list->destroyButton->isEnabled());
+        QVERIFY(!shown.list->createButton->isEnabled());
+        QVERIFY(!shown.list->destroyButton->isEnabled());
 
         QVERIFY(document.controller->revisions().nextRevision().ok());
         document.packages.advance(10);
         shown.list->setPredicate(Predicate(QStringLiteral("revision == %@"), {&document.controller->revision()}));
+        QVERIFY(shown.list->createButton->isEnabled());
+        QVERIFY(shown.list->destroyButton->isEnabled());
         shown.click(2);
         QVERIFY(shown.list->gear->isEnabled());
     }

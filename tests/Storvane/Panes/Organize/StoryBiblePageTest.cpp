@@ -1,18 +1,28 @@
 #include "OrganizeTestSupport.h"
 
+#include "Components/Locations/LocationOutlineViewController.h"
+#include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
+#include "Panes/Organize/Locations/OrganizeLocationsViewController.h"
+#include "Panes/Organize/Props/OrganizePropsViewController.h"
 #include "Panes/Organize/StoryBiblePage.h"
 
 #include "Kit/Controls/ImageViews.h"
+#include "Kit/Lists/CharacterListViewController.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/PropsListViewController.h"
 #include "Kit/Media/ImageViewController.h"
+#include "Kit/ViewExtensions/EmptyStatePlaceholder.h"
 
 #include "Editor/ChunkUndoManager.h"
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorStoryBible.h"
 #include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/CharakterMedia.h"
 #include "Model/ContextFactories.h"
+#include "Model/Location.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
@@ -20,6 +30,8 @@
 
 #include "support/QtTestRegistry.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -27,7 +39,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -285,4 +300,147 @@ private Q_SLOTS:
 };
 
 STORVANE_QTEST(StoryBiblePageTest)
+
+// The add and remove buttons under the lists of the story-bible pages (characters, locations, props):
+// "−" is enabled exactly when the list has something to remove and the last revision is shown, "+"
+// exactly on the last revision, and an enabled button looks enabled, from an empty list onwards.
+namespace {
+
+struct ListButtons
+{
+    QAbstractButton *create = nullptr;
+    QAbstractButton *destroy = nullptr;
+};
+
+struct PageCase
+{
+    int tab = 0; // of the Organize pane
+    std::function<ListButtons(QWidget &page)> buttons;
+    std::function<std::size_t(EditorController &)> count;
+};
+
+PageCase pageCase(const QString &name)
+{
+    if (name == u"characters"_s)
+        return {1,
+                [](QWidget &page) {
+                    auto &characters = dynamic_cast<OrganizeCharactersViewController &>(page);
+                    ListViewBase *list = characters.characterList->listView;
+                    return ListButtons{list->createButton, list->destroyButton};
+                },
+                [](EditorController &controller) { return controller.storyBible().allCharacters().size(); }};
+    if (name == u"locations"_s)
+        return {2,
+                [](QWidget &page) {
+                    auto &locations = dynamic_cast<OrganizeLocationsViewController &>(page);
+                    auto *tree = dynamic_cast<LocationOutlineViewController *>(locations.tree());
+                    return ListButtons{tree->createButton(), tree->deleteButton()};
+                },
+                [](EditorController &controller) { return Location::find(controller.revision()).size(); }};
+    return {3,
+            [](QWidget &page) {
+                auto &props = dynamic_cast<OrganizePropsViewController &>(page);
+                ListViewBase *list = props.list->listView;
+                return ListButtons{list->createButton, list->destroyButton};
+            },
+            [](EditorController &controller) { return controller.storyBible().allProps().size(); }};
+}
+
+// How dark the darkest opaque pixel of the button's picture is drawn while it is enabled (0 black, 255
+// white); a button without a picture draws its text in the enabled colour, which is not asked here.
+std::optional<int> darkestOfPicture(const QAbstractButton &button)
+{
+    if (button.icon().isNull())
+        return std::nullopt;
+    const QImage image = button.icon().pixmap(button.iconSize(), QIcon::Normal).toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// The button of the empty page that makes the first one: the empty list's, or the locations page's own.
+QPushButton *emptyStateAction(QWidget &page)
+{
+    for (NothingToSeeHereView *placeholder : page.findChildren<NothingToSeeHereView *>())
+        if (placeholder->isVisible() && placeholder->actionButton() && placeholder->actionButton()->isVisible())
+            return placeholder->actionButton();
+    auto *firstLocation = page.findChild<QPushButton *>(u"createFirstLocation"_s);
+    return firstLocation && firstLocation->isVisible() ? firstLocation : nullptr;
+}
+
+} // namespace
+
+class StoryBibleListButtonsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theRemoveButtonFollowsTheRowsAndTheRevision_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("characters") << u"characters"_s;
+        QTest::newRow("locations") << u"locations"_s;
+        QTest::newRow("props") << u"props"_s;
+    }
+    void theRemoveButtonFollowsTheRowsAndTheRevision()
+    {
+        QFETCH(QString, page);
+        const PageCase shown = pageCase(page);
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        EditorController &controller = *document.mainEditorController();
+        for (Location *location : Location::find(controller.revision()))
+            DocumentWorld::context(document).deleteObject(location);
+        world.settle();
+        OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
+        clickOrganizeTab(organizer, shown.tab);
+        world.settle();
+        QWidget &shownPage = *organizer.currentPage();
+        QApplication::setActiveWindow(shownPage.window());
+        const ListButtons buttons = shown.buttons(shownPage);
+        QVERIFY(buttons.create && buttons.destroy);
+        QCOMPARE(shown.count(controller), std::size_t(0));
+        QVERIFY(buttons.create->isEnabled());
+        QVERIFY2(!buttons.destroy->isEnabled(), "nothing to remove");
+
+        // The first one is made by the empty list's own button and named at once.
+        QPushButton *action = emptyStateAction(shownPage);
+        QVERIFY(action);
+        QTest::mouseClick(action, Qt::LeftButton);
+        world.settle();
+        QTest::keyClicks(shownPage.window()->focusWidget(), u"lamp"_s);
+        QTest::keyClick(shownPage.window()->focusWidget(), Qt::Key_Return);
+        world.settle();
+        QCOMPARE(shown.count(controller), std::size_t(1));
+        QVERIFY(buttons.create->isEnabled());
+        QVERIFY2(buttons.destroy->isEnabled(), "the new row can be removed");
+        QCOMPARE(darkestOfPicture(*buttons.destroy), darkestOfPicture(*buttons.create));
+
+        QTest::mouseClick(buttons.destroy, Qt::LeftButton);
+        world.settle();
+        QCOMPARE(shown.count(controller), std::size_t(0));
+        QVERIFY(buttons.create->isEnabled());
+        QVERIFY2(!buttons.destroy->isEnabled(), "the list is empty again");
+
+        // Older revisions are only read.
+        QTest::mouseClick(buttons.create, Qt::LeftButton);
+        world.settle();
+        QCOMPARE(shown.count(controller), std::size_t(1));
+        QVERIFY(controller.revisions().newRevision().ok());
+        world.settle();
+        QVERIFY(controller.revisions().previousRevision().ok());
+        world.settle();
+        QVERIFY(!buttons.create->isEnabled());
+        QVERIFY2(!buttons.destroy->isEnabled(), "an older revision is only read");
+        QVERIFY(controller.revisions().nextRevision().ok());
+        world.settle();
+        QVERIFY(buttons.create->isEnabled());
+        QVERIFY(buttons.destroy->isEnabled());
+    }
+};
+
+STORVANE_QTEST(StoryBibleListButtonsTest)
 #include "StoryBiblePageTest.moc"

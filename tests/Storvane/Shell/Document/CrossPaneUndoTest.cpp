@@ -43,6 +43,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorLocations.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Model/BaseItem.h"
 #include "Model/Card.h"
@@ -197,6 +198,24 @@ ListViewBase *shownPageList(QWidget &window)
             return list;
     }
     return nullptr;
+}
+
+// The buttons under that list as the writer finds them: "+" on exactly while the last revision is shown,
+// "−" on exactly while it is and the list has rows. Empty when they are right or no such list shows.
+QString listButtonsFault(QWidget &window, const EditorController &controller)
+{
+    ListViewBase *list = shownPageList(window);
+    if (!list)
+        return {};
+    const bool last = controller.revisions().isLastRevision();
+    const bool rows = list->numberOfElements() != 0;
+    if (list->createButton->isEnabled() == last && list->destroyButton->isEnabled() == (last && rows))
+        return {};
+    return u"%1: \"+\" is %2 and \"−\" %3 with %4 rows on %5 revision"_s.arg(list->description())
+        .arg(list->createButton->isEnabled() ? u"on"_s : u"off"_s)
+        .arg(list->destroyButton->isEnabled() ? u"on"_s : u"off"_s)
+        .arg(list->numberOfElements())
+        .arg(last ? u"the last"_s : u"an older"_s);
 }
 
 // No widget of the window holds the focus, nor is remembered as the one to get it back: the Edit menu's
@@ -826,6 +845,9 @@ private Q_SLOTS:
         std::optional<QString> beforeRun;
         bool runIsTyping = false;
         for (int step = 0; step < steps; ++step) {
+            const QString buttons = listButtonsFault(*world.window, *world.controller);
+            QVERIFY2(buttons.isEmpty(),
+                     qPrintable(u"seed %1, after %2: "_s.arg(seed).arg(log.join(u", "_s)) + buttons));
             const PaneAction action = user.pickAction();
             // What leaving a page writes by itself (a sociogram pins its nodes) is no part of the action.
             user.goTo(action);

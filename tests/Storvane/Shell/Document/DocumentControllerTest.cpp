@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -803,6 +804,38 @@ private Q_SLOTS:
         const auto &pages = world.controller->chooserWindow()->recentDocumentsPageChooser()->pages();
         QCOMPARE(pages.size(), std::size_t(1));
         QCOMPARE(pages.front()->url(), std::optional<QString>(QFileInfo(package).absoluteFilePath()));
+    }
+
+    // File ▸ Duplicate Document: the copy is one of the application's documents like any other, its
+    // window serves the application's commands, and the start window comes back once both have closed.
+    void aDuplicateJoinsTheApplicationsDocuments()
+    {
+        DocumentWorld documents;
+        ControllerWorld world;
+        world.controller->showChooser(true);
+        world.controller->newDocument();
+        documents.settle();
+        Document &original = *Document::documents().front();
+        original.mainWindow()->menuAction(MenuItemId::duplicateDocument).trigger();
+        documents.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(2));
+        Document &copy = *Document::documents().back();
+        QVERIFY(copy.mainWindow()->isVisible());
+        QVERIFY(!world.controller->isChooserVisible());
+        QVERIFY(copy.mainWindow()->validateMenuItem(MenuItemId::newDocument));
+        QVERIFY(copy.mainWindow()->validateMenuItem(MenuItemId::quit));
+        for (QDialog *naming : copy.mainWindow()->findChildren<QDialog *>())
+            naming->reject();
+
+        original.close();
+        documents.settle();
+        QVERIFY(!world.controller->isChooserVisible());
+        copy.close(); // never saved: asked
+        QVERIFY(copy.closeQuestion());
+        copy.closeQuestion()->button(QMessageBox::Discard)->click();
+        documents.settle();
+        QVERIFY(Document::documents().empty());
+        QVERIFY(world.controller->isChooserVisible());
     }
 
     void aFailedExampleIsReportedAndFreesTheTiles()

@@ -612,6 +612,49 @@ private Q_SLOTS:
         QCOMPARE(copy.displayName(), loc(LocalizedString::MAINDOC_ALERT_RENAME_RENAME));
     }
 
+    // File ▸ Rename… and Duplicate Document of a document's window act on that document.
+    void theFileMenuRenamesAndDuplicatesTheWindowsDocument()
+    {
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        world.edit(document);
+        SVWindow &window = *document.mainWindow();
+        QVERIFY(window.validateMenuItem(MenuItemId::renameDocument));
+        QVERIFY(window.validateMenuItem(MenuItemId::duplicateDocument));
+
+        window.menuAction(MenuItemId::renameDocument).trigger();
+        QDialog *dialog = shownDialog(document);
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>()->setText(u"Pilot"_s);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        world.settle();
+        QCOMPARE(document.displayName(), u"Pilot"_s);
+        QCOMPARE(titleOf(document), u"Pilot*"_s);
+
+        // The copy has the content as it stands, unsaved, in a window of its own, and is named at once.
+        window.menuAction(MenuItemId::duplicateDocument).trigger();
+        world.settle();
+        QCOMPARE(Document::documents().size(), std::size_t(2));
+        Document &copy = *Document::documents().back();
+        QVERIFY(&copy != &document);
+        QVERIFY(copy.mainWindow() && copy.mainWindow() != document.mainWindow());
+        QVERIFY(copy.mainWindow()->isVisible());
+        QCOMPARE(characters(copy), characters(document));
+        QVERIFY(copy.isDocumentEdited());
+        dialog = shownDialog(copy);
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>()->setText(u"Pilot, Second Draft"_s);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        world.settle();
+        QCOMPARE(titleOf(copy), u"Pilot, Second Draft*"_s);
+        QCOMPARE(titleOf(document), u"Pilot*"_s);
+        // Its own window's entries act on the copy.
+        QVERIFY(copy.mainWindow()->validateMenuItem(MenuItemId::renameDocument));
+        copy.mainWindow()->menuAction(MenuItemId::renameDocument).trigger();
+        QVERIFY(shownDialog(copy));
+        QVERIFY(!shownDialog(document));
+    }
+
     void theDarkPaperQuestionComesWhenTheAppearanceTurnsDark()
     {
         DocumentWorld world;

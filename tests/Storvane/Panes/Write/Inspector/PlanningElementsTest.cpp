@@ -247,6 +247,61 @@ private Q_SLOTS:
             QCOMPARE(storedName(old), oldName);
     }
 
+    // "-" is enabled exactly while there is something to delete, from an empty list on, and then looks as
+    // enabled as "+".
+    void theDeleteButtonFollowsTheRows_data()
+    {
+        QTest::addColumn<NamedKind>("kind");
+        QTest::newRow("prop") << NamedKind::props;
+        QTest::newRow("character") << NamedKind::character;
+        QTest::newRow("location") << NamedKind::location;
+    }
+    void theDeleteButtonFollowsTheRows()
+    {
+        QFETCH(NamedKind, kind);
+        WriteWorld::Options options;
+        options.pages = 0;
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->revision().context();
+        for (ManagedObject *element : namedElementsOf(world, kind))
+            context.deleteObject(element);
+        world.settle();
+        NamingPane parts = showNamingPane(world, kind);
+        QVERIFY(parts.createButton && parts.deleteButton);
+        world.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(world.window));
+        QVERIFY(parts.createButton->isEnabled());
+        QVERIFY2(!parts.deleteButton->isEnabled(), "nothing to delete");
+
+        auto *placeholder = parts.pane->view()->findChild<NothingToSeeHereView *>();
+        QVERIFY(placeholder && placeholder->isVisible() && placeholder->actionButton());
+        QTest::mouseClick(placeholder->actionButton(), Qt::LeftButton);
+        world.settle();
+        QTest::keyClicks(world.window->focusWidget(), QStringLiteral("harbour"));
+        QTest::keyClick(world.window->focusWidget(), Qt::Key_Return);
+        world.settle();
+        QCOMPARE(int(namedElementsOf(world, kind).size()), 1);
+        QVERIFY(parts.createButton->isEnabled());
+        QVERIFY2(parts.deleteButton->isEnabled(), "the new one can be deleted");
+        // A picture button draws its picture as dark as the other's; a text button draws its text.
+        const auto darkest = [](const QAbstractButton &button) {
+            const QImage image = button.icon().pixmap(button.iconSize(), QIcon::Normal).toImage();
+            int found = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 128)
+                        found = std::min(found, qGray(image.pixel(x, y)));
+            return found;
+        };
+        QCOMPARE(darkest(*parts.deleteButton), darkest(*parts.createButton));
+
+        QTest::mouseClick(parts.deleteButton, Qt::LeftButton);
+        world.settle();
+        QCOMPARE(int(namedElementsOf(world, kind).size()), 0);
+        QVERIFY(parts.createButton->isEnabled());
+        QVERIFY2(!parts.deleteButton->isEnabled(), "the list is empty again");
+    }
+
     // Making an element with "+", naming it in its name field (Return ends the naming) and deleting it
     // with "-": one Undo from the keyboard takes back each whole, the document compared in full, and
     // Redo brings it back.
