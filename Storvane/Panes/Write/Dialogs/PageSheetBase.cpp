@@ -1,5 +1,7 @@
 #include "PageSheetBase.h"
 
+#include "Kit/Controls/SVButton.h"
+
 #include "Editor/EditorController.h"
 #include "Foundation/FatalError.h"
 
@@ -59,6 +61,16 @@ void PageSheetBase::addButtonRow(QVBoxLayout &layout, std::initializer_list<QWid
     for (QWidget *button : trailing)
         buttons->addWidget(button);
     layout.addLayout(buttons);
+}
+
+SVButton *PageSheetBase::makeButton(QWidget &panel, const QString &label, const QString &objectName)
+{
+    SVButton::Options options;
+    options.label = label;
+    auto *button = new SVButton(options, &panel);
+    button->setObjectName(objectName);
+    button->setFont(panel.font());
+    return button;
 }
 
 void PageSheetBase::loadInterface(const QString &name)

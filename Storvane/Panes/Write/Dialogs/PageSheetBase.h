@@ -10,6 +10,7 @@
 
 class EditorController;
 class QDialog;
+class SVButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -70,6 +71,8 @@ public:
     // The row of buttons at the foot of a panel: `leading` from the left edge, `trailing` at the right.
     static void addButtonRow(QVBoxLayout &layout, std::initializer_list<QWidget *> leading,
                              std::initializer_list<QWidget *> trailing);
+    // A button of the panel with the label, in the panel's font, under the object name.
+    static SVButton *makeButton(QWidget &panel, const QString &label, const QString &objectName);
 
 protected:
     PageSheetBase(QWidget &mainWindow, EditorController &controller);
