@@ -160,29 +160,24 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
                               editor.storyBible().removeFromParagraph(*element);
                           }));
     }
-    if (!book) {
-        const bool highlighted = editor.storyBible().highlighted(*element);
-        menu.emplace_back(loc(highlighted ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT
-                                          : LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
-                              name),
-                          true, true, withEditor([element, highlighted](EditorController &editor) {
-                              if (highlighted)
-                                  editor.storyBible().removeHighlight(*element);
-                              else
-                                  editor.storyBible().highlight(*element);
+    // An entry that sets a mark of the character or, once it is set, removes it; its title says which.
+    using Mark = void (EditorStoryBible::*)(Charakter &);
+    const auto markEntry = [&](bool marked, LocalizedString setTitle, LocalizedString removeTitle, Mark set,
+                               Mark remove) {
+        menu.emplace_back(loc(marked ? removeTitle : setTitle, name), true, true,
+                          withEditor([element, change = marked ? remove : set](EditorController &editor) {
+                              (editor.storyBible().*change)(*element);
                           }));
-        if (editor.storyBible().speaks(*element) == 0) {
-            const bool marked = editor.storyBible().isNonSpeaking(*element);
-            menu.emplace_back(loc(marked ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING
-                                         : LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
-                                  name),
-                              true, true, withEditor([element, marked](EditorController &editor) {
-                                  if (marked)
-                                      editor.storyBible().removeAsNonSpeaking(*element);
-                                  else
-                                      editor.storyBible().setAsNonSpeaking(*element);
-                              }));
-        }
+    };
+    if (!book) {
+        markEntry(editor.storyBible().highlighted(*element), LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
+                  LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT, &EditorStoryBible::highlight,
+                  &EditorStoryBible::removeHighlight);
+        if (editor.storyBible().speaks(*element) == 0)
+            markEntry(editor.storyBible().isNonSpeaking(*element),
+                      LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
+                      LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING, &EditorStoryBible::setAsNonSpeaking,
+                      &EditorStoryBible::removeAsNonSpeaking);
     }
     menu.emplace_back(loc(LocalizedString::WRITE_CHARACTER_GO_TO_ORGANIZE_CHARACTER), true, false,
                       guarded([pane, element] {
