@@ -9,7 +9,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class EditorController;
 class PackageManager;
@@ -45,10 +47,63 @@ std::optional<QUrl> addressToOpen(const QString &typed);
 
 } // namespace PropsLinks
 
+namespace PropsRows {
+
+// Brings the stack's rows in line with `count` entries: each kept row is filled for its entry, the
+// missing ones are made, those over are taken out (deleted on a later turn, as the stack does).
+void refill(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std::size_t count,
+            const std::function<std::unique_ptr<QWidget>(std::size_t)> &make,
+            const std::function<void(QWidget &, std::size_t)> &fill);
+
+} // namespace PropsRows
+
+// A stack of the props page whose rows show the prop's entries of one kind, one row each. The rows are
+// made all at once for the stack (views()), or brought in line with the entries by refill(), which
+// keeps the rows the stack has and fills them anew: selecting another prop costs no more than the rows
+// that differ.
+template<class Entry>
+class PropsEntriesStackDelegate : public StackedRowsDelegate
+{
+public:
+    Props *props = nullptr;
+    EditorController *controller;
+    PackageManager *packageManager;
+
+    std::vector<std::unique_ptr<QWidget>> views() override
+    {
+        std::vector<std::unique_ptr<QWidget>> rows;
+        for (Entry *entry : entries())
+            rows.push_back(makeRow(entry));
+        return rows;
+    }
+
+    void refill(StackedRowsViewController &stack)
+    {
+        const std::vector<Entry *> shown = entries();
+        PropsRows::refill(
+            stack, *this, shown.size(), [&](std::size_t index) { return makeRow(shown[index]); },
+            [&](QWidget &row, std::size_t index) { fillRow(row, shown[index]); });
+    }
+
+protected:
+    PropsEntriesStackDelegate(EditorController *controller, PackageManager *packageManager)
+        : controller(controller)
+        , packageManager(packageManager)
+    {
+    }
+
+    // The shown prop's entries in their order; none without a prop.
+    virtual std::vector<Entry *> entries() const = 0;
+    // A new row for the entry, filled.
+    virtual std::unique_ptr<QWidget> makeRow(Entry *entry) = 0;
+    // Shows the entry in a row made by makeRow().
+    virtual void fillRow(QWidget &row, Entry *entry) = 0;
+};
+
 // The rows of the prop's links: a label, the address (bound to the link, editable, deletable) and an
 // open button. The add button makes a new empty link; the page rebuilds the rows when the change
 // arrives.
-class PropsLinksStackDelegate : public StackedRowsDelegate
+class PropsLinksStackDelegate : public PropsEntriesStackDelegate<PropsLink>
 {
 public:
     static constexpr int rowHeight = 22;
@@ -58,44 +113,33 @@ public:
     // The opener is not owned and outlives the delegate; none opens nothing.
     PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager, LinkOpener *linkOpener);
 
-    Props *props = nullptr;
-    EditorController *controller;
-    PackageManager *packageManager;
     LinkOpener *linkOpener;
 
-    std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
-    // The stack's rows for the prop's links, keeping the rows it has and binding them anew.
-    void refill(StackedRowsViewController &stack);
 
     // The open button's action for the text in its row's field: the address it names, if any, to the opener.
     static void open(LinkOpener &opener, const QString &text);
 
 private:
-    std::unique_ptr<QWidget> makeRow(PropsLink *link);
-    void fillRow(QWidget &row, PropsLink *link);
+    std::vector<PropsLink *> entries() const override;
+    std::unique_ptr<QWidget> makeRow(PropsLink *link) override;
+    void fillRow(QWidget &row, PropsLink *link) override;
 };
 
 // The rows of the scenes the prop is needed in: a label and the scene's heading, deletable (which
 // removes only the link to the scene). The add button asks the page to open its scene chooser.
-class PropsScenesStackDelegate : public StackedRowsDelegate
+class PropsScenesStackDelegate : public PropsEntriesStackDelegate<PropsScenes>
 {
 public:
     PropsScenesStackDelegate(EditorController *controller, PackageManager *packageManager,
                              std::function<void(QAbstractButton *)> addScene);
 
-    Props *props = nullptr;
-    EditorController *controller;
-    PackageManager *packageManager;
-
-    std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
-    // The stack's rows for the prop's scenes, keeping the rows it has and filling them anew.
-    void refill(StackedRowsViewController &stack);
 
 private:
-    std::unique_ptr<QWidget> makeRow(PropsScenes *entry);
-    void fillRow(QWidget &row, PropsScenes *entry);
+    std::vector<PropsScenes *> entries() const override;
+    std::unique_ptr<QWidget> makeRow(PropsScenes *entry) override;
+    void fillRow(QWidget &row, PropsScenes *entry) override;
 
     std::function<void(QAbstractButton *)> m_addScene;
 };
