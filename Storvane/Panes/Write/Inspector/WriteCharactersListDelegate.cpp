@@ -38,7 +38,7 @@ WriteCharactersListDelegate::WriteCharactersListDelegate(EditorController &contr
                                                          SelectionObjects *selectionObjects,
                                                          WriteCharaktersPaneController &charaktersController,
                                                          QWidget *window)
-    : EntityListDelegate<Charakter>(controller, packageManager, selectionObjects, window)
+    : EntityListDelegate<Charakter>(controller, packageManager, selectionObjects, charaktersController, window)
     , charaktersController(charaktersController)
 {
 }
@@ -71,23 +71,14 @@ WriteCharactersListDelegate::SortKey WriteCharactersListDelegate::sortKey(Charak
     return key;
 }
 
-bool WriteCharactersListDelegate::shouldBeShown(Charakter *element, const QString &string)
-{
-    return element && element->matches(string);
-}
-
 bool WriteCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
 {
     return sortKey(*element) < sortKey(*than);
 }
 
-Charakter *WriteCharactersListDelegate::create()
+Charakter *WriteCharactersListDelegate::createAtCaret()
 {
-    if (!controller->editable())
-        return nullptr;
-    Charakter *made = controller->storyBible().createCharakterAtCaret();
-    charaktersController.nameWhenShown(made);
-    return made;
+    return controller->storyBible().createCharakterAtCaret();
 }
 
 void WriteCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *element)
