@@ -8,11 +8,10 @@
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
-#include "EditorView/EntityPictures.h"
 #include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ListTouchBarItems.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/SVTableView.h"
-#include "Kit/TouchBar/TouchBarBuilder.h"
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
@@ -302,16 +301,5 @@ QString WriteCharactersListDelegate::labelValue(Charakter *element)
 
 void WriteCharactersListDelegate::extraTouchBarItems(TouchBarBuilder &touchbarBuilder)
 {
-    ListView<Charakter> *list = listView();
-    if (!list)
-        return;
-    QPointer<ListViewBase> alive(list);
-    for (Charakter *charakter : list->rows()) {
-        touchbarBuilder.deprecatedAdd(charakter->fullname(),
-                                      EntityPictures::picture(*charakter, *packageManager, CacheVersion::smallRoundedGrayBorder),
-                                      std::nullopt, true, [alive, list, charakter] {
-                                          if (alive && !charakter->removedFromContext())
-                                              list->select(charakter, false);
-                                      });
-    }
+    ListTouchBarItems::addRows(touchbarBuilder, *this, [](Charakter &charakter) { return charakter.fullname(); });
 }
