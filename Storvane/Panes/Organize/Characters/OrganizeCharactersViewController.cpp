@@ -114,9 +114,9 @@ void OrganizeCharactersViewController::buildView()
                                                                           pagePackageManager(), this);
     listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TITLE);
     listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TEXT);
-    OrganizerCharactersListDelegate *creator = listDelegate.get();
+    m_listDelegate = listDelegate.get();
     listDelegate->setAction(loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TEXT_ADD_BUTTON),
-                            [creator](QWidget *) { creator->create(); });
+                            [this](QWidget *) { m_listDelegate->create(); });
     characterList->listViewDelegate = std::move(listDelegate);
     splitView->addWidget(characterList);
 
@@ -257,13 +257,6 @@ void OrganizeCharactersViewController::buildView()
 CharactersStackDelegate &OrganizeCharactersViewController::arcBeatsDelegate() const
 {
     return static_cast<CharactersStackDelegate &>(*arcBeatsStack->delegate);
-}
-
-OrganizerCharactersListDelegate *OrganizeCharactersViewController::listDelegate() const
-{
-    if (characterList->listView)
-        return dynamic_cast<OrganizerCharactersListDelegate *>(&characterList->listView->delegate());
-    return dynamic_cast<OrganizerCharactersListDelegate *>(characterList->listViewDelegate.get());
 }
 
 Charakter *OrganizeCharactersViewController::charakter() const

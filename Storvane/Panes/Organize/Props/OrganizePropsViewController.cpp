@@ -93,6 +93,7 @@ void OrganizePropsViewController::buildView()
     list = new PropsListViewController(splitView);
     auto listDelegate = std::make_unique<PropsPageListDelegate>(controller(), &selectionObjects(), this,
                                                                   pagePackageManager());
+    m_listDelegate = listDelegate.get();
     listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_PROPS_LIST_TITLE);
     listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_PROPS_LIST_TEXT);
     // A new prop is named at once: once the list has selected it and the form shows it, the name field
@@ -204,13 +205,6 @@ PropsLinksStackDelegate &OrganizePropsViewController::linksDelegate() const
 PropsScenesStackDelegate &OrganizePropsViewController::scenesDelegate() const
 {
     return static_cast<PropsScenesStackDelegate &>(*scenesStack->delegate);
-}
-
-OrganizePropsListDelegate *OrganizePropsViewController::listDelegate() const
-{
-    if (list->listView)
-        return dynamic_cast<OrganizePropsListDelegate *>(&list->listView->delegate());
-    return dynamic_cast<OrganizePropsListDelegate *>(list->listViewDelegate.get());
 }
 
 void OrganizePropsViewController::fillCharacters()
