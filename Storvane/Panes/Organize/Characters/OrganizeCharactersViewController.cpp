@@ -349,10 +349,9 @@ std::vector<Media *> OrganizeCharactersViewController::mediaArray()
 
 Media *OrganizeCharactersViewController::newMedia(const QString &path, qint64 order)
 {
-    Charakter *c = charakter();
-    if (!c || !c->revision() || !c->context())
-        return nullptr;
-    return newCharakterMedia(*c->context(), c->revision(), c, path, QString(), order);
+    return newMediaOf(charakter(), [&](ObjectContext &context, Revision *revision, Charakter &shown) {
+        return newCharakterMedia(context, revision, &shown, path, QString(), order);
+    });
 }
 
 QList<Card *> OrganizeCharactersViewController::cards() const

@@ -282,10 +282,9 @@ std::vector<Media *> OrganizePropsViewController::mediaArray()
 
 Media *OrganizePropsViewController::newMedia(const QString &path, qint64 order)
 {
-    Props *p = props();
-    if (!p || !p->revision() || !p->context())
-        return nullptr;
-    return newPropsMedia(*p->context(), p->revision(), path, p, order);
+    return newMediaOf(props(), [&](ObjectContext &context, Revision *revision, Props &shown) {
+        return newPropsMedia(context, revision, path, &shown, order);
+    });
 }
 
 QList<Card *> OrganizePropsViewController::cards() const
