@@ -71,8 +71,7 @@ void EditRevisionDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(editRevisionInterfaceName, buildEditRevisionInterface);
-    loadInterface(editRevisionInterfaceName);
+    loadInterface(editRevisionInterfaceName, buildEditRevisionInterface);
     m_opened = {controller->revisions().revisionPageColor(), controller->revisions().showingRevisionPageColor(), controller->revisions().revisionMark(),
                 controller->revisions().revisionLabel()};
 

@@ -82,6 +82,12 @@ void PageSheetBase::loadInterface(const QString &name)
     connect(window, &QDialog::rejected, this, [this] { escaped(); });
 }
 
+void PageSheetBase::loadInterface(const QString &name, Bundle::InterfaceBuilder builder)
+{
+    registerInterface(name, std::move(builder));
+    loadInterface(name);
+}
+
 void PageSheetBase::beginSheet()
 {
     if (!window)

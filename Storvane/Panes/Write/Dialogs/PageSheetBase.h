@@ -80,6 +80,8 @@ protected:
     // Builds the named interface with this sheet as owner. An interface that is not registered or that
     // sets no panel is a broken invariant and ends the program.
     void loadInterface(const QString &name);
+    // Registers the builder under the name first (as registerInterface() does), then builds as above.
+    void loadInterface(const QString &name, Bundle::InterfaceBuilder builder);
     // Fixes the panel's size to its layout's and opens it window-modal on the document window.
     void beginSheet();
     // Hides the panel; nothing when it is not shown.

@@ -102,8 +102,7 @@ void SetColors::show()
 {
     if (!controller())
         return;
-    registerInterface(setColorsInterfaceName, buildSetColorsInterface);
-    loadInterface(setColorsInterfaceName);
+    loadInterface(setColorsInterfaceName, buildSetColorsInterface);
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         const Swatch &swatch = swatches[index];
         buttons[index]->color = QColor::fromRgbF(float(swatch.red), float(swatch.green), float(swatch.blue), 1);
