@@ -82,6 +82,15 @@ void PropsRows::refill(StackedRowsViewController &stack, StackedRowsDelegate &de
     });
 }
 
+DeleteableTextField &PropsRows::fieldFor(QWidget &row, ManagedObject *entry)
+{
+    auto *field = row.findChild<DeleteableTextField *>();
+    if (!field)
+        fatalError(QStringLiteral("A row of the props page has no deletable field"));
+    field->action = [entry] { deletePropsRowObject(entry); };
+    return *field;
+}
+
 void DesktopLinkOpener::open(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
@@ -145,22 +154,18 @@ std::unique_ptr<QWidget> PropsLinksStackDelegate::makeRow(PropsLink *link)
             open(*opener, text->stringValue());
     };
     respectTrailing(row.get(), field, fieldLeftMargin, fieldHeight);
-    fillRow(*row, link);
+    fill(*row, link);
     return row;
 }
 
-void PropsLinksStackDelegate::fillRow(QWidget &row, PropsLink *link)
+void PropsLinksStackDelegate::showEntry(DeleteableTextField &field, PropsLink *link)
 {
-    auto *field = row.findChild<DeleteableTextField *>();
-    if (!field)
-        fatalError(QStringLiteral("A link row of the props page has no address field"));
     // Each write of the address is an undo step of its own.
     if (EditorController *stepController = controller)
-        field->textField->runEdit = [stepController](const QString &, const std::function<void()> &change) {
+        field.textField->runEdit = [stepController](const QString &, const std::function<void()> &change) {
             UndoStep::run(*stepController, QStringLiteral("Change Link"), change);
         };
-    field->textField->bind(link, QStringLiteral("url"), packageManager, {}, false);
-    field->action = [link] { deletePropsRowObject(link); };
+    field.textField->bind(link, QStringLiteral("url"), packageManager, {}, false);
 }
 
 void PropsLinksStackDelegate::addClicked(QAbstractButton *)
@@ -203,18 +208,14 @@ std::unique_ptr<QWidget> PropsScenesStackDelegate::makeRow(PropsScenes *entry)
     field->textField->setReadOnly(true);
     field->textField->setFrameShape(QFrame::NoFrame);
     respectTrailing(row.get(), field, PropsLinksStackDelegate::fieldLeftMargin, PropsLinksStackDelegate::fieldHeight);
-    fillRow(*row, entry);
+    fill(*row, entry);
     return row;
 }
 
-void PropsScenesStackDelegate::fillRow(QWidget &row, PropsScenes *entry)
+void PropsScenesStackDelegate::showEntry(DeleteableTextField &field, PropsScenes *entry)
 {
-    auto *field = row.findChild<DeleteableTextField *>();
-    if (!field)
-        fatalError(QStringLiteral("A scene row of the props page has no heading field"));
     const std::optional<QString> heading = entry->scene() ? entry->scene()->heading() : std::nullopt;
-    field->textField->setStringValue(heading.value_or(QString()));
-    field->action = [entry] { deletePropsRowObject(entry); };
+    field.textField->setStringValue(heading.value_or(QString()));
 }
 
 void PropsScenesStackDelegate::addClicked(QAbstractButton *button)

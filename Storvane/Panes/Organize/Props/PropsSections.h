@@ -13,7 +13,9 @@
 #include <optional>
 #include <vector>
 
+class DeleteableTextField;
 class EditorController;
+class ManagedObject;
 class PackageManager;
 class Props;
 class PropsLink;
@@ -55,6 +57,10 @@ void refill(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std
             const std::function<std::unique_ptr<QWidget>(std::size_t)> &make,
             const std::function<void(QWidget &, std::size_t)> &fill);
 
+// The deletable field of a row made for `entry`, its delete button set to delete the entry from its
+// context. A row without such a field is a broken invariant and ends the program.
+DeleteableTextField &fieldFor(QWidget &row, ManagedObject *entry);
+
 } // namespace PropsRows
 
 // A stack of the props page whose rows show the prop's entries of one kind, one row each. The rows are
@@ -82,7 +88,7 @@ public:
         const std::vector<Entry *> shown = entries();
         PropsRows::refill(
             stack, *this, shown.size(), [&](std::size_t index) { return makeRow(shown[index]); },
-            [&](QWidget &row, std::size_t index) { fillRow(row, shown[index]); });
+            [&](QWidget &row, std::size_t index) { fill(row, shown[index]); });
     }
 
 protected:
@@ -94,10 +100,13 @@ protected:
 
     // The shown prop's entries in their order; none without a prop.
     virtual std::vector<Entry *> entries() const = 0;
-    // A new row for the entry, filled.
+    // A new row for the entry with one deletable field, filled by fill().
     virtual std::unique_ptr<QWidget> makeRow(Entry *entry) = 0;
-    // Shows the entry in a row made by makeRow().
-    virtual void fillRow(QWidget &row, Entry *entry) = 0;
+    // Shows the entry in the field of its row.
+    virtual void showEntry(DeleteableTextField &field, Entry *entry) = 0;
+
+    // Fills a row made by makeRow() for the entry: its field shows the entry, its delete button deletes it.
+    void fill(QWidget &row, Entry *entry) { showEntry(PropsRows::fieldFor(row, entry), entry); }
 };
 
 // The rows of the prop's links: a label, the address (bound to the link, editable, deletable) and an
@@ -123,7 +132,7 @@ public:
 private:
     std::vector<PropsLink *> entries() const override;
     std::unique_ptr<QWidget> makeRow(PropsLink *link) override;
-    void fillRow(QWidget &row, PropsLink *link) override;
+    void showEntry(DeleteableTextField &field, PropsLink *link) override;
 };
 
 // The rows of the scenes the prop is needed in: a label and the scene's heading, deletable (which
@@ -139,7 +148,7 @@ public:
 private:
     std::vector<PropsScenes *> entries() const override;
     std::unique_ptr<QWidget> makeRow(PropsScenes *entry) override;
-    void fillRow(QWidget &row, PropsScenes *entry) override;
+    void showEntry(DeleteableTextField &field, PropsScenes *entry) override;
 
     std::function<void(QAbstractButton *)> m_addScene;
 };
