@@ -29,6 +29,20 @@ class PageSheetBase : public QObject
 public:
     ~PageSheetBase() override;
 
+    // Makes a sheet on the document window and the controller (with the sheet's own further arguments)
+    // in place of the one `place` held, which goes, and shows it; nothing without the window or the
+    // controller (before the pane has appeared, or once either has gone).
+    template<class Sheet, class... Arguments>
+    static void openAnew(QPointer<Sheet> &place, QWidget *mainWindow, EditorController *controller,
+                         Arguments &...arguments)
+    {
+        if (!mainWindow || !controller)
+            return;
+        delete place.data();
+        place = new Sheet(*mainWindow, *controller, arguments...);
+        place->show();
+    }
+
     // The sheet's panel; null until the interface is loaded.
     QPointer<QDialog> window;
 
