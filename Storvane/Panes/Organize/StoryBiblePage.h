@@ -184,6 +184,15 @@ protected:
                 media.push_back(each);
         return media;
     }
+    // A new media of the entity, made by `make` from the entity's context and revision; none without an
+    // entity or for one that has left its revision or context.
+    template<class Entity, class Make>
+    static Media *newMediaOf(Entity *entity, Make make)
+    {
+        if (!entity || !entity->revision() || !entity->context())
+            return nullptr;
+        return make(*entity->context(), entity->revision(), *entity);
+    }
     // The idea cards linked to the entity; none without an entity.
     template<class Entity>
     static QList<Card *> cardsOf(const Entity *entity)

@@ -9,16 +9,22 @@
 
 namespace {
 
-WriteOutlineColumn::Factory &outlineFactory()
+// The factory each kind of column is made by; empty until its owner registers one.
+template<class Column>
+typename Column::Factory &factoryOf()
 {
-    static WriteOutlineColumn::Factory factory;
+    static typename Column::Factory factory;
     return factory;
 }
 
-WriteInspectorColumn::Factory &inspectorFactory()
+// A new column from its factory; `name` says in the fatal error which column had none.
+template<class Column>
+std::unique_ptr<Column> makeColumn(const QString &name)
 {
-    static WriteInspectorColumn::Factory factory;
-    return factory;
+    const typename Column::Factory &factory = factoryOf<Column>();
+    if (!factory)
+        fatalError(QStringLiteral("The Write pane's %1 column has no factory").arg(name));
+    return factory();
 }
 
 } // namespace
@@ -27,28 +33,24 @@ WriteOutlineColumn::~WriteOutlineColumn() = default;
 
 WriteOutlineColumn::Factory WriteOutlineColumn::setFactory(Factory factory)
 {
-    return std::exchange(outlineFactory(), std::move(factory));
+    return std::exchange(factoryOf<WriteOutlineColumn>(), std::move(factory));
 }
 
 std::unique_ptr<WriteOutlineColumn> WriteOutlineColumn::make()
 {
-    if (!outlineFactory())
-        fatalError(QStringLiteral("The Write pane's outline column has no factory"));
-    return outlineFactory()();
+    return makeColumn<WriteOutlineColumn>(QStringLiteral("outline"));
 }
 
 WriteInspectorColumn::~WriteInspectorColumn() = default;
 
 WriteInspectorColumn::Factory WriteInspectorColumn::setFactory(Factory factory)
 {
-    return std::exchange(inspectorFactory(), std::move(factory));
+    return std::exchange(factoryOf<WriteInspectorColumn>(), std::move(factory));
 }
 
 std::unique_ptr<WriteInspectorColumn> WriteInspectorColumn::make()
 {
-    if (!inspectorFactory())
-        fatalError(QStringLiteral("The Write pane's inspector column has no factory"));
-    return inspectorFactory()();
+    return makeColumn<WriteInspectorColumn>(QStringLiteral("inspector"));
 }
 
 const std::map<SimpleToolbarItemIdentifier, QString> &WriteInspectorColumn::inspectors()

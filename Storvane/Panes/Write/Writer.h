@@ -298,6 +298,9 @@ private:
     QStringList transformableNames() const;
     // The editor view wired as the first one is: controller, toolbar, popovers, valve.
     void wire(EditorView &view);
+    // The split command of that kind: one editor becomes that split, that split becomes one editor, the
+    // other split becomes this one.
+    void toggleSplit(SplitState wanted);
     // Editor scroll areas draw nothing themselves: the background shows around the pages.
     static void clearBackground(QScrollArea &scrollArea);
     void splitterMoved(int position, int index);

@@ -11,49 +11,34 @@
 
 #include <QWidget>
 
-namespace {
-
-// Replaces the sheet of one kind with a new one on the window and shows it.
-template <class Sheet>
-void openPageSheet(QPointer<Sheet> &slot, QWidget *window, EditorController *controller)
-{
-    if (!window || !controller)
-        return;
-    delete slot.data();
-    slot = new Sheet(*window, *controller);
-    slot->show();
-}
-
-} // namespace
-
 void Writer::setQuotes()
 {
-    openPageSheet(m_quotesDialog, m_window, editorController());
+    PageSheetBase::openAnew(m_quotesDialog, m_window, editorController());
 }
 
 void Writer::setMargins()
 {
-    openPageSheet(m_marginsDialog, m_window, editorController());
+    PageSheetBase::openAnew(m_marginsDialog, m_window, editorController());
 }
 
 void Writer::setSceneNumbers()
 {
-    openPageSheet(m_sceneNumbersDialog, m_window, editorController());
+    PageSheetBase::openAnew(m_sceneNumbersDialog, m_window, editorController());
 }
 
 void Writer::setSectionNumbers()
 {
-    openPageSheet(m_sectionNumbersDialog, m_window, editorController());
+    PageSheetBase::openAnew(m_sectionNumbersDialog, m_window, editorController());
 }
 
 void Writer::setEditRevision()
 {
-    openPageSheet(m_editRevisionDialog, m_window, editorController());
+    PageSheetBase::openAnew(m_editRevisionDialog, m_window, editorController());
 }
 
 void Writer::setColors()
 {
-    openPageSheet(m_colors, m_window, editorController());
+    PageSheetBase::openAnew(m_colors, m_window, editorController());
 }
 
 QuotesDialog *Writer::quotesDialog() const

@@ -36,46 +36,30 @@ void hideZoomItems(SimpleToolbar &bar, bool hidden)
 
 void Writer::verticalSplitView()
 {
-    if (!m_description)
-        return;
-    hideZoomItems(*m_mainSimpleToolbar, true);
-    switch (m_description->splitted) {
-    case SplitState::none:
-        verticalSplit(true, true);
-        applyZoom(fitWidthIndex());
-        break;
-    case SplitState::vertical:
-        unsplit();
-        hideZoomItems(*m_mainSimpleToolbar, false);
-        applyZoom(fitWidthIndex());
-        break;
-    case SplitState::horizontal:
-        unsplit();
-        verticalSplit(true, true);
-        break;
-    }
+    toggleSplit(SplitState::vertical);
 }
 
 void Writer::horizontalSplitView()
 {
+    toggleSplit(SplitState::horizontal);
+}
+
+void Writer::toggleSplit(SplitState wanted)
+{
     if (!m_description)
         return;
     hideZoomItems(*m_mainSimpleToolbar, true);
-    switch (m_description->splitted) {
-    case SplitState::none:
-        verticalSplit(true, false);
-        applyZoom(fitWidthIndex());
-        break;
-    case SplitState::vertical:
+    const SplitState was = m_description->splitted;
+    if (was != SplitState::none)
         unsplit();
-        verticalSplit(true, false);
-        applyZoom(fitWidthIndex());
-        break;
-    case SplitState::horizontal:
-        unsplit();
+    if (was == wanted)
         hideZoomItems(*m_mainSimpleToolbar, false);
-        break;
-    }
+    else
+        verticalSplit(true, wanted == SplitState::vertical);
+    // Coming from editors one above the other the zoom stays as it was; every other change fits the
+    // width again.
+    if (was != SplitState::horizontal)
+        applyZoom(fitWidthIndex());
 }
 
 // Split and unsplit --------------------------------------------------------------------------------------------

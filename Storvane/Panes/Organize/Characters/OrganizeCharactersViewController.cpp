@@ -114,9 +114,9 @@ void OrganizeCharactersViewController::buildView()
                                                                           pagePackageManager(), this);
     listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TITLE);
     listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TEXT);
-    OrganizerCharactersListDelegate *creator = listDelegate.get();
+    m_listDelegate = listDelegate.get();
     listDelegate->setAction(loc(LocalizedString::ORGANIZE_CHARACTERS_LIST_TEXT_ADD_BUTTON),
-                            [creator](QWidget *) { creator->create(); });
+                            [this](QWidget *) { m_listDelegate->create(); });
     characterList->listViewDelegate = std::move(listDelegate);
     splitView->addWidget(characterList);
 
@@ -259,13 +259,6 @@ CharactersStackDelegate &OrganizeCharactersViewController::arcBeatsDelegate() co
     return static_cast<CharactersStackDelegate &>(*arcBeatsStack->delegate);
 }
 
-OrganizerCharactersListDelegate *OrganizeCharactersViewController::listDelegate() const
-{
-    if (characterList->listView)
-        return dynamic_cast<OrganizerCharactersListDelegate *>(&characterList->listView->delegate());
-    return dynamic_cast<OrganizerCharactersListDelegate *>(characterList->listViewDelegate.get());
-}
-
 Charakter *OrganizeCharactersViewController::charakter() const
 {
     return dynamic_cast<Charakter *>(firstSelected(SelectionObjectsKind::character));
@@ -356,10 +349,9 @@ std::vector<Media *> OrganizeCharactersViewController::mediaArray()
 
 Media *OrganizeCharactersViewController::newMedia(const QString &path, qint64 order)
 {
-    Charakter *c = charakter();
-    if (!c || !c->revision() || !c->context())
-        return nullptr;
-    return newCharakterMedia(*c->context(), c->revision(), c, path, QString(), order);
+    return newMediaOf(charakter(), [&](ObjectContext &context, Revision *revision, Charakter &shown) {
+        return newCharakterMedia(context, revision, &shown, path, QString(), order);
+    });
 }
 
 QList<Card *> OrganizeCharactersViewController::cards() const

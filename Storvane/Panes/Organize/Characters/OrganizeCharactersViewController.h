@@ -76,7 +76,8 @@ public:
     SplitBehaviour *splitter = nullptr;
 
     CharactersStackDelegate &arcBeatsDelegate() const;
-    OrganizerCharactersListDelegate *listDelegate() const;
+    // The list's delegate; the list owns it.
+    OrganizerCharactersListDelegate *listDelegate() const { return m_listDelegate; }
 
     // --- LittleSociogramViewDelegate (the editor's clicked(element) stays as the page has it)
     using EditorDelegate::clicked;
@@ -96,6 +97,7 @@ protected:
 
 private:
     NewNameOffer m_newName;
+    OrganizerCharactersListDelegate *m_listDelegate = nullptr;
 
     void buildView();
     void updatePortrait();

@@ -6,12 +6,12 @@
 #include "Kit/Binding/BoundTextField.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ImageCache.h"
+#include "Kit/Lists/ListTouchBarItems.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/NamedListOrder.h"
 #include "Kit/Lists/SVTableView.h"
 #include "Kit/Panes/Jumps.h"
 #include "Kit/Panes/PaneDescription.h"
-#include "Kit/TouchBar/TouchBarBuilder.h"
 #include "Kit/Window/SVWindow.h"
 
 #include "Editor/EditorController.h"
@@ -118,15 +118,5 @@ QString OrganizerCharactersListDelegate::labelValue(Charakter *element)
 
 void OrganizerCharactersListDelegate::extraTouchBarItems(TouchBarBuilder &touchbarBuilder)
 {
-    ListView<Charakter> *list = listView();
-    if (!list)
-        return;
-    QPointer<ListViewBase> alive(list);
-    for (Charakter *charakter : list->rows()) {
-        touchbarBuilder.deprecatedAdd(charakter->fullname(), icon(charakter), std::nullopt, true,
-                                      [alive, list, charakter] {
-                                          if (alive && !charakter->removedFromContext())
-                                              list->select(charakter, false);
-                                      });
-    }
+    ListTouchBarItems::addRows(touchbarBuilder, *this, [](Charakter &charakter) { return charakter.fullname(); });
 }

@@ -93,6 +93,7 @@ void OrganizePropsViewController::buildView()
     list = new PropsListViewController(splitView);
     auto listDelegate = std::make_unique<PropsPageListDelegate>(controller(), &selectionObjects(), this,
                                                                   pagePackageManager());
+    m_listDelegate = listDelegate.get();
     listDelegate->emptyMessageTitle = loc(LocalizedString::ORGANIZE_PROPS_LIST_TITLE);
     listDelegate->emptyMessageText = loc(LocalizedString::ORGANIZE_PROPS_LIST_TEXT);
     // A new prop is named at once: once the list has selected it and the form shows it, the name field
@@ -206,13 +207,6 @@ PropsScenesStackDelegate &OrganizePropsViewController::scenesDelegate() const
     return static_cast<PropsScenesStackDelegate &>(*scenesStack->delegate);
 }
 
-OrganizePropsListDelegate *OrganizePropsViewController::listDelegate() const
-{
-    if (list->listView)
-        return dynamic_cast<OrganizePropsListDelegate *>(&list->listView->delegate());
-    return dynamic_cast<OrganizePropsListDelegate *>(list->listViewDelegate.get());
-}
-
 void OrganizePropsViewController::fillCharacters()
 {
     // The items follow the revision's characters, so that a deleted one can never be chosen.
@@ -288,10 +282,9 @@ std::vector<Media *> OrganizePropsViewController::mediaArray()
 
 Media *OrganizePropsViewController::newMedia(const QString &path, qint64 order)
 {
-    Props *p = props();
-    if (!p || !p->revision() || !p->context())
-        return nullptr;
-    return newPropsMedia(*p->context(), p->revision(), path, p, order);
+    return newMediaOf(props(), [&](ObjectContext &context, Revision *revision, Props &shown) {
+        return newPropsMedia(context, revision, path, &shown, order);
+    });
 }
 
 QList<Card *> OrganizePropsViewController::cards() const

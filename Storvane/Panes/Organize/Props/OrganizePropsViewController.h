@@ -71,7 +71,8 @@ public:
 
     PropsLinksStackDelegate &linksDelegate() const;
     PropsScenesStackDelegate &scenesDelegate() const;
-    OrganizePropsListDelegate *listDelegate() const;
+    // The list's delegate; the list owns it.
+    OrganizePropsListDelegate *listDelegate() const { return m_listDelegate; }
 
     // --- Overrides
     QList<Card *> cards() const override;
@@ -93,4 +94,5 @@ private:
 
     // The prop the list has just made, whose name takes the focus once the form shows it; only compared.
     Props *m_nameNext = nullptr;
+    OrganizePropsListDelegate *m_listDelegate = nullptr;
 };

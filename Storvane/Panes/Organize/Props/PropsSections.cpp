@@ -48,12 +48,11 @@ QLabel *propsRowLabel(const QString &text, const QRect &frame, QWidget *row)
     return label;
 }
 
-// Brings the stack's rows in line with `count` entries without making again the rows it has: each kept
-// row is filled for its entry, the missing ones are made, those over are taken out (deleted on a later
-// turn, as the stack does). Selecting another prop costs no more than the rows that differ.
-void refillPropsRows(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std::size_t count,
-                     const std::function<std::unique_ptr<QWidget>(std::size_t)> &make,
-                     const std::function<void(QWidget &, std::size_t)> &fill)
+} // namespace
+
+void PropsRows::refill(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std::size_t count,
+                       const std::function<std::unique_ptr<QWidget>(std::size_t)> &make,
+                       const std::function<void(QWidget &, std::size_t)> &fill)
 {
     QLayout &layout = *stack.rows()->layout();
     std::vector<QWidget *> kept;
@@ -83,7 +82,14 @@ void refillPropsRows(StackedRowsViewController &stack, StackedRowsDelegate &dele
     });
 }
 
-} // namespace
+DeleteableTextField &PropsRows::fieldFor(QWidget &row, ManagedObject *entry)
+{
+    auto *field = row.findChild<DeleteableTextField *>();
+    if (!field)
+        fatalError(QStringLiteral("A row of the props page has no deletable field"));
+    field->action = [entry] { deletePropsRowObject(entry); };
+    return *field;
+}
 
 void DesktopLinkOpener::open(const QUrl &url)
 {
@@ -117,10 +123,14 @@ std::optional<QUrl> PropsLinks::addressToOpen(const QString &typed)
 
 PropsLinksStackDelegate::PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager,
                                                  LinkOpener *linkOpener)
-    : controller(controller)
-    , packageManager(packageManager)
+    : PropsEntriesStackDelegate(controller, packageManager)
     , linkOpener(linkOpener)
 {
+}
+
+std::vector<PropsLink *> PropsLinksStackDelegate::entries() const
+{
+    return props ? props->propsLinksAsArray() : std::vector<PropsLink *>();
 }
 
 std::unique_ptr<QWidget> PropsLinksStackDelegate::makeRow(PropsLink *link)
@@ -144,38 +154,18 @@ std::unique_ptr<QWidget> PropsLinksStackDelegate::makeRow(PropsLink *link)
             open(*opener, text->stringValue());
     };
     respectTrailing(row.get(), field, fieldLeftMargin, fieldHeight);
-    fillRow(*row, link);
+    fill(*row, link);
     return row;
 }
 
-void PropsLinksStackDelegate::fillRow(QWidget &row, PropsLink *link)
+void PropsLinksStackDelegate::showEntry(DeleteableTextField &field, PropsLink *link)
 {
-    auto *field = row.findChild<DeleteableTextField *>();
-    if (!field)
-        fatalError(QStringLiteral("A link row of the props page has no address field"));
     // Each write of the address is an undo step of its own.
     if (EditorController *stepController = controller)
-        field->textField->runEdit = [stepController](const QString &, const std::function<void()> &change) {
+        field.textField->runEdit = [stepController](const QString &, const std::function<void()> &change) {
             UndoStep::run(*stepController, QStringLiteral("Change Link"), change);
         };
-    field->textField->bind(link, QStringLiteral("url"), packageManager, {}, false);
-    field->action = [link] { deletePropsRowObject(link); };
-}
-
-std::vector<std::unique_ptr<QWidget>> PropsLinksStackDelegate::views()
-{
-    std::vector<std::unique_ptr<QWidget>> rows;
-    if (props)
-        for (PropsLink *link : props->propsLinksAsArray())
-            rows.push_back(makeRow(link));
-    return rows;
-}
-
-void PropsLinksStackDelegate::refill(StackedRowsViewController &stack)
-{
-    const std::vector<PropsLink *> links = props ? props->propsLinksAsArray() : std::vector<PropsLink *>();
-    refillPropsRows(stack, *this, links.size(), [&](std::size_t index) { return makeRow(links[index]); },
-                    [&](QWidget &row, std::size_t index) { fillRow(row, links[index]); });
+    field.textField->bind(link, QStringLiteral("url"), packageManager, {}, false);
 }
 
 void PropsLinksStackDelegate::addClicked(QAbstractButton *)
@@ -198,10 +188,14 @@ void PropsLinksStackDelegate::open(LinkOpener &opener, const QString &text)
 
 PropsScenesStackDelegate::PropsScenesStackDelegate(EditorController *controller, PackageManager *packageManager,
                                                    std::function<void(QAbstractButton *)> addScene)
-    : controller(controller)
-    , packageManager(packageManager)
+    : PropsEntriesStackDelegate(controller, packageManager)
     , m_addScene(std::move(addScene))
 {
+}
+
+std::vector<PropsScenes *> PropsScenesStackDelegate::entries() const
+{
+    return props ? props->propsScenesAsArray() : std::vector<PropsScenes *>();
 }
 
 std::unique_ptr<QWidget> PropsScenesStackDelegate::makeRow(PropsScenes *entry)
@@ -214,34 +208,14 @@ std::unique_ptr<QWidget> PropsScenesStackDelegate::makeRow(PropsScenes *entry)
     field->textField->setReadOnly(true);
     field->textField->setFrameShape(QFrame::NoFrame);
     respectTrailing(row.get(), field, PropsLinksStackDelegate::fieldLeftMargin, PropsLinksStackDelegate::fieldHeight);
-    fillRow(*row, entry);
+    fill(*row, entry);
     return row;
 }
 
-void PropsScenesStackDelegate::fillRow(QWidget &row, PropsScenes *entry)
+void PropsScenesStackDelegate::showEntry(DeleteableTextField &field, PropsScenes *entry)
 {
-    auto *field = row.findChild<DeleteableTextField *>();
-    if (!field)
-        fatalError(QStringLiteral("A scene row of the props page has no heading field"));
     const std::optional<QString> heading = entry->scene() ? entry->scene()->heading() : std::nullopt;
-    field->textField->setStringValue(heading.value_or(QString()));
-    field->action = [entry] { deletePropsRowObject(entry); };
-}
-
-std::vector<std::unique_ptr<QWidget>> PropsScenesStackDelegate::views()
-{
-    std::vector<std::unique_ptr<QWidget>> rows;
-    if (props)
-        for (PropsScenes *entry : props->propsScenesAsArray())
-            rows.push_back(makeRow(entry));
-    return rows;
-}
-
-void PropsScenesStackDelegate::refill(StackedRowsViewController &stack)
-{
-    const std::vector<PropsScenes *> entries = props ? props->propsScenesAsArray() : std::vector<PropsScenes *>();
-    refillPropsRows(stack, *this, entries.size(), [&](std::size_t index) { return makeRow(entries[index]); },
-                    [&](QWidget &row, std::size_t index) { fillRow(row, entries[index]); });
+    field.textField->setStringValue(heading.value_or(QString()));
 }
 
 void PropsScenesStackDelegate::addClicked(QAbstractButton *button)

@@ -9,9 +9,13 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+class DeleteableTextField;
 class EditorController;
+class ManagedObject;
 class PackageManager;
 class Props;
 class PropsLink;
@@ -45,10 +49,70 @@ std::optional<QUrl> addressToOpen(const QString &typed);
 
 } // namespace PropsLinks
 
+namespace PropsRows {
+
+// Brings the stack's rows in line with `count` entries: each kept row is filled for its entry, the
+// missing ones are made, those over are taken out (deleted on a later turn, as the stack does).
+void refill(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std::size_t count,
+            const std::function<std::unique_ptr<QWidget>(std::size_t)> &make,
+            const std::function<void(QWidget &, std::size_t)> &fill);
+
+// The deletable field of a row made for `entry`, its delete button set to delete the entry from its
+// context. A row without such a field is a broken invariant and ends the program.
+DeleteableTextField &fieldFor(QWidget &row, ManagedObject *entry);
+
+} // namespace PropsRows
+
+// A stack of the props page whose rows show the prop's entries of one kind, one row each. The rows are
+// made all at once for the stack (views()), or brought in line with the entries by refill(), which
+// keeps the rows the stack has and fills them anew: selecting another prop costs no more than the rows
+// that differ.
+template<class Entry>
+class PropsEntriesStackDelegate : public StackedRowsDelegate
+{
+public:
+    Props *props = nullptr;
+    EditorController *controller;
+    PackageManager *packageManager;
+
+    std::vector<std::unique_ptr<QWidget>> views() override
+    {
+        std::vector<std::unique_ptr<QWidget>> rows;
+        for (Entry *entry : entries())
+            rows.push_back(makeRow(entry));
+        return rows;
+    }
+
+    void refill(StackedRowsViewController &stack)
+    {
+        const std::vector<Entry *> shown = entries();
+        PropsRows::refill(
+            stack, *this, shown.size(), [&](std::size_t index) { return makeRow(shown[index]); },
+            [&](QWidget &row, std::size_t index) { fill(row, shown[index]); });
+    }
+
+protected:
+    PropsEntriesStackDelegate(EditorController *controller, PackageManager *packageManager)
+        : controller(controller)
+        , packageManager(packageManager)
+    {
+    }
+
+    // The shown prop's entries in their order; none without a prop.
+    virtual std::vector<Entry *> entries() const = 0;
+    // A new row for the entry with one deletable field, filled by fill().
+    virtual std::unique_ptr<QWidget> makeRow(Entry *entry) = 0;
+    // Shows the entry in the field of its row.
+    virtual void showEntry(DeleteableTextField &field, Entry *entry) = 0;
+
+    // Fills a row made by makeRow() for the entry: its field shows the entry, its delete button deletes it.
+    void fill(QWidget &row, Entry *entry) { showEntry(PropsRows::fieldFor(row, entry), entry); }
+};
+
 // The rows of the prop's links: a label, the address (bound to the link, editable, deletable) and an
 // open button. The add button makes a new empty link; the page rebuilds the rows when the change
 // arrives.
-class PropsLinksStackDelegate : public StackedRowsDelegate
+class PropsLinksStackDelegate : public PropsEntriesStackDelegate<PropsLink>
 {
 public:
     static constexpr int rowHeight = 22;
@@ -58,44 +122,33 @@ public:
     // The opener is not owned and outlives the delegate; none opens nothing.
     PropsLinksStackDelegate(EditorController *controller, PackageManager *packageManager, LinkOpener *linkOpener);
 
-    Props *props = nullptr;
-    EditorController *controller;
-    PackageManager *packageManager;
     LinkOpener *linkOpener;
 
-    std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
-    // The stack's rows for the prop's links, keeping the rows it has and binding them anew.
-    void refill(StackedRowsViewController &stack);
 
     // The open button's action for the text in its row's field: the address it names, if any, to the opener.
     static void open(LinkOpener &opener, const QString &text);
 
 private:
-    std::unique_ptr<QWidget> makeRow(PropsLink *link);
-    void fillRow(QWidget &row, PropsLink *link);
+    std::vector<PropsLink *> entries() const override;
+    std::unique_ptr<QWidget> makeRow(PropsLink *link) override;
+    void showEntry(DeleteableTextField &field, PropsLink *link) override;
 };
 
 // The rows of the scenes the prop is needed in: a label and the scene's heading, deletable (which
 // removes only the link to the scene). The add button asks the page to open its scene chooser.
-class PropsScenesStackDelegate : public StackedRowsDelegate
+class PropsScenesStackDelegate : public PropsEntriesStackDelegate<PropsScenes>
 {
 public:
     PropsScenesStackDelegate(EditorController *controller, PackageManager *packageManager,
                              std::function<void(QAbstractButton *)> addScene);
 
-    Props *props = nullptr;
-    EditorController *controller;
-    PackageManager *packageManager;
-
-    std::vector<std::unique_ptr<QWidget>> views() override;
     void addClicked(QAbstractButton *button) override;
-    // The stack's rows for the prop's scenes, keeping the rows it has and filling them anew.
-    void refill(StackedRowsViewController &stack);
 
 private:
-    std::unique_ptr<QWidget> makeRow(PropsScenes *entry);
-    void fillRow(QWidget &row, PropsScenes *entry);
+    std::vector<PropsScenes *> entries() const override;
+    std::unique_ptr<QWidget> makeRow(PropsScenes *entry) override;
+    void showEntry(DeleteableTextField &field, PropsScenes *entry) override;
 
     std::function<void(QAbstractButton *)> m_addScene;
 };

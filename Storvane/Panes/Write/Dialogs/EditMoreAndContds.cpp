@@ -77,8 +77,7 @@ void EditMoreAndContds::show()
     EditorController *controller = this->controller();
     if (!controller || !mainWindow())
         return;
-    registerInterface(editMoreAndContdsInterfaceName, buildEditMoreAndContdsInterface);
-    loadInterface(editMoreAndContdsInterfaceName);
+    loadInterface(editMoreAndContdsInterfaceName, buildEditMoreAndContdsInterface);
     m_revision = &controller->revision();
     showCharsContds->setChecked(m_revision->showPersonaContd());
     showMoreAndContds->setChecked(m_revision->showContd());

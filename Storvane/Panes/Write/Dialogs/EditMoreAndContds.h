@@ -31,7 +31,6 @@ public:
     QPointer<SVButton> ok;
     QPointer<SVButton> cancel;
 
-    EditorController *editorController() const { return controller(); }
     Writer &writer() const { return *m_writer; }
 
     void show();

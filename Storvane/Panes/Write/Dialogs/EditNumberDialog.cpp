@@ -54,8 +54,7 @@ void EditNumberDialog::show()
 {
     if (!controller() || !mainWindow() || m_intExt->removedFromContext())
         return;
-    registerInterface(editNumberInterfaceName, buildEditNumberInterface);
-    loadInterface(editNumberInterfaceName);
+    loadInterface(editNumberInterfaceName, buildEditNumberInterface);
     startingNumber->setText(m_intExt->number());
     beginSheet();
     startingNumber->setFocus(Qt::OtherFocusReason);

@@ -19,7 +19,6 @@ public:
     QPointer<QPushButton> closeButton;
     QPointer<QPushButton> okButton;
 
-    EditorController *editorController() const { return controller(); }
     IntExt &intExt() const { return *m_intExt; }
 
     void show();

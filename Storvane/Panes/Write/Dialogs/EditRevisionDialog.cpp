@@ -39,17 +39,9 @@ QList<QObject *> buildEditRevisionInterface(QObject *owner)
     form->addRow(QStringLiteral("Page color:"), sheet->revisionPageColor);
     form->addRow(QString(), sheet->showRevisionPageColor);
     layout->addLayout(form);
-    SVButton::Options cancel;
-    cancel.label = QStringLiteral("Cancel");
-    sheet->cancel = new SVButton(cancel, panel);
-    sheet->cancel->setObjectName(QStringLiteral("cancel"));
-    sheet->cancel->setFont(panel->font());
+    sheet->cancel = PageSheetBase::makeButton(*panel, QStringLiteral("Cancel"), QStringLiteral("cancel"));
     sheet->cancel->setAutoDefault(false);
-    SVButton::Options ok;
-    ok.label = QStringLiteral("OK");
-    sheet->ok = new SVButton(ok, panel);
-    sheet->ok->setObjectName(QStringLiteral("ok"));
-    sheet->ok->setFont(panel->font());
+    sheet->ok = PageSheetBase::makeButton(*panel, QStringLiteral("OK"), QStringLiteral("ok"));
     sheet->ok->setDefault(true);
     PageSheetBase::addButtonRow(*layout, {}, {sheet->cancel, sheet->ok});
     return {panel};
@@ -79,8 +71,7 @@ void EditRevisionDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(editRevisionInterfaceName, buildEditRevisionInterface);
-    loadInterface(editRevisionInterfaceName);
+    loadInterface(editRevisionInterfaceName, buildEditRevisionInterface);
     m_opened = {controller->revisions().revisionPageColor(), controller->revisions().showingRevisionPageColor(), controller->revisions().revisionMark(),
                 controller->revisions().revisionLabel()};
 

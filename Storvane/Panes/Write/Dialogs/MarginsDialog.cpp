@@ -91,8 +91,7 @@ void MarginsDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(marginsInterfaceName, buildMarginsInterface);
-    loadInterface(marginsInterfaceName);
+    loadInterface(marginsInterfaceName, buildMarginsInterface);
 
     struct Row
     {

@@ -1,5 +1,7 @@
 #include "PageSheetBase.h"
 
+#include "Kit/Controls/SVButton.h"
+
 #include "Editor/EditorController.h"
 #include "Foundation/FatalError.h"
 
@@ -61,6 +63,16 @@ void PageSheetBase::addButtonRow(QVBoxLayout &layout, std::initializer_list<QWid
     layout.addLayout(buttons);
 }
 
+SVButton *PageSheetBase::makeButton(QWidget &panel, const QString &label, const QString &objectName)
+{
+    SVButton::Options options;
+    options.label = label;
+    auto *button = new SVButton(options, &panel);
+    button->setObjectName(objectName);
+    button->setFont(panel.font());
+    return button;
+}
+
 void PageSheetBase::loadInterface(const QString &name)
 {
     const std::optional<QList<QObject *>> objects = cachedBundle().loadInterface(name, this);
@@ -68,6 +80,12 @@ void PageSheetBase::loadInterface(const QString &name)
         fatalError(QStringLiteral("The interface \"%1\" cannot be loaded").arg(name));
     // Escape rejects the dialog; every other way out goes through endSheet(), which accepts it.
     connect(window, &QDialog::rejected, this, [this] { escaped(); });
+}
+
+void PageSheetBase::loadInterface(const QString &name, Bundle::InterfaceBuilder builder)
+{
+    registerInterface(name, std::move(builder));
+    loadInterface(name);
 }
 
 void PageSheetBase::beginSheet()

@@ -10,6 +10,7 @@
 
 class EditorController;
 class QDialog;
+class SVButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -27,6 +28,20 @@ class PageSheetBase : public QObject
 
 public:
     ~PageSheetBase() override;
+
+    // Makes a sheet on the document window and the controller (with the sheet's own further arguments)
+    // in place of the one `place` held, which goes, and shows it; nothing without the window or the
+    // controller (before the pane has appeared, or once either has gone).
+    template<class Sheet, class... Arguments>
+    static void openAnew(QPointer<Sheet> &place, QWidget *mainWindow, EditorController *controller,
+                         Arguments &...arguments)
+    {
+        if (!mainWindow || !controller)
+            return;
+        delete place.data();
+        place = new Sheet(*mainWindow, *controller, arguments...);
+        place->show();
+    }
 
     // The sheet's panel; null until the interface is loaded.
     QPointer<QDialog> window;
@@ -70,6 +85,8 @@ public:
     // The row of buttons at the foot of a panel: `leading` from the left edge, `trailing` at the right.
     static void addButtonRow(QVBoxLayout &layout, std::initializer_list<QWidget *> leading,
                              std::initializer_list<QWidget *> trailing);
+    // A button of the panel with the label, in the panel's font, under the object name.
+    static SVButton *makeButton(QWidget &panel, const QString &label, const QString &objectName);
 
 protected:
     PageSheetBase(QWidget &mainWindow, EditorController &controller);
@@ -77,6 +94,8 @@ protected:
     // Builds the named interface with this sheet as owner. An interface that is not registered or that
     // sets no panel is a broken invariant and ends the program.
     void loadInterface(const QString &name);
+    // Registers the builder under the name first (as registerInterface() does), then builds as above.
+    void loadInterface(const QString &name, Bundle::InterfaceBuilder builder);
     // Fixes the panel's size to its layout's and opens it window-modal on the document window.
     void beginSheet();
     // Hides the panel; nothing when it is not shown.

@@ -39,8 +39,7 @@ void PageTextDialog::show()
     EditorController *controller = this->controller();
     if (!controller || !mainWindow())
         return;
-    registerInterface(m_kind.interfaceName, build);
-    loadInterface(m_kind.interfaceName);
+    loadInterface(m_kind.interfaceName, build);
     const Stored stored = m_kind.read(*controller);
     label->setText(stored.text.value_or(m_kind.defaultText));
     enabled->setChecked(stored.enabled);

@@ -60,8 +60,7 @@ void QuotesDialog::show()
     EditorController *controller = this->controller();
     if (!controller)
         return;
-    registerInterface(quotesInterfaceName, buildQuotesInterface);
-    loadInterface(quotesInterfaceName);
+    loadInterface(quotesInterfaceName, buildQuotesInterface);
     const auto store = [this](const QString &key) {
         return [this, key](int index) {
             if (EditorController *controller = this->controller(); controller && index >= 0)

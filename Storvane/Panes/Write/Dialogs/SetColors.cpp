@@ -53,11 +53,7 @@ QList<QObject *> buildSetColorsInterface(QObject *owner)
     auto *defaults = new QPushButton(QStringLiteral("Defaults"), panel);
     defaults->setObjectName(QStringLiteral("defaults"));
     defaults->setAutoDefault(false);
-    SVButton::Options options;
-    options.label = QStringLiteral("Close");
-    sheet->close = new SVButton(options, panel);
-    sheet->close->setObjectName(QStringLiteral("close"));
-    sheet->close->setFont(panel->font());
+    sheet->close = PageSheetBase::makeButton(*panel, QStringLiteral("Close"), QStringLiteral("close"));
     sheet->close->setDefault(true);
     PageSheetBase::addButtonRow(*layout, {defaults}, {sheet->close});
     QObject::connect(defaults, &QPushButton::clicked, sheet, &SetColors::defaults);
@@ -106,8 +102,7 @@ void SetColors::show()
 {
     if (!controller())
         return;
-    registerInterface(setColorsInterfaceName, buildSetColorsInterface);
-    loadInterface(setColorsInterfaceName);
+    loadInterface(setColorsInterfaceName, buildSetColorsInterface);
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         const Swatch &swatch = swatches[index];
         buttons[index]->color = QColor::fromRgbF(float(swatch.red), float(swatch.green), float(swatch.blue), 1);

@@ -91,8 +91,7 @@ void WordCountDialog::show()
 {
     if (!controller() || !mainWindow())
         return;
-    registerInterface(wordCountInterfaceName, buildWordCountInterface);
-    loadInterface(wordCountInterfaceName);
+    loadInterface(wordCountInterfaceName, buildWordCountInterface);
     table->setRowCount(numberOfRows());
     int height = 0;
     for (int row = 0; row < numberOfRows(); ++row) {

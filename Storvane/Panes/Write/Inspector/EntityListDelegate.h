@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EntityDetailsPane.h"
+
 #include "EditorView/EntityPictures.h"
 #include "Kit/Lists/DefaultListViewRow.h"
 #include "Kit/Lists/ListView.h"
@@ -12,8 +14,9 @@
 
 #include <algorithm>
 
-// What the lists of the characters and the props panes share: filtered, with create and delete, one
-// default row per entity with its picture, renamed in place on a double click, with a scrubber.
+// What the lists of the characters and the props panes share: filtered by the entity's own match, with
+// create and delete, one default row per entity with its picture, renamed in place on a double click,
+// with a scrubber. A new entity is made at the caret, and its pane offers its name for typing.
 template<class Entity>
 class EntityListDelegate : public ListViewDelegate<Entity>
 {
@@ -24,6 +27,22 @@ public:
     std::vector<ListViewDelegateAttribute> with() override
     {
         return {ListViewDelegateAttribute::filter, ListViewDelegateAttribute::createAndDestroy};
+    }
+
+    bool shouldBeShown(Entity *element, const QString &string) override
+    {
+        return element && element->matches(string);
+    }
+
+    // The controller's new entity at the caret, only while the newest revision is shown; the pane takes
+    // the keys into its name once it shows it.
+    Entity *create() override
+    {
+        if (!this->controller->editable())
+            return nullptr;
+        Entity *made = createAtCaret();
+        m_pane.nameWhenShown(made);
+        return made;
     }
 
     bool acceptsDoubleClick() override { return true; }
@@ -50,9 +69,16 @@ public:
 
 protected:
     EntityListDelegate(EditorController &controller, PackageManager &packageManager,
-                       SelectionObjects *selectionObjects, QWidget *window)
+                       SelectionObjects *selectionObjects, EntityDetailsPane<Entity> &pane, QWidget *window)
         : ListViewDelegate<Entity>(controller, packageManager, selectionObjects)
         , window(window)
+        , m_pane(pane)
     {
     }
+
+    // Makes the entity at the caret through the editor controller.
+    virtual Entity *createAtCaret() = 0;
+
+private:
+    EntityDetailsPane<Entity> &m_pane;
 };

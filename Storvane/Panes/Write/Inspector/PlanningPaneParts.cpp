@@ -157,17 +157,24 @@ QImage drawnPlaceholder(Placeholder which)
     return image;
 }
 
-QString placeholderName(Placeholder which)
+// The shipped picture of each placeholder and the key the document's image cache keeps it under.
+struct PlaceholderNames
+{
+    QString picture;
+    QString cacheKey;
+};
+
+PlaceholderNames placeholderNames(Placeholder which)
 {
     switch (which) {
     case Placeholder::character:
-        return QStringLiteral("IconBigCharacter");
+        return {QStringLiteral("IconBigCharacter"), QStringLiteral("mia")};
     case Placeholder::props:
-        return QStringLiteral("IconBigProps");
+        return {QStringLiteral("IconBigProps"), QStringLiteral("mip")};
     case Placeholder::location:
         break;
     }
-    return QStringLiteral("IconBigLocation");
+    return {QStringLiteral("IconBigLocation"), QStringLiteral("uniq111")};
 }
 
 QImage drawnSpeaks()
@@ -192,21 +199,13 @@ QImage drawnSpeaks()
 
 QString placeholderKey(Placeholder which)
 {
-    switch (which) {
-    case Placeholder::character:
-        return QStringLiteral("mia");
-    case Placeholder::props:
-        return QStringLiteral("mip");
-    case Placeholder::location:
-        break;
-    }
-    return QStringLiteral("uniq111");
+    return placeholderNames(which).cacheKey;
 }
 
 QImage placeholder(Placeholder which, const PackageManager *packageManager)
 {
     const auto make = [which]() -> std::optional<QImage> {
-        return ImageAdapter::shippedImage(placeholderName(which)).value_or(drawnPlaceholder(which));
+        return ImageAdapter::shippedImage(placeholderNames(which).picture).value_or(drawnPlaceholder(which));
     };
     const std::optional<QImage> image = packageManager ? ImageCache::of(*packageManager).cache(
                                                              placeholderKey(which), CacheVersion::mediumRounded, make)

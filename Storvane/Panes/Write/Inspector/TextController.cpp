@@ -433,27 +433,11 @@ void TextController::changedFontMember()
     applyControls();
 }
 
-void TextController::sizeStepperClicked()
+void TextController::stepperClicked(SVTextField *field, const ValueStepper *stepper, const char *format)
 {
-    if (!m_view)
+    if (!m_view || !field || !stepper)
         return;
-    fontSize->setText(formatted("%.2f", stepper->value()));
-    applyControls();
-}
-
-void TextController::spaceBeforeClicked()
-{
-    if (!m_view)
-        return;
-    spaceBefore->setText(formatted("%.0f", spaceBeforeStepper->value()));
-    applyControls();
-}
-
-void TextController::spaceAfterClicked()
-{
-    if (!m_view)
-        return;
-    spaceAfter->setText(formatted("%.0f", spaceAfterStepper->value()));
+    field->setText(formatted(format, stepper->value()));
     applyControls();
 }
 

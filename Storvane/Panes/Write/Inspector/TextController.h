@@ -99,9 +99,9 @@ public:
     // --- Actions
     void changedFontFamily();
     void changedFontMember();
-    void sizeStepperClicked();
-    void spaceBeforeClicked();
-    void spaceAfterClicked();
+    // A number field's stepper was clicked: the field shows the stepper's value written with `format`,
+    // then the controls are applied; nothing before the view is loaded.
+    void stepperClicked(SVTextField *field, const ValueStepper *stepper, const char *format);
     // The segment of biuControl that was toggled.
     void changedBIU(int segment);
     void change();

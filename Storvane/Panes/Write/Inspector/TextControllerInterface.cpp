@@ -203,9 +203,13 @@ QList<QObject *> buildTextControllerInterface(QObject *owner)
     QObject::connect(pane->fontMember, &QComboBox::activated, pane, [pane] { pane->changedFontMember(); });
     QObject::connect(pane->spacing, &QComboBox::activated, pane, [pane] { pane->change(); });
     QObject::connect(pane->intExt, &QComboBox::activated, pane, [pane] { pane->changeIntExt(); });
-    pane->stepper->action = [pane] { pane->sizeStepperClicked(); };
-    pane->spaceBeforeStepper->action = [pane] { pane->spaceBeforeClicked(); };
-    pane->spaceAfterStepper->action = [pane] { pane->spaceAfterClicked(); };
+    pane->stepper->action = [pane] { pane->stepperClicked(pane->fontSize, pane->stepper, "%.2f"); };
+    pane->spaceBeforeStepper->action = [pane] {
+        pane->stepperClicked(pane->spaceBefore, pane->spaceBeforeStepper, "%.0f");
+    };
+    pane->spaceAfterStepper->action = [pane] {
+        pane->stepperClicked(pane->spaceAfter, pane->spaceAfterStepper, "%.0f");
+    };
     for (SVTextField *field : {pane->fontSize.data(), pane->spaceBefore.data(), pane->spaceAfter.data()})
         field->mainAction = [pane](const QString &) { pane->change(); };
     pane->biuControl->action = [pane](int segment) { pane->changedBIU(segment); };

@@ -8,11 +8,10 @@
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "EditorView/EditorViewValve.h"
-#include "EditorView/EntityPictures.h"
 #include "Kit/Lists/DefaultListViewRow.h"
+#include "Kit/Lists/ListTouchBarItems.h"
 #include "Kit/Lists/ListView.h"
 #include "Kit/Lists/SVTableView.h"
-#include "Kit/TouchBar/TouchBarBuilder.h"
 #include "Panes/Write/WriterDescription.h"
 
 #include "Editor/EditorController.h"
@@ -38,7 +37,7 @@ WriteCharactersListDelegate::WriteCharactersListDelegate(EditorController &contr
                                                          SelectionObjects *selectionObjects,
                                                          WriteCharaktersPaneController &charaktersController,
                                                          QWidget *window)
-    : EntityListDelegate<Charakter>(controller, packageManager, selectionObjects, window)
+    : EntityListDelegate<Charakter>(controller, packageManager, selectionObjects, charaktersController, window)
     , charaktersController(charaktersController)
 {
 }
@@ -71,23 +70,14 @@ WriteCharactersListDelegate::SortKey WriteCharactersListDelegate::sortKey(Charak
     return key;
 }
 
-bool WriteCharactersListDelegate::shouldBeShown(Charakter *element, const QString &string)
-{
-    return element && element->matches(string);
-}
-
 bool WriteCharactersListDelegate::isSmaller(Charakter *element, Charakter *than)
 {
     return sortKey(*element) < sortKey(*than);
 }
 
-Charakter *WriteCharactersListDelegate::create()
+Charakter *WriteCharactersListDelegate::createAtCaret()
 {
-    if (!controller->editable())
-        return nullptr;
-    Charakter *made = controller->storyBible().createCharakterAtCaret();
-    charaktersController.nameWhenShown(made);
-    return made;
+    return controller->storyBible().createCharakterAtCaret();
 }
 
 void WriteCharactersListDelegate::destroy(ListView<Charakter> &, Charakter *element)
@@ -160,29 +150,24 @@ std::vector<Action> WriteCharactersListDelegate::actions(Charakter *element)
                               editor.storyBible().removeFromParagraph(*element);
                           }));
     }
-    if (!book) {
-        const bool highlighted = editor.storyBible().highlighted(*element);
-        menu.emplace_back(loc(highlighted ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT
-                                          : LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
-                              name),
-                          true, true, withEditor([element, highlighted](EditorController &editor) {
-                              if (highlighted)
-                                  editor.storyBible().removeHighlight(*element);
-                              else
-                                  editor.storyBible().highlight(*element);
+    // An entry that sets a mark of the character or, once it is set, removes it; its title says which.
+    using Mark = void (EditorStoryBible::*)(Charakter &);
+    const auto markEntry = [&](bool marked, LocalizedString setTitle, LocalizedString removeTitle, Mark set,
+                               Mark remove) {
+        menu.emplace_back(loc(marked ? removeTitle : setTitle, name), true, true,
+                          withEditor([element, change = marked ? remove : set](EditorController &editor) {
+                              (editor.storyBible().*change)(*element);
                           }));
-        if (editor.storyBible().speaks(*element) == 0) {
-            const bool marked = editor.storyBible().isNonSpeaking(*element);
-            menu.emplace_back(loc(marked ? LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING
-                                         : LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
-                                  name),
-                              true, true, withEditor([element, marked](EditorController &editor) {
-                                  if (marked)
-                                      editor.storyBible().removeAsNonSpeaking(*element);
-                                  else
-                                      editor.storyBible().setAsNonSpeaking(*element);
-                              }));
-        }
+    };
+    if (!book) {
+        markEntry(editor.storyBible().highlighted(*element), LocalizedString::WRITE_CHARACTER_LIST_HIGHLIGHT,
+                  LocalizedString::WRITE_CHARACTER_LIST_REMOVE_HIGHLIGHT, &EditorStoryBible::highlight,
+                  &EditorStoryBible::removeHighlight);
+        if (editor.storyBible().speaks(*element) == 0)
+            markEntry(editor.storyBible().isNonSpeaking(*element),
+                      LocalizedString::WRITE_CHARACTER_LIST_SET_AS_NON_SPEAKING,
+                      LocalizedString::WRITE_CHARACTER_LIST_REMOVE_NON_SPEAKING, &EditorStoryBible::setAsNonSpeaking,
+                      &EditorStoryBible::removeAsNonSpeaking);
     }
     menu.emplace_back(loc(LocalizedString::WRITE_CHARACTER_GO_TO_ORGANIZE_CHARACTER), true, false,
                       guarded([pane, element] {
@@ -316,16 +301,5 @@ QString WriteCharactersListDelegate::labelValue(Charakter *element)
 
 void WriteCharactersListDelegate::extraTouchBarItems(TouchBarBuilder &touchbarBuilder)
 {
-    ListView<Charakter> *list = listView();
-    if (!list)
-        return;
-    QPointer<ListViewBase> alive(list);
-    for (Charakter *charakter : list->rows()) {
-        touchbarBuilder.deprecatedAdd(charakter->fullname(),
-                                      EntityPictures::picture(*charakter, *packageManager, CacheVersion::smallRoundedGrayBorder),
-                                      std::nullopt, true, [alive, list, charakter] {
-                                          if (alive && !charakter->removedFromContext())
-                                              list->select(charakter, false);
-                                      });
-    }
+    ListTouchBarItems::addRows(touchbarBuilder, *this, [](Charakter &charakter) { return charakter.fullname(); });
 }

@@ -44,10 +44,8 @@ public:
     void findInScene(Charakter &charakter, Scene &scene);
 
     // --- ListViewDelegate
-    bool shouldBeShown(Charakter *element, const QString &string) override;
     void beforeSorting() override { m_cache.clear(); }
     bool isSmaller(Charakter *element, Charakter *than) override;
-    Charakter *create() override;
     void destroy(ListView<Charakter> &listView, Charakter *element) override;
     std::shared_ptr<ListRowView> view(ListView<Charakter> &listView, Charakter *element, QSizeF bounds, int row) override;
     bool showActionsGear() override { return true; }
@@ -62,6 +60,9 @@ public:
     void extraTouchBarItems(TouchBarBuilder &touchbarBuilder) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::character; }
 
+
+protected:
+    Charakter *createAtCaret() override;
 
 private:
     std::map<Charakter *, SortKey> m_cache;

@@ -15,14 +15,8 @@
 WritePropsListDelegate::WritePropsListDelegate(EditorController &controller, PackageManager &packageManager,
                                                SelectionObjects *selectionObjects,
                                                WritePropsViewController &propsController, QWidget *window)
-    : EntityListDelegate<Props>(controller, packageManager, selectionObjects, window)
-    , propsController(propsController)
+    : EntityListDelegate<Props>(controller, packageManager, selectionObjects, propsController, window)
 {
-}
-
-bool WritePropsListDelegate::shouldBeShown(Props *element, const QString &string)
-{
-    return element && element->matches(string);
 }
 
 bool WritePropsListDelegate::isSmaller(Props *element, Props *than)
@@ -37,13 +31,9 @@ bool WritePropsListDelegate::isSmaller(Props *element, Props *than)
     return key(*element) < key(*than);
 }
 
-Props *WritePropsListDelegate::create()
+Props *WritePropsListDelegate::createAtCaret()
 {
-    if (!controller->editable())
-        return nullptr;
-    Props *made = controller->storyBible().createPropsAtCaret();
-    propsController.nameWhenShown(made);
-    return made;
+    return controller->storyBible().createPropsAtCaret();
 }
 
 void WritePropsListDelegate::destroy(ListView<Props> &, Props *element)

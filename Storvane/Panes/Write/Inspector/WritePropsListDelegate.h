@@ -17,15 +17,14 @@ public:
                            SelectionObjects *selectionObjects, WritePropsViewController &propsController,
                            QWidget *window);
 
-    WritePropsViewController &propsController;
-
-    bool shouldBeShown(Props *element, const QString &string) override;
     bool isSmaller(Props *element, Props *than) override;
-    Props *create() override;
     void destroy(ListView<Props> &listView, Props *element) override;
     std::shared_ptr<ListRowView> view(ListView<Props> &listView, Props *element, QSizeF bounds, int row) override;
     std::optional<QString> noIcon() override { return QStringLiteral("IconSmallProps"); }
     std::optional<QImage> secondaryIcon(Props *element) override;
     QString labelValue(Props *element) override;
     SelectionObjectsKind selectionObjectsKind() override { return SelectionObjectsKind::props; }
+
+protected:
+    Props *createAtCaret() override;
 };

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 WriterCardsView::WriterCardsView(QWidget *parent)
     : CardStripHostView(parent)
@@ -35,7 +34,7 @@ void WriterCardsView::mouseDoubleClickEvent(QMouseEvent *event)
 }
 
 ViewForScroller::ViewForScroller(QWidget *parent)
-    : QWidget(parent)
+    : InspectorPaneView(parent)
 {
 }
 
@@ -43,24 +42,4 @@ std::shared_ptr<TouchBarBuilder> ViewForScroller::makeTouchBar()
 {
     touchbar = std::make_shared<TouchBarBuilder>(QStringLiteral("writerCards"), false);
     return touchbar;
-}
-
-void ViewForScroller::layoutScrollViews()
-{
-    const QRect bounds = rect();
-    for (QScrollArea *area : findChildren<QScrollArea *>())
-        area->setGeometry(bounds);
-}
-
-void ViewForScroller::resizeEvent(QResizeEvent *event)
-{
-    layoutScrollViews();
-    QWidget::resizeEvent(event);
-}
-
-void ViewForScroller::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillRect(rect(), namedColorInspector().current());
 }

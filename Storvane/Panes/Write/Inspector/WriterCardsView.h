@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InspectorPaneView.h"
+
 #include "Kit/CardStrip/CardStripHostView.h"
 #include "Kit/TouchBar/TouchBarProvider.h"
 
@@ -37,9 +39,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
-// The root view of the cards pane: the scroll view inside it always fills it; it offers the pane's
-// touch bar ("writerCards").
-class ViewForScroller : public QWidget, public TouchBarProvider
+// The root view of the cards pane: the scroll view, its only child, always fills it over the
+// inspector's colour, as in every inspector pane's host; it offers the pane's touch bar ("writerCards").
+class ViewForScroller : public InspectorPaneView, public TouchBarProvider
 {
     Q_OBJECT
 
@@ -48,11 +50,4 @@ public:
 
     std::shared_ptr<TouchBarBuilder> touchbar;
     std::shared_ptr<TouchBarBuilder> makeTouchBar() override;
-
-    // Gives every scroll area among the view and its descendants the view's own rectangle.
-    void layoutScrollViews();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
