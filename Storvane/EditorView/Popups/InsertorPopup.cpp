@@ -235,10 +235,7 @@ void InsertorPopup::showPart2(std::vector<InsertorOption> options, std::optional
     popover->setContentSize(QSize(int(std::ceil(width)), int(std::ceil(height))));
     insertorView->update();
     view->centerCaretIfNotVisible();
-    if (auto *window = qobject_cast<SVWindow *>(view->window())) {
-        window->setDefaultFirstResponder(view);
-        window->makeFirstResponder(view);
-    }
+    SVWindow::makeDefaultFirstResponder(*view);
 
     std::weak_ptr<const void> alive = m_lifetime;
     const QRect anchor = caret->translated(100, 0).toAlignedRect();

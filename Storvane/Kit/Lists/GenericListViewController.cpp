@@ -25,13 +25,8 @@ std::vector<QVariant> asSerialisation(const std::vector<ManagedObject *> &elemen
 
 void makeListFirstResponder(ListViewBase *list)
 {
-    if (!list || !list->tableView)
-        return;
-    auto *window = qobject_cast<SVWindow *>(list->window());
-    if (!window)
-        return;
-    window->setDefaultFirstResponder(list->tableView);
-    window->makeFirstResponder(list->tableView);
+    if (list && list->tableView)
+        SVWindow::makeDefaultFirstResponder(*list->tableView);
 }
 
 void reloadSelectingFirst(ListViewBase *list, Revision *revision, WhenEmpty whenEmpty)

@@ -1,6 +1,6 @@
 #include "Kit/Lists/SVTableView.h"
 
-#include "Kit/Lists/ListFirstResponder.h"
+#include "Kit/Window/SVWindow.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -33,7 +33,8 @@ void SVTableView::mousePressEvent(QMouseEvent *event)
         event->accept(); // a right click neither selects nor tracks
         return;
     }
-    ListFirstResponder::makeDefaultFirstResponder(this);
+    if (!SVWindow::makeDefaultFirstResponder(*this))
+        setFocus(Qt::MouseFocusReason); // what the click itself would do
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
         const int row = rowAt(at.y());

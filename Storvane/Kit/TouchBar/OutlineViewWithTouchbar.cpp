@@ -107,11 +107,7 @@ void OutlineViewWithTouchbar::selectNode(QObject *sender)
 
 void OutlineViewWithTouchbar::mousePressEvent(QMouseEvent *event)
 {
-    if (auto *shownWindow = qobject_cast<SVWindow *>(window())) {
-        shownWindow->setDefaultFirstResponder(this);
-        shownWindow->makeFirstResponder(this);
-    } else {
+    if (!SVWindow::makeDefaultFirstResponder(*this))
         setFocus(Qt::MouseFocusReason);
-    }
     OutlineView::mousePressEvent(event);
 }

@@ -331,6 +331,16 @@ void SVWindow::redo()
     takeStep(*this, false);
 }
 
+bool SVWindow::makeDefaultFirstResponder(QWidget &view)
+{
+    auto *window = qobject_cast<SVWindow *>(view.window());
+    if (!window)
+        return false;
+    window->setDefaultFirstResponder(&view);
+    window->makeFirstResponder(&view);
+    return true;
+}
+
 bool SVWindow::makeFirstResponder(QWidget *responder)
 {
     if (!responder && m_defaultFirstResponder && m_defaultFirstResponder->window() == this)

@@ -64,6 +64,10 @@ public:
     // Gives the focus to the responder; with null, to defaultFirstResponder when it lies in this
     // window, else to nobody. Answers whether the focus is where it was asked to be.
     bool makeFirstResponder(QWidget *responder);
+    // In a document window, makes the view the window's default first responder (to which the focus
+    // returns when a field gives it up) and its first responder. Answers false, doing nothing, when the
+    // view's window is not a document window: the caller decides whether the view takes the focus then.
+    static bool makeDefaultFirstResponder(QWidget &view);
 
     // The focused text widget (line edit or text edit) of this window, or null.
     QWidget *focusedTextWidget() const;

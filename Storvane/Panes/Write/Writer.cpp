@@ -476,10 +476,7 @@ void Writer::locateCursor()
         }
         m_outline->openFirstIfAllClosed();
     }
-    if (EditorView *view = m_editorViews.front(); auto *window = qobject_cast<SVWindow *>(view->window())) {
-        window->setDefaultFirstResponder(view);
-        window->makeFirstResponder(view);
-    }
+    SVWindow::makeDefaultFirstResponder(*m_editorViews.front());
     if (dynamic_cast<BackgroundTaskManager *>(&controller.backgroundTaskManager()))
         controller.spelling().setSpellChecking(m_description->spellCheckingEnabled);
     controller.docShown = true;

@@ -192,11 +192,7 @@ void focusFirstEditor(const WriteMenuContext &context)
     const std::vector<EditorView *> &views = context.writer.editorViews();
     if (views.empty())
         return;
-    EditorView *first = views.front();
-    if (auto *window = qobject_cast<SVWindow *>(first->window())) {
-        window->setDefaultFirstResponder(first);
-        window->makeFirstResponder(first);
-    }
+    SVWindow::makeDefaultFirstResponder(*views.front());
 }
 
 // The ruler is hidden both on entering and on leaving two-page view.

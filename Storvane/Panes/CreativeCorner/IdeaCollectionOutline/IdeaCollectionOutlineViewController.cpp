@@ -749,12 +749,8 @@ void IdeaCollectionOutlineViewController::viewWillDisappear()
 
 void IdeaCollectionOutlineViewController::makeFirstResponder()
 {
-    if (auto *shownWindow = qobject_cast<SVWindow *>(m_outline->window())) {
-        shownWindow->setDefaultFirstResponder(m_outline);
-        shownWindow->makeFirstResponder(m_outline);
-    } else {
+    if (!SVWindow::makeDefaultFirstResponder(*m_outline))
         m_outline->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void IdeaCollectionOutlineViewController::changeEvent(QEvent *event)

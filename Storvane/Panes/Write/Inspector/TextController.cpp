@@ -524,10 +524,8 @@ void TextController::addAlternative()
         return;
     editor->insertion().addAlt();
     EditorView *view = editorValve() ? editorValve()->activeView.data() : nullptr;
-    if (auto *window = view ? qobject_cast<SVWindow *>(view->window()) : nullptr) {
-        window->setDefaultFirstResponder(view);
-        window->makeFirstResponder(view);
-    }
+    if (view)
+        SVWindow::makeDefaultFirstResponder(*view);
 }
 
 void TextController::removeAlternative()

@@ -255,10 +255,7 @@ void WriteCharactersListDelegate::findInScene(Charakter &charakter, Scene &scene
     EditorView *view = valve ? valve->activeView.data() : nullptr;
     if (!view)
         return;
-    if (auto *svWindow = qobject_cast<SVWindow *>(view->window())) {
-        svWindow->setDefaultFirstResponder(view);
-        svWindow->makeFirstResponder(view);
-    }
+    SVWindow::makeDefaultFirstResponder(*view);
     view->centerCaretIfNotVisible();
 }
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int creativeCornerPane = 3;
-
 // The paragraphs of the script: what a writer types into between scene headings. Nothing of them is
 // on a card.
 bool isScriptParagraph(const BaseItem *item)
@@ -73,7 +71,7 @@ WriterCardsController::WriterCardsController()
     })
     , showCreativeCorner([] {
         if (JumpingDocument *document = Jumps::currentDocument())
-            document->segControlClicked(creativeCornerPane);
+            document->segControlClicked(JumpingDocument::creativeCornerPane);
     })
     , m_layers(std::make_unique<IdeaCardStripLayers>())
     , m_ordering(std::make_unique<CardOrdererOrdering>())

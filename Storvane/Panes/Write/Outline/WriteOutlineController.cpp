@@ -430,12 +430,8 @@ void WriteOutlineController::doubleClicked()
     EditorView *view = editorView ? editorView->activeView.data() : nullptr;
     if (!view)
         return;
-    if (auto *window = qobject_cast<SVWindow *>(view->window())) {
-        window->setDefaultFirstResponder(view);
-        window->makeFirstResponder(view);
-    } else {
+    if (!SVWindow::makeDefaultFirstResponder(*view))
         view->setFocus();
-    }
 }
 
 void WriteOutlineController::step(int direction)

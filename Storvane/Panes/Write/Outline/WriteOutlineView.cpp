@@ -297,12 +297,8 @@ void WriteOutlineView::keyPressEvent(QKeyEvent *event)
         EditorView *editor = valve->activeView;
         QKeyEvent again(type, key, modifiers, text, autoRepeat);
         QCoreApplication::sendEvent(editor, &again);
-        if (auto *window = qobject_cast<SVWindow *>(editor->window())) {
-            window->setDefaultFirstResponder(editor);
-            window->makeFirstResponder(editor);
-        } else {
+        if (!SVWindow::makeDefaultFirstResponder(*editor))
             editor->setFocus();
-        }
     });
 }
 
