@@ -64,7 +64,7 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
 void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base)
 {
     proxy.walkMark = mark;
-    proxy.orderFirst = base + order.size();
+    proxy.orderFirst = Proxy::orderPlace(base + order.size());
     if (proxy.isContainerKind() && !proxy.firstChild)
         report(QStringLiteral("A container without children: ") + proxy.item()->description());
     // A link that makes the tree unsound is cut here, so that every later walk of the proxies ends.
@@ -175,8 +175,8 @@ bool ProxyContainer::repairOrder()
         Proxy *proxy = m_order[index];
         // The subtrees after the walked one move with it; those that hold it (its ancestors) start before.
         if (index >= freshEnd && proxy->orderFirst > last)
-            proxy->orderFirst = std::size_t(std::ptrdiff_t(proxy->orderFirst) + shift);
-        proxy->orderIndex = index;
+            proxy->orderFirst = Proxy::orderPlace(std::size_t(std::ptrdiff_t(proxy->orderFirst) + shift));
+        proxy->orderIndex = Proxy::orderPlace(index);
     }
     // Within the walked part a clean proxy may now follow another one than before.
     for (std::size_t index = std::max<std::size_t>(first, 1); index < freshEnd; ++index) {
@@ -333,8 +333,8 @@ void ProxyContainer::noteCuesWhoseContinuationChanged()
     std::size_t last = 0;
     for (const Proxy *noted : m_dirtyNoted) {
         if (inOrder(noted) && !std::binary_search(enclosing.begin(), enclosing.end(), noted)) {
-            first = std::min(first, noted->orderIndex);
-            last = std::max(last, noted->orderIndex);
+            first = std::min<std::size_t>(first, noted->orderIndex);
+            last = std::max<std::size_t>(last, noted->orderIndex);
         }
     }
     for (std::size_t index = first; index < m_order.size() && index <= last + margin; ++index) {
@@ -430,7 +430,7 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
         m_repairProblems.clear();
         m_orderProblems = m_passProblems;
         for (std::size_t index = 0; index < m_order.size(); ++index)
-            m_order[index]->orderIndex = index;
+            m_order[index]->orderIndex = Proxy::orderPlace(index);
         m_orderValid = true;
     } else {
         m_passProblems = m_orderProblems;

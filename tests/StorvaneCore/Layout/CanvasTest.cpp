@@ -84,6 +84,62 @@ TEST(CanvasTest, ACanvasOfAWholeParagraphShowsEachEditAndACueItsCapitals)
     }
 }
 
+// A text proxy keeps the first slice it reads in itself, owned with the proxy, and each slice read after
+// an edit on the heap, owned by itself. A canvas that shows either must keep it readable, unchanged, for as
+// long as it lives: after the next edit, after the relayout, and after its proxy's container let go.
+TEST(CanvasTest, AWholeParagraphsCanvasKeepsTheSliceItShowsThroughEditsAndTheProxysEnd)
+{
+    EngineFixture fixture;
+    BaseItem *action = fixture.add(nullptr, ItemType::general, QStringLiteral("The door opens."));
+    fixture.layout();
+    const auto onlyCanvas = [&fixture](const BaseItem &item) {
+        const CanvasList &canvases = fixture.canvases.canvasesForProxy(proxyOf(fixture, item));
+        EXPECT_EQ(canvases.size(), 1u);
+        return canvases.empty() ? CanvasPointer() : canvases.front();
+    };
+    const auto sameOwner = [](const std::shared_ptr<const void> &a, const std::shared_ptr<const void> &b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+
+    Proxy &proxy = proxyOf(fixture, *action);
+    const CanvasPointer first = onlyCanvas(*action);
+    ASSERT_TRUE(first && first->isText());
+    const TextSlice *inPlace = &proxy.itemSlice();
+    EXPECT_EQ(&first->textSlice(), inPlace);
+    EXPECT_EQ(proxy.sharedItemSlice().get(), inPlace);
+    EXPECT_TRUE(sameOwner(proxy.sharedItemSlice(), proxy.shared_from_this()));
+
+    // Read again after an edit: a slice of its own, while the canvas laid out before still shows its text.
+    action->text()->setAttributedString(AttributedString(QStringLiteral("The door slams.")));
+    fixture.proxies.itemWasUpdated(*action);
+    const TextSlice *onHeap = &proxy.itemSlice();
+    EXPECT_NE(onHeap, inPlace);
+    EXPECT_EQ(onHeap->text.string(), QStringLiteral("The door slams."));
+    EXPECT_FALSE(sameOwner(proxy.sharedItemSlice(), proxy.shared_from_this()));
+    EXPECT_EQ(proxy.sharedItemSlice().get(), onHeap);
+    EXPECT_EQ(first->textSlice().text.string(), QStringLiteral("The door opens."));
+
+    fixture.relayout();
+    const CanvasPointer second = onlyCanvas(*action);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(&second->textSlice(), onHeap);
+
+    // The next edit frees nothing that the canvas on the screen still shows.
+    action->text()->setAttributedString(AttributedString(QStringLiteral("It rains.")));
+    fixture.proxies.itemWasUpdated(*action);
+    EXPECT_EQ(proxy.itemSlice().text.string(), QStringLiteral("It rains."));
+    EXPECT_EQ(second->textSlice().text.string(), QStringLiteral("The door slams."));
+    fixture.relayout();
+    EXPECT_EQ(onlyCanvas(*action)->textSlice().text.string(), QStringLiteral("It rains."));
+
+    // New proxies for every item: the old canvases keep their proxy, and with it the slice in its room.
+    fixture.proxies.recreateProxiesAndRebootCanvases();
+    EXPECT_NE(&proxyOf(fixture, *action), &first->proxy());
+    EXPECT_EQ(&first->textSlice(), inPlace);
+    EXPECT_EQ(first->textSlice().text.string(), QStringLiteral("The door opens."));
+    EXPECT_EQ(second->textSlice().text.string(), QStringLiteral("The door slams."));
+}
+
 TEST(CanvasTest, HitTestsKeepToTheirPageAndEdges)
 {
     LayoutFixture fixture;
