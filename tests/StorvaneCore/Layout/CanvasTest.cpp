@@ -39,6 +39,54 @@ TEST(CanvasTest, IdentityAndAttributes)
     EXPECT_FALSE(marker.has(CanvasAttribute::selectable));
 }
 
+// Canvases with no attribute or a single flag and no text share one set; any other canvas owns its set
+// and text, which must outlive none of the others and keep what was given.
+TEST(CanvasTest, SharedAndOwnAttributeSetsKeepTheirContents)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("Some text"));
+    const PageRect rect{page, QRectF(108, 100, 432, 14)};
+    const auto made = [&](const std::optional<QString> &text, const Canvas::Attributes &otts,
+                          const std::vector<CanvasAttribute> &atts) {
+        return std::make_unique<Canvas>(rect, proxy, std::optional<TextSlice>(), text, otts, atts);
+    };
+
+    auto plain = made(std::nullopt, {}, {});
+    auto otherPlain = std::make_unique<Canvas>(rect, proxy);
+    EXPECT_TRUE(plain->attributes().empty());
+    EXPECT_EQ(&plain->attributes(), &otherPlain->attributes());
+
+    auto selectable = made(std::nullopt, {}, {CanvasAttribute::selectable, CanvasAttribute::selectable});
+    auto otherSelectable = made(std::nullopt, {}, {CanvasAttribute::selectable});
+    EXPECT_EQ(&selectable->attributes(), &otherSelectable->attributes());
+    EXPECT_EQ(selectable->attributes().size(), 1u);
+    EXPECT_TRUE(std::any_cast<bool>(selectable->attributes().at(CanvasAttribute::selectable)));
+
+    // A text with one flag: its own set, holding the flag beside the text.
+    auto numbered = made(QStringLiteral("12"), {}, {CanvasAttribute::clickable});
+    EXPECT_NE(&numbered->attributes(), &made(std::nullopt, {}, {CanvasAttribute::clickable})->attributes());
+    EXPECT_EQ(numbered->text(), QStringLiteral("12"));
+    EXPECT_EQ(numbered->attributes().size(), 1u);
+    EXPECT_TRUE(numbered->has(CanvasAttribute::clickable));
+    // A value that is not a plain flag is the canvas's own as well.
+    auto valued = made(std::nullopt, {{CanvasAttribute::toc, 3}}, {});
+    EXPECT_EQ(std::any_cast<int>(valued->attributes().at(CanvasAttribute::toc)), 3);
+
+    // Freeing canvases of either kind leaves the others' sets whole.
+    plain.reset();
+    selectable.reset();
+    numbered.reset();
+    EXPECT_TRUE(otherPlain->attributes().empty());
+    EXPECT_TRUE(otherSelectable->has(CanvasAttribute::selectable));
+    EXPECT_FALSE(otherSelectable->has(CanvasAttribute::clickable));
+    EXPECT_EQ(std::any_cast<int>(valued->attributes().at(CanvasAttribute::toc)), 3);
+    {
+        FatalErrorsThrow fatalErrors;
+        EXPECT_THROW(otherSelectable->text(), FatalErrorThrown) << "a shared set holds no text";
+    }
+}
+
 TEST(CanvasTest, UpperCasedItemsKeepTheirLengthAndTheirStoredText)
 {
     LayoutFixture fixture;
