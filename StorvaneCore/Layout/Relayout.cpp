@@ -436,6 +436,9 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
         m_passProblems = m_orderProblems;
     }
     const std::vector<Proxy *> &order = m_order;
+    // The summary lists nearly every proxy of a whole pass: sized once, rather than doubling through the
+    // first layout of a long script, where its growth would add to the layout's peak of memory.
+    summary.laidOut.reserve(order.size());
 
     // The first window tells whether sizes are missing: then the rest is measured at once, on the helpers
     // too; otherwise window by window as the layout goes on. Each proxy is measured once, before its
