@@ -71,7 +71,7 @@ void Proxy::setDirty(bool dirty)
     if (dirty) {
         naturalSizeAlreadyCalculated = false;
         m_itemSlice.reset();
-        m_alternatives.reset();
+        m_alternativesRead = false;
         // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
         // dual dialogue on the other column's cue and speech: those cues are laid out again too, the
         // other column's as well, since a kept cue would keep the place its partner's old text chose.
@@ -223,11 +223,12 @@ bool Proxy::showsUpperCase() const
 
 bool Proxy::hasAlternatives() const
 {
-    if (!m_alternatives) {
+    if (!m_alternativesRead) {
         const Text *text = m_item->text();
         m_alternatives = text && !text->isMono();
+        m_alternativesRead = true;
     }
-    return *m_alternatives;
+    return m_alternatives;
 }
 
 bool Proxy::isMeasuredItemText(const TextSlice &slice, double width) const

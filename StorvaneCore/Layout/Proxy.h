@@ -120,8 +120,6 @@ public:
     LayoutInfo layoutInfo;
     // The selection's change counter when the selection last covered the proxy; the layout never reads it.
     qint64 lastSelection = -1;
-    // The number of the container's last walk that met the proxy; it finds cycles and shared children.
-    quint64 walkMark = 0;
     // The proxy's place in the container's layout order, as its last walk of the tree found it, and the
     // place of the first proxy of its subtree (its leftmost descendant; its own place for a leaf). Half
     // a word each, as a script has a proxy per paragraph.
@@ -144,23 +142,28 @@ public:
     void setDirty(bool dirty);
     void makeSelfAndParentDirty();
     std::optional<QSizeF> naturalSize;
+    // A byte of its own: the measuring threads set it.
     bool naturalSizeAlreadyCalculated = false;
     // Set when the item is deleted; the proxy is then out of the container's maps.
     bool deleted = false;
 
 private:
-    // The proxy's private flags sit beside the public ones so that together they fill one word: a large
-    // script has a proxy per paragraph, and a flag between wider fields costs a word of padding. What
-    // they mean is told with the fields below (m_itemSlice).
-    bool m_dirty = true;
-    mutable bool m_itemHasAttributedString = false;
-    mutable std::optional<bool> m_alternatives;
+    // The proxy's private flags, bits of one byte beside the public flags and the walk mark, so that
+    // together they fill one word: a large script has a proxy per paragraph, and a flag between wider
+    // fields costs a word of padding. Main thread only. What they mean is told with the fields below
+    // (m_itemSlice).
+    bool m_dirty : 1 = true;
+    mutable bool m_itemHasAttributedString : 1 = false;
+    mutable bool m_alternativesRead : 1 = false;
+    mutable bool m_alternatives : 1 = false;
     // Which of the two pointers below the proxy holds: its container, or (outside any) the canvases.
-    const bool m_inContainer;
+    const bool m_inContainer : 1;
     // The kind's slice room holds a slice (see sliceRoom); it then holds it until the proxy goes.
-    mutable bool m_sliceInRoom = false;
+    mutable bool m_sliceInRoom : 1 = false;
 
 public:
+    // The number of the container's last walk that met the proxy; it finds cycles and shared children.
+    std::uint32_t walkMark = 0;
 
     // The size of the item's content before it is cut onto pages. The base stacks the children: the
     // widest child's width, the sum of their heights; (0, 0) without children.

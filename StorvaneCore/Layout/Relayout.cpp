@@ -57,13 +57,22 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
     if (!m_root)
         return order;
     order.reserve(std::size_t(m_proxyForItem.size()));
-    visitSoundly(*m_root, ++m_walkMark, order);
+    visitSoundly(*m_root, nextWalkMark(), order);
     return order;
+}
+
+quint64 ProxyContainer::nextWalkMark()
+{
+    // A proxy keeps the mark in half a word: an editor's walks (one per structural change at most) never
+    // come near its end.
+    if (m_walkMark >= std::numeric_limits<std::uint32_t>::max())
+        fatalError(QStringLiteral("The proxies' walk counter overflowed"));
+    return ++m_walkMark;
 }
 
 void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base)
 {
-    proxy.walkMark = mark;
+    proxy.walkMark = std::uint32_t(mark);
     proxy.orderFirst = Proxy::orderPlace(base + order.size());
     if (proxy.isContainerKind() && !proxy.firstChild)
         report(QStringLiteral("A container without children: ") + proxy.item()->description());
@@ -125,7 +134,7 @@ bool ProxyContainer::repairOrder()
 
     std::vector<Proxy *> fresh;
     const qsizetype problemsBefore = m_passProblems.size();
-    const quint64 mark = ++m_walkMark;
+    const quint64 mark = nextWalkMark();
     visitSoundly(top, mark, fresh, first);
     if (m_passProblems.size() != problemsBefore) {
         m_repairProblems = m_passProblems.mid(problemsBefore);
