@@ -83,22 +83,22 @@ QString upperCasedKeepingLength(const QString &text)
     return result;
 }
 
-// The attribute sets that many canvases share: none, or one flag set to true.
-const Canvas::Attributes &noAttributes()
+// The attribute sets that many canvases share: none, or one flag set to true; no text.
+const Canvas::Data *noAttributes()
 {
-    static const Canvas::Attributes none;
-    return none;
+    static const Canvas::Data none{std::nullopt, {}, true};
+    return &none;
 }
 
-const Canvas::Attributes &onlyFlag(CanvasAttribute attribute)
+const Canvas::Data *onlyFlag(CanvasAttribute attribute)
 {
-    static const std::map<CanvasAttribute, Canvas::Attributes> flags = [] {
-        std::map<CanvasAttribute, Canvas::Attributes> made;
+    static const std::map<CanvasAttribute, Canvas::Data> flags = [] {
+        std::map<CanvasAttribute, Canvas::Data> made;
         for (int each = int(CanvasAttribute::clickable); each <= int(CanvasAttribute::tocc); ++each)
-            made[CanvasAttribute(each)][CanvasAttribute(each)] = true;
+            made[CanvasAttribute(each)] = Canvas::Data{std::nullopt, {{CanvasAttribute(each), true}}, true};
         return made;
     }();
-    return flags.at(attribute);
+    return &flags.at(attribute);
 }
 
 } // namespace
@@ -146,7 +146,7 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
     : m_counter(nextCanvasNumber())
     , m_pageRect(pageRect)
     , m_proxy(std::move(proxy))
-    , m_attributes(&noAttributes())
+    , m_data(noAttributes())
 {
 }
 
@@ -172,27 +172,26 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shar
             m_textSlice = std::move(upperCased);
         }
     }
-    if (text) {
-        m_own = std::make_unique<Own>();
-        m_own->text = *text;
-    }
     const bool oneFlag = otts.empty() && !atts.empty()
         && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
-    if (oneFlag) {
-        m_attributes = &onlyFlag(atts.front());
-    } else if (!otts.empty() || !atts.empty()) {
-        if (!m_own)
-            m_own = std::make_unique<Own>();
-        Attributes &own = m_own->attributes;
+    if (!text && oneFlag) {
+        m_data = onlyFlag(atts.front());
+    } else if (text || !otts.empty() || !atts.empty()) {
+        auto own = std::make_unique<Data>();
+        own->text = text;
         for (CanvasAttribute attribute : atts)
-            own[attribute] = true;
+            own->attributes[attribute] = true;
         for (const auto &[attribute, value] : otts)
-            own[attribute] = value;
-        m_attributes = &own;
+            own->attributes[attribute] = value;
+        m_data = own.release();
     }
 }
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas()
+{
+    if (!m_data->shared)
+        delete m_data;
+}
 
 BaseItem *Canvas::item() const
 {
@@ -208,9 +207,9 @@ const TextSlice &Canvas::textSlice() const
 
 const QString &Canvas::text() const
 {
-    if (!m_own || !m_own->text)
+    if (!m_data->text)
         fatalError(QStringLiteral("A canvas without text was asked for it"));
-    return *m_own->text;
+    return *m_data->text;
 }
 
 bool Canvas::contains(const PagePoint &point) const

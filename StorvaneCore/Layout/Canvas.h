@@ -44,7 +44,9 @@ struct CanvasHit
 
 // One rectangle that a proxy leaves on one page: a piece of its paragraph's text, a marker, a placeholder,
 // an image or a table-of-contents line. What pages draw and what clicks are tested against. A canvas never
-// changes its page. Its identity is its counter, unique in the process. Main thread only.
+// changes its page. Its identity is its counter, unique in the process. A value with no kinds: a layout
+// leaves one for every piece of every paragraph, and a table of virtual functions would cost each a word.
+// Main thread only.
 class Canvas
 {
 public:
@@ -62,7 +64,7 @@ public:
     Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shared_ptr<const TextSlice> textSlice,
            const std::optional<QString> &text, const Attributes &otts,
            const std::vector<CanvasAttribute> &atts);
-    virtual ~Canvas();
+    ~Canvas();
 
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
@@ -73,8 +75,8 @@ public:
     Proxy &proxy() const { return *m_proxy; }
     const std::shared_ptr<Proxy> &sharedProxy() const { return m_proxy; }
     BaseItem *item() const;
-    const Attributes &attributes() const { return *m_attributes; }
-    bool has(CanvasAttribute attribute) const { return m_attributes->count(attribute) > 0; }
+    const Attributes &attributes() const { return m_data->attributes; }
+    bool has(CanvasAttribute attribute) const { return m_data->attributes.count(attribute) > 0; }
 
     bool isText() const { return m_textSlice != nullptr; }
     bool isEditable() const { return isText() && has(CanvasAttribute::selectable); }
@@ -93,12 +95,12 @@ public:
 
     // Hit tests; a point on another page is never inside. Left and top edges inside, right and bottom
     // outside.
-    virtual bool contains(const PagePoint &point) const;
+    bool contains(const PagePoint &point) const;
     // Between the top and bottom edges (both inside), whatever the x.
-    virtual bool containsVertically(const PagePoint &point) const;
+    bool containsVertically(const PagePoint &point) const;
     // The horizontal distance to the nearer vertical edge, also from inside; the largest finite value
     // from another page.
-    virtual double distanceTo(const PagePoint &point) const;
+    double distanceTo(const PagePoint &point) const;
     // Whether a character offset of the text lies in the slice's range, both ends included. The canvas
     // must have a text slice whose range ends on character boundaries.
     bool rangeContains(qsizetype offset) const;
@@ -115,17 +117,20 @@ private:
     // On the heap, and only for a text canvas: the canvases of containers (a statement's, a scene's)
     // hold none, and a slice in place would make each of them larger by the size of one.
     std::shared_ptr<const TextSlice> m_textSlice;
-    // No attribute, or one plain flag, is shared by every canvas that has just that (most text canvases
-    // are plain or selectable only); other sets are the canvas's own.
-    const Attributes *m_attributes;
-    // What few canvases have, apart: a text of their own (markers, table-of-contents lines) and a set
-    // of attributes of their own. Null for most.
-    struct Own
+public:
+    // The canvas's attributes and its own text (markers, table-of-contents lines). No attribute, or one
+    // plain flag, without a text is shared by every canvas that has just that (most canvases are plain or
+    // selectable only); a canvas with any other set or with a text owns its own.
+    struct Data
     {
         std::optional<QString> text;
         Attributes attributes;
+        bool shared = false; // one of the sets that canvases share, never freed
     };
-    std::unique_ptr<Own> m_own;
+
+private:
+    // Never null; owned by the canvas unless it is `shared`.
+    const Data *m_data;
 };
 
 

@@ -103,7 +103,7 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
     // The item's own slice is cut as it stands, not copied: a piece that shows it whole then shares it.
     // Held for the whole cut, so that nothing that marks the proxy dirty meanwhile can free it.
     const TextSlice *const own = &itemSlice();
-    const std::shared_ptr<const TextSlice> held = m_heapSlice;
+    const std::shared_ptr<const TextSlice> held = m_itemSlice;
     std::optional<TextSlice> changed;
     if (options.specialTextSlice) {
         changed = *options.specialTextSlice;
@@ -442,7 +442,7 @@ void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool sel
     // Most paragraphs fit on their page whole: their canvas shows the item's own slice, shared rather
     // than copied.
     const auto isItemSlice = [this, &slice] {
-        return &slice == m_itemSlice
+        return &slice == m_itemSlice.get()
                || (slice.range == m_itemSlice->range && slice.text == m_itemSlice->text
                    && slice.traits == m_itemSlice->traits);
     };

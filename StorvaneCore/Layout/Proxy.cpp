@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -29,15 +30,16 @@ quint64 nextProxyNumber()
 } // namespace
 
 Proxy::Proxy(BaseItem *item, ProxyContainer &container)
-    : m_hash(nextProxyNumber())
+    : m_inContainer(true)
+    , m_hash(nextProxyNumber())
     , m_item(item)
     , m_container(&container)
-    , m_canvases(&container.canvases())
 {
 }
 
 Proxy::Proxy(BaseItem *item, const CanvasContainer *canvases)
-    : m_hash(nextProxyNumber())
+    : m_inContainer(false)
+    , m_hash(nextProxyNumber())
     , m_item(item)
     , m_canvases(canvases)
 {
@@ -45,16 +47,21 @@ Proxy::Proxy(BaseItem *item, const CanvasContainer *canvases)
 
 Proxy::~Proxy() = default;
 
+void Proxy::orderTooLong()
+{
+    fatalError(QStringLiteral("A layout order too long for its places"));
+}
+
 ProxyContainer &Proxy::requiredContainer() const
 {
-    if (!m_container)
+    if (!m_inContainer)
         fatalError(QStringLiteral("A proxy outside a proxy container is laid out"));
     return *m_container;
 }
 
 const CanvasContainer *Proxy::canvasContainer() const
 {
-    return m_canvases;
+    return m_inContainer ? &m_container->canvases() : m_canvases;
 }
 
 // --- Dirtiness and natural size
@@ -63,9 +70,8 @@ void Proxy::setDirty(bool dirty)
 {
     if (dirty) {
         naturalSizeAlreadyCalculated = false;
-        m_itemSlice = nullptr;
-        m_heapSlice.reset();
-        m_alternatives.reset();
+        m_itemSlice.reset();
+        m_alternativesRead = false;
         // Whether a cue stays on its page depends on the parenthetical and the speech after it, and in a
         // dual dialogue on the other column's cue and speech: those cues are laid out again too, the
         // other column's as well, since a kept cue would keep the place its partner's old text chose.
@@ -109,8 +115,8 @@ void Proxy::markDirty()
     if (m_dirty)
         return;
     m_dirty = true;
-    if (m_container)
-        m_container->noteDirty(*this);
+    if (ProxyContainer *proxies = container())
+        proxies->noteDirty(*this);
 }
 
 void Proxy::makeSelfAndParentDirty()
@@ -157,7 +163,8 @@ double Proxy::width() const
     const Revision *revision = m_item ? m_item->revision() : nullptr;
     if (!revision)
         fatalError(QStringLiteral("The width of an item without revision"));
-    const double paper = m_container ? m_container->paperWidth(*revision) : revision->paperWidthPts();
+    ProxyContainer *proxies = container();
+    const double paper = proxies ? proxies->paperWidth(*revision) : revision->paperWidthPts();
     return paper - m_item->left() - m_item->right();
 }
 
@@ -171,16 +178,18 @@ const TextSlice &Proxy::itemSlice() const
         m_itemHasAttributedString = stored != nullptr;
         const AttributedString &string = stored ? *stored : noText;
         const TextRange range = stored ? stored->wholeRange() : TextRange{};
-        Traits traits = m_container ? m_container->styles().preferredTraits(*m_item) : preferredTraits(*m_item);
+        ProxyContainer *proxies = container();
+        Traits traits = proxies ? proxies->styles().preferredTraits(*m_item) : preferredTraits(*m_item);
         // In place only while something shares the proxy's ownership, which then keeps the slice alive
         // for every canvas that shows it.
-        std::optional<TextSlice> *room = unusedSliceRoom();
+        void *room = m_sliceInRoom ? nullptr : sliceRoom();
         if (room && !weak_from_this().expired()) {
-            room->emplace(string, range, std::move(traits));
-            m_itemSlice = &**room;
+            const TextSlice *placed = ::new (room) TextSlice(string, range, std::move(traits));
+            m_sliceInRoom = true;
+            // Pointed to without an owner: the proxy keeps the room.
+            m_itemSlice = std::shared_ptr<const TextSlice>(std::shared_ptr<const TextSlice>(), placed);
         } else {
-            m_heapSlice = std::make_shared<const TextSlice>(string, range, std::move(traits));
-            m_itemSlice = m_heapSlice.get();
+            m_itemSlice = std::make_shared<const TextSlice>(string, range, std::move(traits));
         }
     }
     return *m_itemSlice;
@@ -189,9 +198,10 @@ const TextSlice &Proxy::itemSlice() const
 std::shared_ptr<const TextSlice> Proxy::sharedItemSlice() const
 {
     itemSlice();
-    if (m_heapSlice)
-        return m_heapSlice;
-    return std::shared_ptr<const TextSlice>(shared_from_this(), m_itemSlice);
+    // An owned slice is on the heap; the one in the room lives as long as the proxy does.
+    if (m_itemSlice.use_count() > 0)
+        return m_itemSlice;
+    return std::shared_ptr<const TextSlice>(shared_from_this(), m_itemSlice.get());
 }
 
 bool Proxy::itemHasAttributedString() const
@@ -213,11 +223,12 @@ bool Proxy::showsUpperCase() const
 
 bool Proxy::hasAlternatives() const
 {
-    if (!m_alternatives) {
+    if (!m_alternativesRead) {
         const Text *text = m_item->text();
         m_alternatives = text && !text->isMono();
+        m_alternativesRead = true;
     }
-    return *m_alternatives;
+    return m_alternatives;
 }
 
 bool Proxy::isMeasuredItemText(const TextSlice &slice, double width) const
@@ -296,18 +307,20 @@ Proxy &Proxy::root()
 std::vector<PageRect> Proxy::pageRects() const
 {
     std::vector<PageRect> rects;
-    if (!m_canvases)
+    const CanvasContainer *canvases = canvasContainer();
+    if (!canvases)
         return rects;
-    for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this))
+    for (const CanvasPointer &canvas : canvases->canvasesForProxy(*this))
         rects.push_back(canvas->pageRect());
     return rects;
 }
 
 bool Proxy::affinityFor(qsizetype offset) const
 {
-    if (!m_canvases)
+    const CanvasContainer *canvases = canvasContainer();
+    if (!canvases)
         return true;
-    for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this)) {
+    for (const CanvasPointer &canvas : canvases->canvasesForProxy(*this)) {
         if (!canvas->isText() || !canvas->has(CanvasAttribute::selectable))
             continue;
         const TextSlice &slice = canvas->textSlice();
@@ -319,9 +332,10 @@ bool Proxy::affinityFor(qsizetype offset) const
 
 bool Proxy::outsideLockedPage() const
 {
-    if (!m_canvases)
+    const CanvasContainer *canvases = canvasContainer();
+    if (!canvases)
         return true;
-    for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this)) {
+    for (const CanvasPointer &canvas : canvases->canvasesForProxy(*this)) {
         if (canvas->page() && canvas->page()->managedLocked())
             return false;
     }
@@ -331,16 +345,18 @@ bool Proxy::outsideLockedPage() const
 std::vector<double> Proxy::canvasHeights() const
 {
     std::vector<double> heights;
-    if (!m_canvases)
+    const CanvasContainer *canvases = canvasContainer();
+    if (!canvases)
         return heights;
-    for (const CanvasPointer &canvas : m_canvases->canvasesForProxy(*this))
+    for (const CanvasPointer &canvas : canvases->canvasesForProxy(*this))
         heights.push_back(canvas->pageRect().height());
     return heights;
 }
 
 double Proxy::moreMarkerHeight() const
 {
-    return m_container ? m_container->sizeForMore().height() : 0;
+    ProxyContainer *proxies = container();
+    return proxies ? proxies->sizeForMore().height() : 0;
 }
 
 ProxyLookup::~ProxyLookup() = default;

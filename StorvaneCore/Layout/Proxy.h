@@ -8,7 +8,9 @@
 #include <QSizeF>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,7 +97,7 @@ public:
     quint64 hash() const { return m_hash; }
     BaseItem *item() const override { return m_item; }
     // Null for a proxy outside a container.
-    ProxyContainer *container() const { return m_container; }
+    ProxyContainer *container() const { return m_inContainer ? m_container : nullptr; }
     // Proxies of lower depth are drawn first: scenes, acts and title pages have -1.
     virtual int depth() const { return 0; }
     // A title line of a title page: pages that hold one count as title pages.
@@ -118,12 +120,19 @@ public:
     LayoutInfo layoutInfo;
     // The selection's change counter when the selection last covered the proxy; the layout never reads it.
     qint64 lastSelection = -1;
-    // The number of the container's last walk that met the proxy; it finds cycles and shared children.
-    quint64 walkMark = 0;
     // The proxy's place in the container's layout order, as its last walk of the tree found it, and the
-    // place of the first proxy of its subtree (its leftmost descendant; its own place for a leaf).
-    std::size_t orderIndex = 0;
-    std::size_t orderFirst = 0;
+    // place of the first proxy of its subtree (its leftmost descendant; its own place for a leaf). Half
+    // a word each, as a script has a proxy per paragraph.
+    std::uint32_t orderIndex = 0;
+    std::uint32_t orderFirst = 0;
+    // A place in the layout order as the fields above hold it; a place beyond their range is a broken
+    // invariant (no memory holds that many proxies).
+    static std::uint32_t orderPlace(std::size_t place)
+    {
+        if (place > std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+            orderTooLong();
+        return std::uint32_t(place);
+    }
 
     // --- Dirtiness and natural size
 
@@ -133,19 +142,28 @@ public:
     void setDirty(bool dirty);
     void makeSelfAndParentDirty();
     std::optional<QSizeF> naturalSize;
+    // A byte of its own: the measuring threads set it.
     bool naturalSizeAlreadyCalculated = false;
     // Set when the item is deleted; the proxy is then out of the container's maps.
     bool deleted = false;
 
 private:
-    // The proxy's private flags sit beside the public ones so that together they fill one word: a large
-    // script has a proxy per paragraph, and a flag between wider fields costs a word of padding. What
-    // they mean is told with the fields below (m_itemSlice).
-    bool m_dirty = true;
-    mutable bool m_itemHasAttributedString = false;
-    mutable std::optional<bool> m_alternatives;
+    // The proxy's private flags, bits of one byte beside the public flags and the walk mark, so that
+    // together they fill one word: a large script has a proxy per paragraph, and a flag between wider
+    // fields costs a word of padding. Main thread only. What they mean is told with the fields below
+    // (m_itemSlice).
+    bool m_dirty : 1 = true;
+    mutable bool m_itemHasAttributedString : 1 = false;
+    mutable bool m_alternativesRead : 1 = false;
+    mutable bool m_alternatives : 1 = false;
+    // Which of the two pointers below the proxy holds: its container, or (outside any) the canvases.
+    const bool m_inContainer : 1;
+    // The kind's slice room holds a slice (see sliceRoom); it then holds it until the proxy goes.
+    mutable bool m_sliceInRoom : 1 = false;
 
 public:
+    // The number of the container's last walk that met the proxy; it finds cycles and shared children.
+    std::uint32_t walkMark = 0;
 
     // The size of the item's content before it is cut onto pages. The base stacks the children: the
     // widest child's width, the sum of their heights; (0, 0) without children.
@@ -257,8 +275,11 @@ protected:
     // The container; a proxy outside one cannot be laid out (a broken invariant).
     ProxyContainer &requiredContainer() const;
     // Room in the proxy itself for the item slice it reads first, which then needs no allocation of its
-    // own; null when the kind keeps none (the base) or has used it.
-    virtual std::optional<TextSlice> *unusedSliceRoom() const { return nullptr; }
+    // own: uninitialised storage of a TextSlice's size and alignment, or null when the kind keeps none
+    // (the base). The proxy builds the slice there at most once; the kind destroys it when
+    // `sliceInRoom()` says it was built.
+    virtual void *sliceRoom() const { return nullptr; }
+    bool sliceInRoom() const { return m_sliceInRoom; }
     // The slice is the item's own text as measured for the natural size: its height is known.
     bool isMeasuredItemText(const TextSlice &slice, double width) const;
     // Moves the layout's next ruler to the following page when the item carries a page break.
@@ -266,6 +287,7 @@ protected:
 
 private:
     const CanvasContainer *canvasContainer() const;
+    [[noreturn]] static void orderTooLong();
     void addTextCanvas(const PageRect &rect, const TextSlice &slice, bool selectable);
     CutResult placeClipped(const CutStart &start, const TextSlice &slice, double width, double left,
                            bool selectable);
@@ -273,16 +295,20 @@ private:
 
     const quint64 m_hash;
     BaseItem *const m_item;
-    ProxyContainer *const m_container = nullptr;
-    const CanvasContainer *const m_canvases = nullptr;
+    // One of the two, as `m_inContainer` tells: a proxy of a container reaches the canvases through it.
+    union {
+        ProxyContainer *const m_container;
+        const CanvasContainer *const m_canvases;
+    };
     // What the proxy read of its item since it was last marked dirty (null until read). The proxies of
     // containers (scenes, statements) never read it, so it is kept apart from the base: the text kinds
-    // keep room for the first one read in themselves (unusedSliceRoom), a slice read again after an edit
-    // goes to the heap (`m_heapSlice`), as canvases of the last layout may still show the one in place,
-    // which is therefore never changed. A canvas that shows the item's whole text shares it: the one on
-    // the heap directly, the one in place through the proxy's own ownership.
-    mutable const TextSlice *m_itemSlice = nullptr;
-    mutable std::shared_ptr<const TextSlice> m_heapSlice;
+    // keep room for the first one read in themselves (sliceRoom), a slice read again after an edit goes
+    // to the heap, as canvases of the last layout may still show the one in place, which is therefore
+    // never changed. The pointer owns a slice on the heap; one in the room it only points to, without
+    // an owner (its use count is 0), as the proxy itself keeps the room. A canvas that shows the item's
+    // whole text shares it: the one on the heap directly, the one in place through the proxy's own
+    // ownership (sharedItemSlice).
+    mutable std::shared_ptr<const TextSlice> m_itemSlice;
 
     // Sets the flag alone and tells the container when it was clear, so that the next pass finds it.
     void markDirty();

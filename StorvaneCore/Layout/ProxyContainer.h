@@ -206,6 +206,8 @@ private:
     // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
     // the links that lead into the unsound parts are cut.
     std::vector<Proxy *> soundPostOrder();
+    // The next walk's mark; a mark beyond a proxy's room for it is a broken invariant.
+    quint64 nextWalkMark();
     // Appends the subtree's proxies in post-order; `base` is the place in the layout order of the first
     // one appended less the size of `order` (each proxy's `orderFirst` is set from it).
     void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base = 0);

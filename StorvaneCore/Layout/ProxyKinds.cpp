@@ -8,6 +8,15 @@
 #include "Model/Text.h"
 #include "Templates/TemplateItem.h"
 
+#include <memory>
+#include <new>
+
+TextProxy::~TextProxy()
+{
+    if (sliceInRoom())
+        std::destroy_at(std::launder(reinterpret_cast<TextSlice *>(m_sliceRoom)));
+}
+
 // --- Measuring text
 
 QSizeF TextProxy::calcNaturalSize()

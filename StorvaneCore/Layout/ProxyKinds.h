@@ -2,6 +2,8 @@
 
 #include "Layout/Proxy.h"
 
+#include <cstddef>
+
 class Page;
 
 // The proxy kinds, one per item class: here the measuring of text kinds, the dialogue block and general
@@ -13,16 +15,19 @@ class TextProxy : public Proxy
 {
 public:
     using Proxy::Proxy;
+    ~TextProxy() override;
 
     QSizeF calcNaturalSize() override;
     std::optional<MeasuringJob> dataForParallelNaturalSizeCalculation() override;
 
 protected:
-    std::optional<TextSlice> *unusedSliceRoom() const override { return m_sliceRoom ? nullptr : &m_sliceRoom; }
+    void *sliceRoom() const override { return m_sliceRoom; }
 
 private:
-    // The first item slice the proxy reads (see Proxy::unusedSliceRoom); never changed once made.
-    mutable std::optional<TextSlice> m_sliceRoom;
+    // The first item slice the proxy reads (see Proxy::sliceRoom); never changed once made. Raw storage
+    // rather than an optional: whether it holds a slice is a flag of the base, which packs its flags
+    // into one word, and the optional's own flag would cost a word per paragraph.
+    alignas(TextSlice) mutable std::byte m_sliceRoom[sizeof(TextSlice)];
 };
 
 // --- The dialogue block

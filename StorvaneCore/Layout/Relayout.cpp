@@ -57,14 +57,23 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
     if (!m_root)
         return order;
     order.reserve(std::size_t(m_proxyForItem.size()));
-    visitSoundly(*m_root, ++m_walkMark, order);
+    visitSoundly(*m_root, nextWalkMark(), order);
     return order;
+}
+
+quint64 ProxyContainer::nextWalkMark()
+{
+    // A proxy keeps the mark in half a word: an editor's walks (one per structural change at most) never
+    // come near its end.
+    if (m_walkMark >= std::numeric_limits<std::uint32_t>::max())
+        fatalError(QStringLiteral("The proxies' walk counter overflowed"));
+    return ++m_walkMark;
 }
 
 void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base)
 {
-    proxy.walkMark = mark;
-    proxy.orderFirst = base + order.size();
+    proxy.walkMark = std::uint32_t(mark);
+    proxy.orderFirst = Proxy::orderPlace(base + order.size());
     if (proxy.isContainerKind() && !proxy.firstChild)
         report(QStringLiteral("A container without children: ") + proxy.item()->description());
     // A link that makes the tree unsound is cut here, so that every later walk of the proxies ends.
@@ -125,7 +134,7 @@ bool ProxyContainer::repairOrder()
 
     std::vector<Proxy *> fresh;
     const qsizetype problemsBefore = m_passProblems.size();
-    const quint64 mark = ++m_walkMark;
+    const quint64 mark = nextWalkMark();
     visitSoundly(top, mark, fresh, first);
     if (m_passProblems.size() != problemsBefore) {
         m_repairProblems = m_passProblems.mid(problemsBefore);
@@ -175,8 +184,8 @@ bool ProxyContainer::repairOrder()
         Proxy *proxy = m_order[index];
         // The subtrees after the walked one move with it; those that hold it (its ancestors) start before.
         if (index >= freshEnd && proxy->orderFirst > last)
-            proxy->orderFirst = std::size_t(std::ptrdiff_t(proxy->orderFirst) + shift);
-        proxy->orderIndex = index;
+            proxy->orderFirst = Proxy::orderPlace(std::size_t(std::ptrdiff_t(proxy->orderFirst) + shift));
+        proxy->orderIndex = Proxy::orderPlace(index);
     }
     // Within the walked part a clean proxy may now follow another one than before.
     for (std::size_t index = std::max<std::size_t>(first, 1); index < freshEnd; ++index) {
@@ -333,8 +342,8 @@ void ProxyContainer::noteCuesWhoseContinuationChanged()
     std::size_t last = 0;
     for (const Proxy *noted : m_dirtyNoted) {
         if (inOrder(noted) && !std::binary_search(enclosing.begin(), enclosing.end(), noted)) {
-            first = std::min(first, noted->orderIndex);
-            last = std::max(last, noted->orderIndex);
+            first = std::min<std::size_t>(first, noted->orderIndex);
+            last = std::max<std::size_t>(last, noted->orderIndex);
         }
     }
     for (std::size_t index = first; index < m_order.size() && index <= last + margin; ++index) {
@@ -430,12 +439,15 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
         m_repairProblems.clear();
         m_orderProblems = m_passProblems;
         for (std::size_t index = 0; index < m_order.size(); ++index)
-            m_order[index]->orderIndex = index;
+            m_order[index]->orderIndex = Proxy::orderPlace(index);
         m_orderValid = true;
     } else {
         m_passProblems = m_orderProblems;
     }
     const std::vector<Proxy *> &order = m_order;
+    // The summary lists nearly every proxy of a whole pass: sized once, rather than doubling through the
+    // first layout of a long script, where its growth would add to the layout's peak of memory.
+    summary.laidOut.reserve(order.size());
 
     // The first window tells whether sizes are missing: then the rest is measured at once, on the helpers
     // too; otherwise window by window as the layout goes on. Each proxy is measured once, before its

@@ -1,6 +1,7 @@
 #include "LayoutTestSupport.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
+#include "support/FatalErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,35 @@ TEST(CanvasContainerTest, AProxysCanvasesKeepTheirOrderFromOneToMany)
     EXPECT_TRUE(fixture.canvases.canvasesForProxy(*proxy).empty());
     const CanvasPointer again = fixture.canvas(proxy, page, QRectF(108, 300, 432, 14));
     EXPECT_EQ(fixture.canvases.canvasesForProxy(*proxy).toVector(), std::vector{again}) << "one again after many";
+}
+
+// A proxy made outside a proxy container (as pages and reports read proxies) reaches the canvases through
+// the canvas container it was given, or none; only a proxy of a container is laid out.
+TEST(CanvasContainerTest, AProxyOutsideAProxyContainerReadsTheCanvasesItWasGiven)
+{
+    LayoutFixture fixture;
+    const std::vector<Page *> pages = fixture.makePages(2);
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("text"));
+    EXPECT_EQ(proxy->container(), nullptr);
+    fixture.canvas(proxy, pages[0], QRectF(108, 600, 432, 28));
+    fixture.canvas(proxy, pages[1], QRectF(108, 72, 432, 14));
+    EXPECT_EQ(proxy->canvasHeights(), (std::vector<double>{28, 14}));
+    const std::vector<PageRect> rects = proxy->pageRects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].page, pages[0]);
+    EXPECT_EQ(rects[1].page, pages[1]);
+    EXPECT_EQ(rects[1].canonical, QRectF(108, 72, 432, 14));
+    EXPECT_FALSE(proxy->affinityFor(0)) << "a selectable piece begins at the start";
+
+    LayoutFixture::TestProxy bare(proxy->item(), nullptr);
+    EXPECT_EQ(bare.container(), nullptr);
+    EXPECT_TRUE(bare.canvasHeights().empty());
+    EXPECT_TRUE(bare.pageRects().empty());
+    EXPECT_TRUE(bare.affinityFor(0));
+    EXPECT_TRUE(bare.outsideLockedPage());
+
+    FatalErrorsThrow fatalErrors;
+    EXPECT_THROW(proxy->standardLayouter(pages[0]->top()), FatalErrorThrown);
 }
 
 TEST(CanvasContainerTest, PageRectsOfASubtree)

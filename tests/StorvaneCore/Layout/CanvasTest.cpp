@@ -39,6 +39,54 @@ TEST(CanvasTest, IdentityAndAttributes)
     EXPECT_FALSE(marker.has(CanvasAttribute::selectable));
 }
 
+// Canvases with no attribute or a single flag and no text share one set; any other canvas owns its set
+// and text, which must outlive none of the others and keep what was given.
+TEST(CanvasTest, SharedAndOwnAttributeSetsKeepTheirContents)
+{
+    LayoutFixture fixture;
+    Page *page = fixture.makePages(1)[0];
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("Some text"));
+    const PageRect rect{page, QRectF(108, 100, 432, 14)};
+    const auto made = [&](const std::optional<QString> &text, const Canvas::Attributes &otts,
+                          const std::vector<CanvasAttribute> &atts) {
+        return std::make_unique<Canvas>(rect, proxy, std::optional<TextSlice>(), text, otts, atts);
+    };
+
+    auto plain = made(std::nullopt, {}, {});
+    auto otherPlain = std::make_unique<Canvas>(rect, proxy);
+    EXPECT_TRUE(plain->attributes().empty());
+    EXPECT_EQ(&plain->attributes(), &otherPlain->attributes());
+
+    auto selectable = made(std::nullopt, {}, {CanvasAttribute::selectable, CanvasAttribute::selectable});
+    auto otherSelectable = made(std::nullopt, {}, {CanvasAttribute::selectable});
+    EXPECT_EQ(&selectable->attributes(), &otherSelectable->attributes());
+    EXPECT_EQ(selectable->attributes().size(), 1u);
+    EXPECT_TRUE(std::any_cast<bool>(selectable->attributes().at(CanvasAttribute::selectable)));
+
+    // A text with one flag: its own set, holding the flag beside the text.
+    auto numbered = made(QStringLiteral("12"), {}, {CanvasAttribute::clickable});
+    EXPECT_NE(&numbered->attributes(), &made(std::nullopt, {}, {CanvasAttribute::clickable})->attributes());
+    EXPECT_EQ(numbered->text(), QStringLiteral("12"));
+    EXPECT_EQ(numbered->attributes().size(), 1u);
+    EXPECT_TRUE(numbered->has(CanvasAttribute::clickable));
+    // A value that is not a plain flag is the canvas's own as well.
+    auto valued = made(std::nullopt, {{CanvasAttribute::toc, 3}}, {});
+    EXPECT_EQ(std::any_cast<int>(valued->attributes().at(CanvasAttribute::toc)), 3);
+
+    // Freeing canvases of either kind leaves the others' sets whole.
+    plain.reset();
+    selectable.reset();
+    numbered.reset();
+    EXPECT_TRUE(otherPlain->attributes().empty());
+    EXPECT_TRUE(otherSelectable->has(CanvasAttribute::selectable));
+    EXPECT_FALSE(otherSelectable->has(CanvasAttribute::clickable));
+    EXPECT_EQ(std::any_cast<int>(valued->attributes().at(CanvasAttribute::toc)), 3);
+    {
+        FatalErrorsThrow fatalErrors;
+        EXPECT_THROW(otherSelectable->text(), FatalErrorThrown) << "a shared set holds no text";
+    }
+}
+
 TEST(CanvasTest, UpperCasedItemsKeepTheirLengthAndTheirStoredText)
 {
     LayoutFixture fixture;
@@ -82,6 +130,62 @@ TEST(CanvasTest, ACanvasOfAWholeParagraphShowsEachEditAndACueItsCapitals)
         fixture.relayout();
         EXPECT_EQ(shownText(*action), edited);
     }
+}
+
+// A text proxy keeps the first slice it reads in itself, owned with the proxy, and each slice read after
+// an edit on the heap, owned by itself. A canvas that shows either must keep it readable, unchanged, for as
+// long as it lives: after the next edit, after the relayout, and after its proxy's container let go.
+TEST(CanvasTest, AWholeParagraphsCanvasKeepsTheSliceItShowsThroughEditsAndTheProxysEnd)
+{
+    EngineFixture fixture;
+    BaseItem *action = fixture.add(nullptr, ItemType::general, QStringLiteral("The door opens."));
+    fixture.layout();
+    const auto onlyCanvas = [&fixture](const BaseItem &item) {
+        const CanvasList &canvases = fixture.canvases.canvasesForProxy(proxyOf(fixture, item));
+        EXPECT_EQ(canvases.size(), 1u);
+        return canvases.empty() ? CanvasPointer() : canvases.front();
+    };
+    const auto sameOwner = [](const std::shared_ptr<const void> &a, const std::shared_ptr<const void> &b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+
+    Proxy &proxy = proxyOf(fixture, *action);
+    const CanvasPointer first = onlyCanvas(*action);
+    ASSERT_TRUE(first && first->isText());
+    const TextSlice *inPlace = &proxy.itemSlice();
+    EXPECT_EQ(&first->textSlice(), inPlace);
+    EXPECT_EQ(proxy.sharedItemSlice().get(), inPlace);
+    EXPECT_TRUE(sameOwner(proxy.sharedItemSlice(), proxy.shared_from_this()));
+
+    // Read again after an edit: a slice of its own, while the canvas laid out before still shows its text.
+    action->text()->setAttributedString(AttributedString(QStringLiteral("The door slams.")));
+    fixture.proxies.itemWasUpdated(*action);
+    const TextSlice *onHeap = &proxy.itemSlice();
+    EXPECT_NE(onHeap, inPlace);
+    EXPECT_EQ(onHeap->text.string(), QStringLiteral("The door slams."));
+    EXPECT_FALSE(sameOwner(proxy.sharedItemSlice(), proxy.shared_from_this()));
+    EXPECT_EQ(proxy.sharedItemSlice().get(), onHeap);
+    EXPECT_EQ(first->textSlice().text.string(), QStringLiteral("The door opens."));
+
+    fixture.relayout();
+    const CanvasPointer second = onlyCanvas(*action);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(&second->textSlice(), onHeap);
+
+    // The next edit frees nothing that the canvas on the screen still shows.
+    action->text()->setAttributedString(AttributedString(QStringLiteral("It rains.")));
+    fixture.proxies.itemWasUpdated(*action);
+    EXPECT_EQ(proxy.itemSlice().text.string(), QStringLiteral("It rains."));
+    EXPECT_EQ(second->textSlice().text.string(), QStringLiteral("The door slams."));
+    fixture.relayout();
+    EXPECT_EQ(onlyCanvas(*action)->textSlice().text.string(), QStringLiteral("It rains."));
+
+    // New proxies for every item: the old canvases keep their proxy, and with it the slice in its room.
+    fixture.proxies.recreateProxiesAndRebootCanvases();
+    EXPECT_NE(&proxyOf(fixture, *action), &first->proxy());
+    EXPECT_EQ(&first->textSlice(), inPlace);
+    EXPECT_EQ(first->textSlice().text.string(), QStringLiteral("The door opens."));
+    EXPECT_EQ(second->textSlice().text.string(), QStringLiteral("The door slams."));
 }
 
 TEST(CanvasTest, HitTestsKeepToTheirPageAndEdges)

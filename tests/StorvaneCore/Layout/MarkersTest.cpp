@@ -80,6 +80,30 @@ TEST(MarkersTest, MarginMarkersOfAlternativesNotesAndPageBreaks)
     }
 }
 
+// Whether a text has alternatives is read once per change of the item: an alternative added later shows
+// its marker after the item's update, and a later update keeps it.
+TEST(MarkersTest, TheAlternativesMarkerFollowsAnAlternativeAddedLater)
+{
+    EngineFixture fixture;
+    BaseItem *action = fixture.add(nullptr, ItemType::general, QStringLiteral("Action."));
+    fixture.layout();
+    Proxy &proxy = *fixture.proxies.proxyFor(*action);
+    EXPECT_FALSE(proxy.hasAlternatives());
+    EXPECT_EQ(markersOf(fixture, *action), QString());
+
+    action->text()->addAlt(fixture.document.context());
+    fixture.proxies.itemWasUpdated(*action);
+    EXPECT_TRUE(proxy.hasAlternatives());
+    fixture.relayout();
+    EXPECT_EQ(markersOf(fixture, *action), QStringLiteral("alt@564.4"));
+
+    action->text()->setAttributedString(AttributedString(QStringLiteral("Action, edited.")));
+    fixture.proxies.itemWasUpdated(*action);
+    fixture.relayout();
+    EXPECT_TRUE(proxy.hasAlternatives());
+    EXPECT_EQ(markersOf(fixture, *action), QStringLiteral("alt@564.4"));
+}
+
 TEST(MarkersTest, AnAttributeMarkerIsLarger)
 {
     EngineFixture fixture;
