@@ -140,6 +140,15 @@ SelectionObjectsKind selectionKindOf(NamedKind kind)
     return SelectionObjectsKind::location;
 }
 
+// The test data of a test run once for each kind of named element, in the column "kind".
+void addRowPerKind()
+{
+    QTest::addColumn<NamedKind>("kind");
+    QTest::newRow("prop") << NamedKind::props;
+    QTest::newRow("character") << NamedKind::character;
+    QTest::newRow("location") << NamedKind::location;
+}
+
 void selectElement(WriteWorld &world, NamedKind kind, ManagedObject *element)
 {
     selectionOf(world).select(SelectionObjectsCategory::select, selectionKindOf(kind), SelectedObject(element), true);
@@ -251,10 +260,7 @@ private Q_SLOTS:
     // enabled as "+".
     void theDeleteButtonFollowsTheRows_data()
     {
-        QTest::addColumn<NamedKind>("kind");
-        QTest::newRow("prop") << NamedKind::props;
-        QTest::newRow("character") << NamedKind::character;
-        QTest::newRow("location") << NamedKind::location;
+        addRowPerKind();
     }
     void theDeleteButtonFollowsTheRows()
     {
@@ -307,10 +313,7 @@ private Q_SLOTS:
     // Redo brings it back.
     void makeNameAndDeleteAreOneUndoStepEach_data()
     {
-        QTest::addColumn<NamedKind>("kind");
-        QTest::newRow("prop") << NamedKind::props;
-        QTest::newRow("character") << NamedKind::character;
-        QTest::newRow("location") << NamedKind::location;
+        addRowPerKind();
     }
     void makeNameAndDeleteAreOneUndoStepEach()
     {
