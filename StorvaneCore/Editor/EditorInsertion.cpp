@@ -18,6 +18,7 @@
 #include "Model/Image.h"
 #include "Model/IntExt.h"
 #include "Model/ItemFactory.h"
+#include "Model/ItemType.h"
 #include "Model/LocationSync.h"
 #include "Model/Note.h"
 #include "Model/Revision.h"
@@ -44,22 +45,6 @@ const QString figureTemplateItem = QStringLiteral("Figure");
 const QString tocTitleTemplateItem = QStringLiteral("TocTitle");
 // An item holds at most this many alternative texts.
 constexpr int maximumAlternatives = 9;
-
-bool plainKind(ItemType type)
-{
-    switch (type) {
-    case ItemType::persona:
-    case ItemType::dialog:
-    case ItemType::title:
-    case ItemType::general:
-    case ItemType::parenthetical:
-    case ItemType::intExt:
-    case ItemType::actInfo:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The text a new empty item of the kind starts with.
 QString emptyTextFor(ItemType type)
@@ -209,7 +194,7 @@ Result<void, Failure> EditorInsertion::destroySelectedItemAndReplaceWith(ItemTyp
                                                                          const std::optional<QString> &file,
                                                                          bool before)
 {
-    if (!plainKind(type) && type != ItemType::figure && type != ItemType::tocContainer
+    if (!isTextKind(type) && type != ItemType::figure && type != ItemType::tocContainer
         && type != ItemType::dualStatement)
         return Failure(QStringLiteral("Item not recognized: %1").arg(caseName(type)));
     if (!m_context.controller.editable() || !attachedCaretItem(m_context.selection))
@@ -233,7 +218,7 @@ Result<BaseItem *, Failure> EditorInsertion::replaceCaretItem(ItemType type, con
     if (caretItem->templateItem() == templateItem && templateItem != figureTemplateItem)
         return static_cast<BaseItem *>(nullptr);
     m_context.selection.unlockPages();
-    if (plainKind(type)) {
+    if (isTextKind(type)) {
         // An empty paragraph after the first column's cue or speech, turned into a kind that is no
         // speech while the second column is written: it follows the whole block, as a new paragraph
         // there does, instead of tearing the two columns apart.
