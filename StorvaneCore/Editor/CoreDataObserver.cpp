@@ -401,8 +401,12 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     // write over a cue edited by hand since, or add a character nobody made.
     const bool restoring = undoOrRedoRunning();
     std::unordered_set<Charakter *> renamed;
+    // Only a character given a new name rewrites its cues: one inserted by this change has not been
+    // renamed, and following it would rewrite the cues that name it loosely ("TOMAS AND MIRA") in every
+    // new revision, marked as changes the writer never made.
     for (Charakter *charakter : m_filter.interestingCharakters) {
-        if (!restoring && !charakter->removedFromContext() && charakter->revision() == &editor.revision())
+        if (!restoring && !m_filter.insertedCharakters.contains(charakter) && !charakter->removedFromContext()
+            && charakter->revision() == &editor.revision())
             renamed.insert(charakter);
     }
     if (!renamed.empty()) {

@@ -6,10 +6,12 @@
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/Deletion.h"
 #include "Model/Geometry.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
+#include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -244,6 +246,54 @@ TEST_F(NewRevisionPaperTest, withoutStoredPrintSettingsTheLaidOutPaperIsKept)
 TEST_F(NewRevisionPaperTest, storedPrintSettingsGiveThePaper)
 {
     EXPECT_EQ(paperOfNewRevision(QSizeF(560, 760)), QSizeF(560, 760));
+}
+
+TEST_F(RevisionCommandsTest, aNewRevisionKeepsCuesThatNameTheirCharacterLoosely)
+{
+    // A cue whose text holds more than its character's name, as a cue of two speakers does.
+    const QString loose = QStringLiteral(" AND FRIENDS");
+    QString cueId;
+    QString cueText;
+    DocumentSpec spec;
+    spec.script = ScriptOptions{3, 2, 4};
+    spec.edit = [&](ObjectContext &, const std::vector<Revision *> &revisions) {
+        revisions.front()->root()->forSelfAndEachDescendant([&](BaseItem &item) {
+            auto *cue = dynamic_cast<Persona *>(&item);
+            if (!cueId.isEmpty() || !cue || !cue->charakter() || !cue->text())
+                return;
+            cueText = cue->textString().value_or(QString()) + loose;
+            cue->text()->replace(cueText, std::nullopt, std::nullopt, std::nullopt);
+            cueId = cue->sharedId();
+        });
+    };
+    EditorController &controller = open(spec);
+    ASSERT_FALSE(cueId.isEmpty()) << "the script has a cue with a character";
+    const auto cueInShownRevision = [&]() -> Persona * {
+        Persona *found = nullptr;
+        controller.revision().root()->forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.sharedId() == cueId)
+                found = dynamic_cast<Persona *>(&item);
+        });
+        return found;
+    };
+    ASSERT_TRUE(cueInShownRevision());
+    ASSERT_TRUE(cueInShownRevision()->charakter());
+
+    ASSERT_TRUE(controller.revisions().newRevision().ok());
+    settle();
+    ASSERT_EQ(controller.revision().version(), 2);
+    Persona *copy = cueInShownRevision();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->textString(), cueText);
+    const qsizetype length = copy->text()->len().value_or(0);
+    EXPECT_TRUE(copy->text()->containsStarIn(TextRange{0, length}).isEmpty()) << "no change mark";
+
+    // A rename of the character still reaches its cues.
+    Charakter *charakter = copy->charakter();
+    ASSERT_TRUE(charakter);
+    charakter->setName(QStringLiteral("ZEBEDEE"));
+    settle();
+    EXPECT_TRUE(copy->textString().value_or(QString()).startsWith(QStringLiteral("ZEBEDEE")));
 }
 
 TEST_F(RevisionCommandsTest, aFailedCopyChangesNothingAndIsAnsweredAsAnError)
