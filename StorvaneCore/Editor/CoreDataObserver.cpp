@@ -423,7 +423,9 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     for (Persona *persona : m_filter.interestingPersonas) {
         if (persona->removedFromContext() || persona->revision() != revision)
             continue;
-        if (Text *text = persona->text(); !restoring && text && text->attributedString()) {
+        // A cue that came in one change with its character (a revision copy) keeps that link.
+        const bool cameWithItsCharacter = m_filter.insertedCharakters.contains(persona->charakter());
+        if (Text *text = persona->text(); !restoring && !cameWithItsCharacter && text && text->attributedString()) {
             const QString named = text->attributedString()->string().toUpper();
             if (!named.isEmpty() && !Charakter::anyCharakterContains(named, revision))
                 persona->buildCharakter(table);

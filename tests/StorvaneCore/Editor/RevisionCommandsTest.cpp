@@ -278,6 +278,8 @@ TEST_F(RevisionCommandsTest, aNewRevisionKeepsCuesThatNameTheirCharacterLoosely)
     };
     ASSERT_TRUE(cueInShownRevision());
     ASSERT_TRUE(cueInShownRevision()->charakter());
+    const QString speaker = cueInShownRevision()->charakter()->name();
+    const std::size_t cast = Charakter::find(&controller.revision()).size();
 
     ASSERT_TRUE(controller.revisions().newRevision().ok());
     settle();
@@ -287,6 +289,10 @@ TEST_F(RevisionCommandsTest, aNewRevisionKeepsCuesThatNameTheirCharacterLoosely)
     EXPECT_EQ(copy->textString(), cueText);
     const qsizetype length = copy->text()->len().value_or(0);
     EXPECT_TRUE(copy->text()->containsStarIn(TextRange{0, length}).isEmpty()) << "no change mark";
+    ASSERT_TRUE(copy->charakter());
+    EXPECT_EQ(copy->charakter()->name(), speaker) << "the cue keeps its character";
+    EXPECT_EQ(copy->charakter()->revision(), &controller.revision());
+    EXPECT_EQ(Charakter::find(&controller.revision()).size(), cast) << "no character made for the copy";
 
     // A rename of the character still reaches its cues.
     Charakter *charakter = copy->charakter();
