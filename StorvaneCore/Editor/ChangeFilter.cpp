@@ -99,6 +99,8 @@ void ChangeFilter::filter(ExtractType type, ManagedObject &object)
     if (Charakter *charakter = as<Charakter>(object)) {
         if (isInserted || isDeleted || (isUpdated && keys.contains(QStringLiteral("name"))))
             interestingCharakters.insert(charakter);
+        if (isInserted)
+            insertedCharakters.insert(charakter);
     }
 
     // A revision that only gained or lost member objects (its one changed key is "revisionables", which

@@ -70,6 +70,9 @@ public:
     bool repaintEverything = false;
     InsertionOrderedSet<BaseItem> toSpell;
     InsertionOrderedSet<Charakter> interestingCharakters;
+    // Those of them this change inserted: a character copied into a new revision comes with its cues as
+    // they stand, and one made for a cue already bears its name.
+    InsertionOrderedSet<Charakter> insertedCharakters;
     InsertionOrderedSet<Persona> interestingPersonas;
     InsertionOrderedSet<IntExt> updatedIntExts;
     InsertionOrderedSet<Statement> updatedStatements;

@@ -401,8 +401,12 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     // write over a cue edited by hand since, or add a character nobody made.
     const bool restoring = undoOrRedoRunning();
     std::unordered_set<Charakter *> renamed;
+    // Only a character given a new name rewrites its cues: one inserted by this change has not been
+    // renamed, and following it would rewrite the cues that name it loosely ("TOMAS AND MIRA") in every
+    // new revision, marked as changes the writer never made.
     for (Charakter *charakter : m_filter.interestingCharakters) {
-        if (!restoring && !charakter->removedFromContext() && charakter->revision() == &editor.revision())
+        if (!restoring && !m_filter.insertedCharakters.contains(charakter) && !charakter->removedFromContext()
+            && charakter->revision() == &editor.revision())
             renamed.insert(charakter);
     }
     if (!renamed.empty()) {
@@ -419,7 +423,9 @@ void CoreDataObserver::syncCharaktersWithPersonas()
     for (Persona *persona : m_filter.interestingPersonas) {
         if (persona->removedFromContext() || persona->revision() != revision)
             continue;
-        if (Text *text = persona->text(); !restoring && text && text->attributedString()) {
+        // A cue that came in one change with its character (a revision copy) keeps that link.
+        const bool cameWithItsCharacter = m_filter.insertedCharakters.contains(persona->charakter());
+        if (Text *text = persona->text(); !restoring && !cameWithItsCharacter && text && text->attributedString()) {
             const QString named = text->attributedString()->string().toUpper();
             if (!named.isEmpty() && !Charakter::anyCharakterContains(named, revision))
                 persona->buildCharakter(table);

@@ -58,6 +58,7 @@ LayoutInfo TitleProxy::poLayout(const Ruler &ruler)
             start.y += titleDrop;
     }
     LayoutInfo info = standardLayouter(start).info;
+    m_placedAt = info.at;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
     info.at = ruler;

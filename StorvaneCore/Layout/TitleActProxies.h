@@ -35,6 +35,12 @@ public:
     LayoutInfo poLayout(const Ruler &ruler) override;
     // 19 in books, 14 otherwise.
     double placeHolderHeight() const override;
+    // Where the line's text was placed, below the drop: a lock records this place, so that locking the
+    // title page keeps the line where it stands (the layout information keeps the ruler received).
+    Ruler layoutAt() const override { return m_placedAt; }
+
+private:
+    Ruler m_placedAt;
 };
 
 // An act or chapter line: may start a new page as its template item asks, shows a grey hint when it is

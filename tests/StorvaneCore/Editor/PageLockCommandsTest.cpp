@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSizeF>
 
 using namespace EditorTestSupport;
@@ -164,6 +165,40 @@ TEST_F(PageLockCommandsTest, lockingTheCaretsPageIsOneUndoableChunk)
     settle();
     EXPECT_FALSE(controller.pageFrame().pageIsLocked());
     EXPECT_FALSE(controller.pageFrame().atLeastOnePageLocked());
+}
+
+TEST_F(PageLockCommandsTest, lockingTheTitlePageKeepsItsLinesWhereTheyStand)
+{
+    EditorController &controller = openScript(2);
+    Page &titlePage = *chain(controller).front();
+    // The top of each title line on the title page.
+    const auto titleTops = [&] {
+        QMap<BaseItem *, double> tops;
+        for (const CanvasPointer &canvas : controller.canvases().canvasesForPage(titlePage)) {
+            BaseItem *item = canvas->item();
+            if (!item || item->type() != ItemType::title)
+                continue;
+            const double top = canvas->pageRect().canonical.top();
+            tops[item] = tops.contains(item) ? std::min(tops[item], top) : top;
+        }
+        return tops;
+    };
+    const QMap<BaseItem *, double> before = titleTops();
+    ASSERT_GE(before.size(), 2);
+
+    controller.pageFrame().lockPages();
+    settle();
+    ASSERT_TRUE(titlePage.managedLocked());
+    // Every line laid out again from its lock record, as typing elsewhere does.
+    controller.revisions().refreshAll();
+    settle();
+    EXPECT_EQ(titleTops(), before);
+
+    controller.pageFrame().unlockPages(false);
+    settle();
+    controller.revisions().refreshAll();
+    settle();
+    EXPECT_EQ(titleTops(), before);
 }
 
 TEST_F(PageLockCommandsTest, lockingALockedPageStillSetsTheBoundary)

@@ -6,9 +6,12 @@
 #include "Layout/Proxy.h"
 #include "Layout/ProxyContainer.h"
 #include "Model/BaseItem.h"
+#include "Model/Charakter.h"
 #include "Model/Deletion.h"
+#include "Model/Geometry.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
+#include "Model/Persona.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
@@ -18,6 +21,7 @@
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "Services/Constants.h"
+#include "Services/PrintInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,100 @@ TEST_F(RevisionCommandsTest, aNewRevisionFillsTheOldLabelAndTellsTheDelegatesInO
             order << line;
     EXPECT_EQ(order, QStringList({"other:beforeRevisionChange", "other:commit", "other:revisionChanged"}));
     controller.delegates().remove(other);
+}
+
+// Pages laid out on a paper no locale gives by default, so that a fallback to the machine's paper shows.
+class NewRevisionPaperTest : public RevisionCommandsTest
+{
+protected:
+    static constexpr QSizeF laidOut{600, 800};
+
+    // The paper of the revision that New Revision makes, for a document that stored the given print
+    // settings' paper, or none.
+    QSizeF paperOfNewRevision(std::optional<QSizeF> stored)
+    {
+        DocumentSpec spec;
+        spec.script = ScriptOptions{3, 2, 4};
+        spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
+            revisions.front()->geometry()->setPaperWidth(float(laidOut.width()));
+            revisions.front()->geometry()->setPaperHeight(float(laidOut.height()));
+        };
+        if (stored) {
+            PrintInfo settings = PrintInfo::defaultPrintInfo(QLocale(QLocale::English, QLocale::UnitedStates));
+            settings.paperSize = *stored;
+            spec.metadata.insert(PackageMetadata::printInfoKey, ArchiveValue(settings.archived()));
+        }
+        EditorController &controller = open(spec);
+        EXPECT_DOUBLE_EQ(controller.revision().paperWidthPts(), laidOut.width());
+        EXPECT_TRUE(controller.revisions().newRevision().ok());
+        settle();
+        EXPECT_EQ(controller.revision().version(), 2);
+        return {controller.revision().paperWidthPts(), controller.revision().paperHeightPts()};
+    }
+};
+
+TEST_F(NewRevisionPaperTest, withoutStoredPrintSettingsTheLaidOutPaperIsKept)
+{
+    EXPECT_EQ(paperOfNewRevision(std::nullopt), laidOut) << "not the machine's default paper";
+}
+
+TEST_F(NewRevisionPaperTest, storedPrintSettingsGiveThePaper)
+{
+    EXPECT_EQ(paperOfNewRevision(QSizeF(560, 760)), QSizeF(560, 760));
+}
+
+TEST_F(RevisionCommandsTest, aNewRevisionKeepsCuesThatNameTheirCharacterLoosely)
+{
+    // A cue whose text holds more than its character's name, as a cue of two speakers does.
+    const QString loose = QStringLiteral(" AND FRIENDS");
+    QString cueId;
+    QString cueText;
+    DocumentSpec spec;
+    spec.script = ScriptOptions{3, 2, 4};
+    spec.edit = [&](ObjectContext &, const std::vector<Revision *> &revisions) {
+        revisions.front()->root()->forSelfAndEachDescendant([&](BaseItem &item) {
+            auto *cue = dynamic_cast<Persona *>(&item);
+            if (!cueId.isEmpty() || !cue || !cue->charakter() || !cue->text())
+                return;
+            cueText = cue->textString().value_or(QString()) + loose;
+            cue->text()->replace(cueText, std::nullopt, std::nullopt, std::nullopt);
+            cueId = cue->sharedId();
+        });
+    };
+    EditorController &controller = open(spec);
+    ASSERT_FALSE(cueId.isEmpty()) << "the script has a cue with a character";
+    const auto cueInShownRevision = [&]() -> Persona * {
+        Persona *found = nullptr;
+        controller.revision().root()->forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.sharedId() == cueId)
+                found = dynamic_cast<Persona *>(&item);
+        });
+        return found;
+    };
+    ASSERT_TRUE(cueInShownRevision());
+    ASSERT_TRUE(cueInShownRevision()->charakter());
+    const QString speaker = cueInShownRevision()->charakter()->name();
+    const std::size_t cast = Charakter::find(&controller.revision()).size();
+
+    ASSERT_TRUE(controller.revisions().newRevision().ok());
+    settle();
+    ASSERT_EQ(controller.revision().version(), 2);
+    Persona *copy = cueInShownRevision();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->textString(), cueText);
+    const qsizetype length = copy->text()->len().value_or(0);
+    EXPECT_TRUE(copy->text()->containsStarIn(TextRange{0, length}).isEmpty()) << "no change mark";
+    ASSERT_TRUE(copy->charakter());
+    EXPECT_EQ(copy->charakter()->name(), speaker) << "the cue keeps its character";
+    EXPECT_EQ(copy->charakter()->revision(), &controller.revision());
+    EXPECT_EQ(Charakter::find(&controller.revision()).size(), cast) << "no character made for the copy";
+
+    // A rename of the character still reaches its cues.
+    Charakter *charakter = copy->charakter();
+    ASSERT_TRUE(charakter);
+    charakter->setName(QStringLiteral("ZEBEDEE"));
+    settle();
+    EXPECT_TRUE(copy->textString().value_or(QString()).startsWith(QStringLiteral("ZEBEDEE")));
 }
 
 TEST_F(RevisionCommandsTest, aFailedCopyChangesNothingAndIsAnsweredAsAnError)
