@@ -83,8 +83,9 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
     // which can come after this notification: the dispatcher's post-actions run after that pass.
     if (m_centerCaretWhenNotified) {
         m_centerCaretWhenNotified = false;
-        if (m_controller->selecting().caretRect()) {
-            centerCaretIfNotVisible();
+        if (const std::optional<PageRect> caret = m_controller->selecting().caretRect()) {
+            if (!QRectF(visibleRect()).contains(toView(*caret)))
+                scrollTo(*caret);
         } else {
             QPointer<EditorView> view(this);
             m_controller->addPostAction(QStringLiteral("centercaret"), [view] {
