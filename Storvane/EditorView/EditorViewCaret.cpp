@@ -16,6 +16,7 @@
 #include "Services/DarkMode.h"
 
 #include <QFocusEvent>
+#include <QPointer>
 
 #include <cmath>
 
@@ -77,10 +78,21 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
 {
     if (!controllerAlive())
         return;
-    // Typed text asks for the caret to be brought into sight once its new place is known.
+    // Typed text asks for the caret to be brought into sight once its new place is known. Typed past the
+    // last laid-out character (at a paragraph's end), the caret has no place until the layout's pass,
+    // which can come after this notification: the dispatcher's post-actions run after that pass.
     if (m_centerCaretWhenNotified) {
         m_centerCaretWhenNotified = false;
-        centerCaretIfNotVisible();
+        if (const std::optional<PageRect> caret = m_controller->selecting().caretRect()) {
+            if (!QRectF(visibleRect()).contains(toView(*caret)))
+                scrollTo(*caret);
+        } else {
+            QPointer<EditorView> view(this);
+            m_controller->addPostAction(QStringLiteral("centercaret"), [view] {
+                if (view)
+                    view->centerCaretIfNotVisible();
+            });
+        }
     }
     m_caret->enabled = m_controller->selecting().collapsed();
     if (!m_caret->enabled) {

@@ -115,7 +115,13 @@ Result<void, Failure> EditorRevisions::newRevision()
     // The copy belongs to the step: made before it, it would join the writer's previous action, and
     // undoing that would take the new revision's objects away from under it.
     const UndoStep step(m_context.controller, QStringLiteral("New Revision"));
-    ModelResult<Revision *> copied = current.copyToNewRevision(metadata->size());
+    // The paper comes from the document's stored print settings; a document that never stored any keeps
+    // the paper its pages are laid out on, since the machine's default paper (another locale's) would
+    // reflow the whole script into the new revision.
+    const QSizeF paper = metadata->metadata(PackageMetadata::printInfoKey)
+                             ? metadata->size()
+                             : QSizeF(current.paperWidthPts(), current.paperHeightPts());
+    ModelResult<Revision *> copied = current.copyToNewRevision(paper);
     if (!copied)
         return Failure(copied.error().message());
     Revision *made = copied.value();

@@ -316,6 +316,33 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(!caretVisible());
     }
+
+    // Typed at the end of a paragraph, the caret stands past every laid-out line until the layout's pass
+    // has run, which comes after the typing's selection change: the view still follows it there.
+    void typedTextAtAParagraphsEndBringsTheCaretBackOnceLaidOut()
+    {
+        for (const ItemType kind : {ItemType::general, ItemType::persona, ItemType::dialog}) {
+            EditorViewWorld world(6, QSize(1000, 600), 5);
+            world.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(world.window.get()));
+            BaseItem *item = firstOfFollowed(*world.controller, kind);
+            QVERIFY2(item, qPrintable(rawValue(kind)));
+            world.controller->selecting().select(*item, item->lastValidCaretOffset(), false);
+            world.view->setFocus();
+            world.settle();
+            QVERIFY(world.view->hasFocus());
+            const QString before = item->textString().value_or(QString());
+
+            QScrollBar &bar = *world.view->scrollArea()->verticalScrollBar();
+            bar.setValue(bar.maximum());
+            QTest::keyClicks(world.view, QStringLiteral("MAYA"));
+            world.settle();
+            QCOMPARE(item->textString().value_or(QString()), before + QStringLiteral("MAYA"));
+            const std::optional<PageRect> caret = world.controller->selecting().caretRect();
+            QVERIFY2(caret, qPrintable(rawValue(kind)));
+            QVERIFY2(QRectF(world.view->visibleRect()).contains(world.view->toView(*caret)), qPrintable(rawValue(kind)));
+        }
+    }
 };
 
 STORVANE_QTEST(EditorViewFollowTest)

@@ -8,6 +8,7 @@
 #include "Model/BaseItem.h"
 #include "Model/Charakter.h"
 #include "Model/Deletion.h"
+#include "Model/Geometry.h"
 #include "Model/PageFooter.h"
 #include "Model/PageHeader.h"
 #include "Model/Persona.h"
@@ -20,6 +21,7 @@
 #include "Package/PackageMetadata.h"
 #include "Selection/Selection.h"
 #include "Services/Constants.h"
+#include "Services/PrintInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,46 @@ TEST_F(RevisionCommandsTest, aNewRevisionKeepsCuesThatNameTheirCharacterLoosely)
     charakter->setName(QStringLiteral("ZEBEDEE"));
     settle();
     EXPECT_TRUE(copy->textString().value_or(QString()).startsWith(QStringLiteral("ZEBEDEE")));
+}
+
+// Pages laid out on a paper no locale gives by default, so that a fallback to the machine's paper shows.
+class NewRevisionPaperTest : public RevisionCommandsTest
+{
+protected:
+    static constexpr QSizeF laidOut{600, 800};
+
+    // The paper of the revision that New Revision makes, for a document that stored the given print
+    // settings' paper, or none.
+    QSizeF paperOfNewRevision(std::optional<QSizeF> stored)
+    {
+        DocumentSpec spec;
+        spec.script = ScriptOptions{3, 2, 4};
+        spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
+            revisions.front()->geometry()->setPaperWidth(float(laidOut.width()));
+            revisions.front()->geometry()->setPaperHeight(float(laidOut.height()));
+        };
+        if (stored) {
+            PrintInfo settings = PrintInfo::defaultPrintInfo(QLocale(QLocale::English, QLocale::UnitedStates));
+            settings.paperSize = *stored;
+            spec.metadata.insert(PackageMetadata::printInfoKey, ArchiveValue(settings.archived()));
+        }
+        EditorController &controller = open(spec);
+        EXPECT_DOUBLE_EQ(controller.revision().paperWidthPts(), laidOut.width());
+        EXPECT_TRUE(controller.revisions().newRevision().ok());
+        settle();
+        EXPECT_EQ(controller.revision().version(), 2);
+        return {controller.revision().paperWidthPts(), controller.revision().paperHeightPts()};
+    }
+};
+
+TEST_F(NewRevisionPaperTest, withoutStoredPrintSettingsTheLaidOutPaperIsKept)
+{
+    EXPECT_EQ(paperOfNewRevision(std::nullopt), laidOut) << "not the machine's default paper";
+}
+
+TEST_F(NewRevisionPaperTest, storedPrintSettingsGiveThePaper)
+{
+    EXPECT_EQ(paperOfNewRevision(QSizeF(560, 760)), QSizeF(560, 760));
 }
 
 TEST_F(RevisionCommandsTest, aFailedCopyChangesNothingAndIsAnsweredAsAnError)
