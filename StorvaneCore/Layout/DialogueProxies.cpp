@@ -86,7 +86,8 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
     y += parenthetical + cueHeight + dialogue->item()->spaceBefore() + dialogue->item()->spaceAfter();
     ensureNaturalSize(*dialogue);
     const TextSlice &speech = dialogue->itemSlice();
-    return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().sharedTraits()), Ruler{ruler.page, y});
+    return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().sharedTraits()),
+                                   Ruler{ruler.page, y});
 }
 
 bool PersonaProxy::continuesPreviousCue() const
