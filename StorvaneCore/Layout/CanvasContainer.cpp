@@ -16,7 +16,8 @@ namespace {
 
 const std::vector<CanvasPointer> noCanvases;
 constexpr std::size_t canvasesPerPage = 32;
-// The refresh area's room kept between flushes, in rectangles: what an edit's passes need.
+// The most bands the refresh area collects before it collects whole pages instead: more than an edit's
+// passes need.
 constexpr std::size_t keptRefreshRoom = 1024;
 
 // The proxy, then each child's subtree in sibling order, without a std::function per call.
@@ -240,10 +241,7 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
                 starred.push_back(page);
         }
     }
-    const auto addPage = [this](Page *page) {
-        if (std::find(m_refreshPages.begin(), m_refreshPages.end(), page) == m_refreshPages.end())
-            m_refreshPages.push_back(page);
-    };
+    const auto addPage = [this](Page *page) { collectPage(page); };
     for (Page *page : starred) {
         if (std::find(cleared.begin(), cleared.end(), page) == cleared.end())
             addPage(page);
@@ -254,8 +252,24 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     }
 }
 
+void CanvasContainer::collectPage(Page *page)
+{
+    if (m_collectingWholePages) {
+        if (!m_wholePages.contains(page)) {
+            m_wholePages.insert(page);
+            m_refreshPages.push_back(page);
+        }
+    } else if (std::find(m_refreshPages.begin(), m_refreshPages.end(), page) == m_refreshPages.end()) {
+        m_refreshPages.push_back(page);
+    }
+}
+
 void CanvasContainer::collect(const PageRect &pageRect)
 {
+    if (m_collectingWholePages) {
+        collectPage(pageRect.page);
+        return;
+    }
     // Each rectangle is drawn again as a full-width band 2 points wider on every side, so rectangles
     // whose bands overlap draw as one band over both: a frame around its paragraphs, the lines of a
     // paragraph cut apart. Keeping them as one costs neither pixel nor call, and the first layout of a
@@ -274,6 +288,15 @@ void CanvasContainer::collect(const PageRect &pageRect)
         m_refreshArea.pop_back();
     }
     m_refreshArea.push_back(PageRect{pageRect.page, merged});
+    if (m_refreshArea.size() <= keptRefreshRoom)
+        return;
+    // A first layout of a long script would collect a band for nearly every canvas it made, as much
+    // memory as a tenth of its canvases at the layout's peak. Its pages are new, drawn whole anyway.
+    m_collectingWholePages = true;
+    m_wholePages = QSet<const Page *>(m_refreshPages.begin(), m_refreshPages.end());
+    for (const PageRect &collected : m_refreshArea)
+        collectPage(collected.page);
+    std::vector<PageRect>().swap(m_refreshArea);
 }
 
 void CanvasContainer::refreshArea()
@@ -292,8 +315,6 @@ void CanvasContainer::refreshArea()
     }
     m_refreshArea.clear();
     m_refreshPages.clear();
-    // A first layout of a long script collects a rectangle per canvas; its room is given back rather
-    // than held for the editor's life, as later passes collect only what they changed.
-    if (m_refreshArea.capacity() > keptRefreshRoom)
-        std::vector<PageRect>().swap(m_refreshArea);
+    m_collectingWholePages = false;
+    m_wholePages = {};
 }

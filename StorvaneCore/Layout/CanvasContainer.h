@@ -3,6 +3,7 @@
 #include "Layout/Canvas.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <vector>
 
@@ -65,7 +66,9 @@ public:
     void addStarsToRefreshArea(const Proxy &proxy);
     // Tells every listener, in order, to draw again a full-width band (2 points wider on every side)
     // around each collected canvas (one band for canvases collected one after another on a page whose
-    // bands overlap), then each collected page whole; then forgets them.
+    // bands overlap), then each collected page whole; then forgets them. Once more bands are collected
+    // than an edit's passes need (a first layout, a change to the whole script), the pages of the bands
+    // are collected whole instead, each once, so that the area does not grow with the script.
     void refreshArea();
 
     const std::vector<PageRect> &pendingRefreshArea() const { return m_refreshArea; }
@@ -80,6 +83,8 @@ private:
     // Adds a canvas's rectangle to the refresh area, as one with the rectangles collected last on the
     // same page whose bands it overlaps.
     void collect(const PageRect &pageRect);
+    // Adds the page to those drawn again whole, unless it is there already.
+    void collectPage(Page *page);
 
     LayoutHost &m_host;
     const ProxyLookup *m_proxies = nullptr;
@@ -89,6 +94,10 @@ private:
     QHash<const Page *, std::vector<CanvasPointer>> m_canvasesForPage;
     std::vector<PageRect> m_refreshArea;
     std::vector<Page *> m_refreshPages;
+    // Set once the bands outgrew their room until the next flush: pages are then collected whole, and
+    // this set tells which pages are collected already.
+    bool m_collectingWholePages = false;
+    QSet<const Page *> m_wholePages;
     mutable const Page *m_lastPage = nullptr;
     mutable std::vector<CanvasPointer> *m_lastPageCanvases = nullptr;
 };

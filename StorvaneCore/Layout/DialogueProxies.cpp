@@ -86,7 +86,8 @@ bool PersonaProxy::fitsWithDialogue(const Ruler &ruler)
     y += parenthetical + cueHeight + dialogue->item()->spaceBefore() + dialogue->item()->spaceAfter();
     ensureNaturalSize(*dialogue);
     const TextSlice &speech = dialogue->itemSlice();
-    return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().traits), Ruler{ruler.page, y});
+    return dialogue->firstLinesFit(TextSlice(speech.text, speech.range, itemSlice().sharedTraits()),
+                                   Ruler{ruler.page, y});
 }
 
 bool PersonaProxy::continuesPreviousCue() const
@@ -133,7 +134,7 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
     options.upcase = true;
     laidOutWithContinuation = showsContinuation();
     if (*laidOutWithContinuation)
-        options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits);
+        options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits());
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();

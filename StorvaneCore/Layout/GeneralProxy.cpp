@@ -24,7 +24,7 @@ std::optional<MeasuringJob> GeneralProxy::dataForParallelNaturalSizeCalculation(
         return MeasuringJob{this, sharedItemSlice(), width()};
     const TextSlice &own = itemSlice();
     const AttributedString text = indented(own.text);
-    return MeasuringJob{this, std::make_shared<const TextSlice>(text, text.wholeRange(), own.traits), width()};
+    return MeasuringJob{this, std::make_shared<const TextSlice>(text, text.wholeRange(), own.sharedTraits()), width()};
 }
 
 bool GeneralProxy::followsBodyText() const
@@ -60,7 +60,7 @@ LayoutInfo GeneralProxy::poLayout(const Ruler &ruler)
     const AttributedString string = followsBodyText() && !start.atTop() ? indented(own.text) : own.text;
 
     LayoutOptions options;
-    options.specialTextSlice = TextSlice(string, string.wholeRange(), own.traits);
+    options.specialTextSlice = TextSlice(string, string.wholeRange(), own.sharedTraits());
     if (autoIndent && book && dynamic_cast<GeneralProxy *>(next))
         options.forceSpaceAfter = forcedSpaceAfter;
     LayoutInfo info = standardLayouter(start, options).info;

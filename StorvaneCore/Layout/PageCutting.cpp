@@ -39,7 +39,7 @@ double marginTopOf(Page &page)
 TextSlice restAfter(const TextSlice &slice, const TextRange &visible)
 {
     const qsizetype from = visible.end();
-    return TextSlice(slice.text, TextRange{from, slice.range.end() - from}, slice.traits);
+    return TextSlice(slice.text, TextRange{from, slice.range.end() - from}, slice.sharedTraits());
 }
 
 // A copy without first-line indent when the whole text has one paragraph style indented by exactly 24
@@ -60,7 +60,7 @@ std::optional<TextSlice> withoutFirstLineIndent(const TextSlice &slice)
     flat.firstLineHeadIndent = 0;
     MutableAttributedString copy(slice.text);
     copy.setParagraphStyle(flat, copy.wholeRange());
-    return TextSlice(AttributedString(copy), slice.range, slice.traits);
+    return TextSlice(AttributedString(copy), slice.range, slice.sharedTraits());
 }
 
 // Where an item without lock record starts instead of on the locked page of `start`, at the top of an
@@ -111,7 +111,7 @@ StandardLayout Proxy::standardLayouter(const Ruler &ruler, const LayoutOptions &
         // A cue or heading typed in capitals already stays the item's own slice.
         const AttributedString upper = upperCasedKeepingLength(own->text);
         if (upper != own->text)
-            changed = TextSlice(upper, own->range, own->traits);
+            changed = TextSlice(upper, own->range, own->sharedTraits());
     }
     if (options.suffix)
         changed = (changed ? *changed : *own).appending(*options.suffix);
@@ -285,7 +285,7 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
     if (staticText || visible == slice.range)
         addTextCanvas(PageRect{start.text.page, rect}, slice, !staticText);
     else
-        addTextCanvas(PageRect{start.text.page, rect}, TextSlice(slice.text, visible, slice.traits), true);
+        addTextCanvas(PageRect{start.text.page, rect}, TextSlice(slice.text, visible, slice.sharedTraits()), true);
     if (visible.end() >= slice.range.end())
         return {start.start, std::nullopt, start.text, used.width()};
     return {start.start, restAfter(slice, visible), moveRulerToNextPage(start.text), used.width()};
@@ -324,7 +324,7 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     }
     const std::shared_ptr<const TextMetrics::Lines> all = metrics.lines(slice, width);
     const TextRange visible{slice.range.location, all->ends.at(std::size_t(fitting - 1)) - slice.range.location};
-    const TextSlice placed(slice.text, visible, slice.traits);
+    const TextSlice placed(slice.text, visible, slice.sharedTraits());
     // The placed lines reach down to the top of the first line left over.
     const QSizeF used(all->width, all->tops.at(std::size_t(fitting)));
     addTextCanvas(PageRect{start.text.page, QRectF(item.left(), start.text.y, width, used.height())}, placed, true);
@@ -389,8 +389,9 @@ Ruler Proxy::continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above)
         return Ruler{following.page, following.y + more.height() + moreGap};
     }
     const TextSlice &name = cue->itemSlice();
-    const TextSlice line = TextSlice(upperCasedKeepingLength(name.text), name.text.wholeRange(), name.traits)
-                               .appending(withTraits(QStringLiteral(" ") + contd, name.traits));
+    const TextSlice line = TextSlice(upperCasedKeepingLength(name.text), name.text.wholeRange(),
+                                     name.sharedTraits())
+                               .appending(withTraits(QStringLiteral(" ") + contd, name.traits()));
     const double width = cue->width();
     const double height = container.textMetrics().heightFor(line, width).height();
     container.canvases().add(std::make_shared<Canvas>(
@@ -444,7 +445,8 @@ void Proxy::addTextCanvas(const PageRect &rect, const TextSlice &slice, bool sel
     const auto isItemSlice = [this, &slice] {
         return &slice == m_itemSlice.get()
                || (slice.range == m_itemSlice->range && slice.text == m_itemSlice->text
-                   && slice.traits == m_itemSlice->traits);
+                   && (slice.sharedTraits() == m_itemSlice->sharedTraits()
+                       || slice.traits() == m_itemSlice->traits()));
     };
     if (m_itemSlice && isItemSlice()) {
         requiredContainer().canvases().add(

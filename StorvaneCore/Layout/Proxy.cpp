@@ -179,7 +179,8 @@ const TextSlice &Proxy::itemSlice() const
         const AttributedString &string = stored ? *stored : noText;
         const TextRange range = stored ? stored->wholeRange() : TextRange{};
         ProxyContainer *proxies = container();
-        Traits traits = proxies ? proxies->styles().preferredTraits(*m_item) : preferredTraits(*m_item);
+        std::shared_ptr<const Traits> traits = proxies ? proxies->styles().sharedPreferredTraits(*m_item)
+                                                       : std::make_shared<const Traits>(preferredTraits(*m_item));
         // In place only while something shares the proxy's ownership, which then keeps the slice alive
         // for every canvas that shows it.
         void *room = m_sliceInRoom ? nullptr : sliceRoom();
@@ -218,7 +219,7 @@ void Proxy::applyPageBreak(LayoutInfo &info)
 
 bool Proxy::showsUpperCase() const
 {
-    return m_item && m_item->context() && itemSlice().traits.uppercased;
+    return m_item && m_item->context() && itemSlice().traits().uppercased;
 }
 
 bool Proxy::hasAlternatives() const

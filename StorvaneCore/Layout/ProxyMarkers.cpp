@@ -91,8 +91,8 @@ void Proxy::layoutNumberCanvases(const QString &number, bool leftOnly, double te
     if (canvases.empty())
         fatalError(QStringLiteral("Number canvases of a proxy without canvas"));
     const PageRect first = canvases.front()->pageRect();
-    const Traits traits = container.styles().preferredTraits(item);
-    const AttributedString text = withTraits(number, traits);
+    const std::shared_ptr<const Traits> traits = container.styles().sharedPreferredTraits(item);
+    const AttributedString text = withTraits(number, *traits);
     const TextSlice slice(text, text.wholeRange(), traits);
     const double x = first.canonical.left();
     const double y = first.canonical.top();

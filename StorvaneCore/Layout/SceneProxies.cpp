@@ -206,6 +206,7 @@ void SceneProxy::layoutContinuedHeaders()
         const TextRange visible = fitted->second;
         canvases.add(std::make_shared<Canvas>(
             PageRect{page, QRectF(continuedHeaderX, continuedHeaderY, width, continuedHeaderHeight)}, shared_from_this(),
-            TextSlice(text, visible, traits), std::nullopt, Canvas::Attributes{}, std::vector<CanvasAttribute>{}));
+            TextSlice(text, visible, whole.sharedTraits()), std::nullopt, Canvas::Attributes{},
+            std::vector<CanvasAttribute>{}));
     }
 }

@@ -45,17 +45,27 @@ Traits StyleCache::preferredTraits(const BaseItem &item)
 {
     if (m_passes == 0 || !item.context())
         return ::preferredTraits(item);
+    return *sharedPreferredTraits(item);
+}
+
+std::shared_ptr<const Traits> StyleCache::sharedPreferredTraits(const BaseItem &item)
+{
+    if (m_passes == 0 || !item.context())
+        return std::make_shared<const Traits>(::preferredTraits(item));
     if (item.context() != m_context) {
         forget();
         m_context = item.context();
     }
     // An item that names no template item has the default traits, as one the template lacks.
     const QString name = item.templateItem();
-    if (name.isNull())
-        return Traits::makeDefault();
+    if (name.isNull()) {
+        if (!m_defaultTraits)
+            m_defaultTraits = std::make_shared<const Traits>(Traits::makeDefault());
+        return m_defaultTraits;
+    }
     auto found = m_traits.constFind(name);
     if (found == m_traits.constEnd())
-        found = m_traits.insert(name, ::preferredTraits(item));
+        found = m_traits.insert(name, std::make_shared<const Traits>(::preferredTraits(item)));
     return *found;
 }
 

@@ -27,6 +27,9 @@ public:
     // As templateItemObject, preferredTraits and BaseItem::bookBased answer.
     std::shared_ptr<TemplateItem> templateItem(const BaseItem &item);
     Traits preferredTraits(const BaseItem &item);
+    // The same as an immutable block that text slices share: within a pass, every item of one template
+    // item gets the same block. Never null.
+    std::shared_ptr<const Traits> sharedPreferredTraits(const BaseItem &item);
     bool bookBased(const BaseItem &item);
 
     // Begins a pass for its lifetime.
@@ -54,5 +57,7 @@ private:
     const ObjectContext *m_context = nullptr;
     std::optional<bool> m_bookBased;
     QHash<QString, std::shared_ptr<TemplateItem>> m_templateItems;
-    QHash<QString, Traits> m_traits;
+    QHash<QString, std::shared_ptr<const Traits>> m_traits;
+    // The default traits, for items that name no template item; immutable, so kept across passes.
+    std::shared_ptr<const Traits> m_defaultTraits;
 };

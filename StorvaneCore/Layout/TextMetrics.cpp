@@ -36,7 +36,7 @@ struct Measured
 Measured measured(const TextSlice &slice)
 {
     if (slice.text.isEmpty())
-        return {withTraits(thinSpace, slice.traits), TextRange{0, 1}};
+        return {withTraits(thinSpace, slice.traits()), TextRange{0, 1}};
     return {slice.text, slice.range};
 }
 
@@ -416,10 +416,10 @@ std::optional<QRectF> TextMetrics::caretRectInPointsRelativeToRect(const TextSli
                                                                    qsizetype offset, bool leftAffinity)
 {
     const qsizetype position = TextUnits::utf16Offset(slice.text.string(), offset);
-    if (!m_caretFrame || m_caretFrame->text != slice.text || m_caretFrame->traits != slice.traits
+    if (!m_caretFrame || m_caretFrame->text != slice.text || m_caretFrame->traits != slice.traits()
         || m_caretFrame->range != slice.range || m_caretFrame->rect != rect) {
         const Measured text = measured(slice);
-        m_caretFrame.emplace(CaretFrame{slice.text, slice.traits, slice.range, rect,
+        m_caretFrame.emplace(CaretFrame{slice.text, slice.traits(), slice.range, rect,
                                         TextFrame(text.text, text.range, rect.size())});
     }
     const TextFrame &frame = m_caretFrame->frame;

@@ -4,10 +4,18 @@
 #include "Text/TextUnits.h"
 
 TextSlice::TextSlice(const AttributedString &text, const std::optional<TextRange> &range, const Traits &traits)
+    : TextSlice(text, range, std::make_shared<const Traits>(traits))
+{
+}
+
+TextSlice::TextSlice(const AttributedString &text, const std::optional<TextRange> &range,
+                     std::shared_ptr<const Traits> traits)
     : text(text)
     , range(range.value_or(text.wholeRange()))
-    , traits(traits)
+    , m_traits(std::move(traits))
 {
+    if (!m_traits)
+        fatalError(QStringLiteral("A text slice without traits"));
 }
 
 TextSlice TextSlice::tail(qsizetype location, qsizetype skip) const
@@ -15,12 +23,12 @@ TextSlice TextSlice::tail(qsizetype location, qsizetype skip) const
     const qsizetype start = location + skip;
     if (start < 0 || start > text.length())
         fatalError(QStringLiteral("A text slice starts beyond its text"));
-    return TextSlice(text, TextRange{start, text.length() - start}, traits);
+    return TextSlice(text, TextRange{start, text.length() - start}, m_traits);
 }
 
 TextSlice TextSlice::appending(const AttributedString &string) const
 {
-    return TextSlice(text + string, TextRange{range.location, range.length + string.length()}, traits);
+    return TextSlice(text + string, TextRange{range.location, range.length + string.length()}, m_traits);
 }
 
 QString TextSlice::description() const

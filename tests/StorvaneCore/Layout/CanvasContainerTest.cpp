@@ -67,6 +67,43 @@ TEST(CanvasContainerTest, OverlappingBandsOfAPageAreDrawnOnce)
     EXPECT_LT(fixture.canvases.pendingRefreshArea().capacity(), 5000u);
 }
 
+// A first layout of a long script: once its bands outgrow an edit's room, their pages are drawn whole,
+// each once, whether a band or a star marker brought it, and the next flush collects bands again.
+TEST(CanvasContainerTest, BandsBeyondAnEditsRoomAreDrawnAsWholePages)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(3);
+    Revision *revision = fixture.document.revision();
+    auto starred = fixture.proxy(ItemType::general, QStringLiteral("changed text"));
+    starred->item()->text()->markWhole(revision->uniqId());
+    fixture.canvas(starred, pages[1], QRectF(108, 60, 432, 12));
+    fixture.canvases.addStarsToRefreshArea(*starred);
+
+    auto proxy = fixture.proxy(ItemType::general, QStringLiteral("text"));
+    // Bands 6 points apart, so that none merges with the one before.
+    for (int line = 0; line < 1200; ++line)
+        fixture.canvas(proxy, pages[std::size_t(line / 400)], QRectF(108, 100 + line % 40 * 16, 432, 10));
+    fixture.canvases.removeAndAddToRefreshAreaFor(*starred);
+    fixture.canvas(starred, pages[2], QRectF(108, 60, 432, 12));
+    fixture.canvases.addStarsToRefreshArea(*starred);
+    EXPECT_TRUE(fixture.canvases.pendingRefreshArea().empty());
+    EXPECT_EQ(fixture.canvases.pendingRefreshPages(), (std::vector{pages[1], pages[0], pages[2]}));
+
+    fixture.canvases.refreshArea();
+    EXPECT_EQ(fixture.calls, (QStringList{
+                                 QStringLiteral("first redisplay 1 whole"),
+                                 QStringLiteral("second redisplay 1 whole"),
+                                 QStringLiteral("first redisplay 0 whole"),
+                                 QStringLiteral("second redisplay 0 whole"),
+                                 QStringLiteral("first redisplay 2 whole"),
+                                 QStringLiteral("second redisplay 2 whole"),
+                             }));
+
+    fixture.canvas(proxy, pages[0], QRectF(108, 100, 432, 14));
+    EXPECT_EQ(fixture.canvases.pendingRefreshArea().size(), 1u) << "an edit after the flush collects bands";
+    EXPECT_TRUE(fixture.canvases.pendingRefreshPages().empty());
+}
+
 TEST(CanvasContainerTest, ElementsUnderAPoint)
 {
     LayoutFixture fixture;

@@ -90,7 +90,7 @@ TEST(SceneProxiesTest, TheCastListIsNoneWithoutCastAndReadsTheNamesWithoutBold)
     const std::optional<TextSlice> cast = proxy.castListSlice();
     ASSERT_TRUE(cast);
     EXPECT_EQ(cast->text.string(), QStringLiteral("(ANNA)"));
-    EXPECT_FALSE(cast->traits.bold);
+    EXPECT_FALSE(cast->traits().bold);
     static_cast<Scene *>(scene)->setShowCastList(false);
     EXPECT_FALSE(proxy.castListSlice());
 }
@@ -193,7 +193,7 @@ TEST(SceneProxiesTest, AnOmittedSceneKeepsItsNumberAndTheHeightOfItsLine)
     }
     ASSERT_EQ(line.size(), 1u);
     EXPECT_EQ(line.front()->textSlice().text.string(), loc(LocalizedString::WRITE_DOCUMENT_OMMITED_SCENE_BIG));
-    EXPECT_TRUE(line.front()->textSlice().traits.bold);
+    EXPECT_TRUE(line.front()->textSlice().traits().bold);
     EXPECT_EQ(numbers, (QStringList{QStringLiteral("12"), QStringLiteral("12")})) << "left and right";
     // What follows starts below the omitted line and its space after.
     EXPECT_EQ(proxy.layoutInfo.immediate.y, line.front()->rectMaxY());

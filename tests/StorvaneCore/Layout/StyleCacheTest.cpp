@@ -36,14 +36,44 @@ TEST(StyleCacheTest, AStyleChangedBetweenTwoPassesIsReadByTheSecond)
     const std::shared_ptr<TemplateItem> general = templateItemObject(*action);
     ASSERT_TRUE(general);
     const TemplateItemRestorer restorer(general);
-    ASSERT_EQ(fixture.proxies.proxyFor(*action)->itemSlice().traits.font.pointSize, 12);
+    ASSERT_EQ(fixture.proxies.proxyFor(*action)->itemSlice().traits().font.pointSize, 12);
 
     Traits larger = preferredTraits(*action);
     larger.font.pointSize = 14;
     general->cachedTraits = larger;
     fixture.proxies.itemWasUpdated(*action);
     fixture.relayout();
-    EXPECT_EQ(fixture.proxies.proxyFor(*action)->itemSlice().traits.font.pointSize, 14);
+    EXPECT_EQ(fixture.proxies.proxyFor(*action)->itemSlice().traits().font.pointSize, 14);
+}
+
+// The slices of one kind share their traits; a style read again after a change makes a new block and
+// leaves the slices that still hold the old one as they were.
+TEST(StyleCacheTest, ItemSlicesOfOneKindShareTheirTraitsUntilTheStyleChanges)
+{
+    EngineFixture fixture;
+    BaseItem *first = fixture.add(nullptr, ItemType::general, QStringLiteral("First action."));
+    BaseItem *cue = fixture.add(nullptr, ItemType::persona, QStringLiteral("ANNA"));
+    BaseItem *second = fixture.add(nullptr, ItemType::general, QStringLiteral("Second action."));
+    fixture.layout();
+    const std::shared_ptr<TemplateItem> general = templateItemObject(*first);
+    ASSERT_TRUE(general);
+    const TemplateItemRestorer restorer(general);
+    const auto sliceOf = [&fixture](const BaseItem *item) -> const TextSlice & {
+        return fixture.proxies.proxyFor(*item)->itemSlice();
+    };
+    const std::shared_ptr<const Traits> before = sliceOf(first).sharedTraits();
+    EXPECT_EQ(sliceOf(second).sharedTraits(), before);
+    EXPECT_NE(sliceOf(cue).sharedTraits(), before);
+    EXPECT_EQ(sliceOf(cue).traits(), preferredTraits(*cue));
+
+    Traits larger = preferredTraits(*first);
+    larger.font.pointSize = 14;
+    general->cachedTraits = larger;
+    fixture.proxies.itemWasUpdated(*first);
+    fixture.relayout();
+    EXPECT_EQ(sliceOf(first).traits().font.pointSize, 14);
+    EXPECT_EQ(sliceOf(second).sharedTraits(), before) << "the other paragraph was not read again";
+    EXPECT_EQ(sliceOf(second).traits().font.pointSize, 12) << "a shared block is never changed in place";
 }
 
 TEST(StyleCacheTest, AnswersAreKeptInsideAPassOnlyAndOutsideComeFromTheModel)
@@ -69,6 +99,8 @@ TEST(StyleCacheTest, AnswersAreKeptInsideAPassOnlyAndOutsideComeFromTheModel)
     changed.font.pointSize = 18;
     general->cachedTraits = changed;
     EXPECT_EQ(cache.preferredTraits(*action).font.pointSize, 16) << "kept while the pass runs";
+    EXPECT_EQ(cache.sharedPreferredTraits(*action), cache.sharedPreferredTraits(*action));
+    EXPECT_EQ(cache.sharedPreferredTraits(*action)->font.pointSize, 16);
     cache.endPass();
 
     cache.beginPass();

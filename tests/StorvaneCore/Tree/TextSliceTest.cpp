@@ -23,7 +23,7 @@ TEST(TextSliceTest, SlicesTailsAndAppends)
 
     const TextSlice tail = whole.tail(5, 2);
     EXPECT_EQ(tail.range, (TextRange{7, 10}));
-    EXPECT_TRUE(tail.traits.bold);
+    EXPECT_TRUE(tail.traits().bold);
     EXPECT_EQ(whole.tail(17, 0).range, (TextRange{17, 0}));
     EXPECT_THROW(whole.tail(17, 1), FatalErrorThrown);
 
@@ -35,4 +35,28 @@ TEST(TextSliceTest, SlicesTailsAndAppends)
 
     const TextSlice emoji(AttributedString(QString(13, QLatin1Char('a')).replace(0, 1, grinning)), std::nullopt, traits);
     EXPECT_EQ(emoji.description(), grinning + QString(11, QLatin1Char('a')));
+}
+
+TEST(TextSliceTest, CopiesAndPiecesShareOneBlockOfTraits)
+{
+    FatalErrorsThrow fatalErrors;
+    const AttributedString text(QStringLiteral("Hello, wide world"));
+    Traits traits;
+    traits.italic = true;
+    traits.spaceBefore = 12;
+    const TextSlice whole(text, std::nullopt, traits);
+    EXPECT_EQ(whole.traits(), traits);
+
+    const TextSlice copy = whole;
+    const TextSlice pieces[] = {copy, whole.tail(5, 2), whole.appending(AttributedString(grinning)),
+                                TextSlice(text, TextRange{0, 5}, whole.sharedTraits())};
+    for (const TextSlice &piece : pieces)
+        EXPECT_EQ(piece.sharedTraits(), whole.sharedTraits()) << piece.description().toStdString();
+
+    // Traits by value make a block of their own: equal, never the same one.
+    const TextSlice again(text, std::nullopt, traits);
+    EXPECT_NE(again.sharedTraits(), whole.sharedTraits());
+    EXPECT_EQ(again.traits(), whole.traits());
+
+    EXPECT_THROW(TextSlice(text, std::nullopt, std::shared_ptr<const Traits>()), FatalErrorThrown);
 }
