@@ -1,7 +1,7 @@
 # Checks that every `#include "X/…"` in Platform/, StorvaneCore/ and Storvane/ keeps to the layers:
 #
 #   Platform < Services < Templates < Model < {Package, Reports} < {Tree, DiffEngine} < {Layout, Import}
-#   < Selection < Editor < Kit < {EditorView, WebView} < {Components/…} < {Panes/…} < Shell < the program (Storvane/main.cpp)
+#   < Selection < Editor < Kit < {EditorView, WebView} < {Components/…, Speech} < {Panes/…} < Shell < the program (Storvane/main.cpp)
 #
 # A file may include its own layer and the layers below it. Layers that share a rank stand side by side
 # and do not include each other: Package and Reports, Tree and DiffEngine, Layout and Import, EditorView and WebView, every shared story component
@@ -36,6 +36,7 @@ set(rank_Kit 9)
 set(rank_EditorView 10)
 set(rank_WebView 10)
 set(rank_Components 11)
+set(rank_Speech 11)
 set(rank_Panes 12)
 set(rank_Shell 13)
 set(rank_Program 14)
@@ -124,6 +125,6 @@ endforeach()
 if(violations)
   message(FATAL_ERROR "Includes that run against the layers "
     "(Platform < Services < Templates < Model < {Package, Reports} < {Tree, DiffEngine} < {Layout, Import} < Selection < Editor "
-    "< Kit < {EditorView, WebView} < {Components} < {Panes} < Shell < program): "
+    "< Kit < {EditorView, WebView} < {Components, Speech} < {Panes} < Shell < program): "
     "a lower layer declares an interface that a higher one fills instead.${violations}")
 endif()
