@@ -473,7 +473,7 @@ function(storvane_layer_check root)
     VERBATIM)
   add_custom_target(storvane_layer_check ALL DEPENDS ${stamp})
   foreach(target Platform StorvaneCoreServices StorvaneCoreTemplates StorvaneCoreModel StorvaneCorePackage
-          StorvaneCoreReports StorvaneCoreTree StorvaneCoreLayout StorvaneCoreEditor)
+          StorvaneCoreReports StorvaneCoreDiffEngine StorvaneCoreTree StorvaneCoreLayout StorvaneCoreEditor)
     get_target_property(kind ${target} TYPE)
     if(NOT kind STREQUAL "INTERFACE_LIBRARY")
       add_dependencies(${target} storvane_layer_check)

@@ -2,57 +2,84 @@
 
 #include "Services/Log.h"
 
-#include <QTextToSpeech>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+#include <dlfcn.h>
 
 namespace {
 
-// Speaks through one Qt TextToSpeech engine, or logs when there is none to speak with.
-class SystemSpeechSynthesizer final : public SpeechSynthesizer
+const QString speechModuleFileName = QStringLiteral("libStorvaneSpeech.so");
+
+// The folder of the library that holds this code: the build's tests run from folders of their own, and
+// find the module where the build put it, beside this library.
+QString editorViewFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&editorViewFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
+}
+
+// Stands in for the system synthesizer when its module cannot be loaded: it logs what it would say.
+class UnloadedSpeechSynthesizer final : public SpeechSynthesizer
 {
 public:
-    explicit SystemSpeechSynthesizer(const QString &engine)
+    explicit UnloadedSpeechSynthesizer(const Failure &failure)
     {
-        const QStringList engines = QTextToSpeech::availableEngines();
-        const bool installed = engine.isEmpty() ? !engines.isEmpty() : engines.contains(engine);
-        if (installed) {
-            m_speech = engine.isEmpty() ? std::make_unique<QTextToSpeech>() : std::make_unique<QTextToSpeech>(engine);
-            if (m_speech->state() == QTextToSpeech::Error) {
-                logw(QStringLiteral("speech: the engine \"%1\" did not start (%2)")
-                         .arg(m_speech->engine(), m_speech->errorString()));
-                m_speech.reset();
-            }
-        }
-        if (!m_speech)
-            logw(engine.isEmpty() ? QStringLiteral("speech: no speech engine is installed")
-                                  : QStringLiteral("speech: the engine \"%1\" is not installed").arg(engine));
+        logw(QStringLiteral("speech: %1").arg(failure.message()));
     }
 
-    void startSpeaking(const QString &text) override
-    {
-        if (!m_speech) {
-            logw(QStringLiteral("speech (no engine): %1").arg(text));
-            return;
-        }
-        m_speech->stop();
-        if (!text.isEmpty())
-            m_speech->say(text);
-    }
-
-    void stopSpeaking() override
-    {
-        if (m_speech)
-            m_speech->stop();
-        else
-            logw(QStringLiteral("speech (no engine): stopped"));
-    }
-
-private:
-    std::unique_ptr<QTextToSpeech> m_speech;
+    void startSpeaking(const QString &text) override { logw(QStringLiteral("speech (no engine): %1").arg(text)); }
+    void stopSpeaking() override { logw(QStringLiteral("speech (no engine): stopped")); }
 };
 
 } // namespace
 
 std::unique_ptr<SpeechSynthesizer> SpeechSynthesizer::makeSystem(const QString &engine)
 {
-    return std::make_unique<SystemSpeechSynthesizer>(engine);
+    Result<SpeechModule *, Failure> module = loadSpeechModule();
+    if (!module)
+        return std::make_unique<UnloadedSpeechSynthesizer>(module.error());
+    return module.value()->makeSynthesizer(engine);
+}
+
+std::unique_ptr<SpeechSynthesizer> SpeechSynthesizer::makeSystem(const QString &engine,
+                                                                 const QStringList &moduleFolders)
+{
+    Result<SpeechModule *, Failure> module = loadSpeechModule(moduleFolders);
+    if (!module)
+        return std::make_unique<UnloadedSpeechSynthesizer>(module.error());
+    return module.value()->makeSynthesizer(engine);
+}
+
+Result<SpeechModule *, Failure> loadSpeechModule()
+{
+    QStringList folders{QCoreApplication::applicationDirPath()};
+    if (const QString own = editorViewFolder(); !own.isEmpty() && !folders.contains(own))
+        folders << own;
+    return loadSpeechModule(folders);
+}
+
+Result<SpeechModule *, Failure> loadSpeechModule(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(speechModuleFileName);
+        if (!QFileInfo::exists(path))
+            continue;
+        // Qt keeps a module's root object once made: a second loader of the same file answers with it.
+        QPluginLoader loader(path);
+        if (auto *module = qobject_cast<SpeechModule *>(loader.instance()))
+            return module;
+        QString problem = loader.errorString();
+        if (problem.isEmpty())
+            problem = QCoreApplication::translate("SpeechModule", "it does not provide speech");
+        return Failure(QCoreApplication::translate("SpeechModule", "The speech module %1 could not be loaded: %2")
+                           .arg(path, problem));
+    }
+    return Failure(QCoreApplication::translate("SpeechModule",
+                                               "The speech module (%1) is not installed beside the program.")
+                       .arg(speechModuleFileName));
 }

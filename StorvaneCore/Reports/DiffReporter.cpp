@@ -200,7 +200,8 @@ std::optional<QString> DiffReporter::report()
     }
     if (!unmarked.isEmpty()) {
         if (!m_differ)
-            m_differ = std::make_unique<HtmlDiffer>();
+            m_differ = m_differModuleFolders ? std::make_unique<HtmlDiffer>(script(), *m_differModuleFolders)
+                                             : std::make_unique<HtmlDiffer>();
         const QList<std::optional<QString>> marked = m_differ->diffAll(unmarked);
         for (qsizetype index = 0; index < unmarked.size(); ++index)
             marks[unmarked[index]] = marked[index];
@@ -233,7 +234,10 @@ std::optional<QString> DiffReporter::report()
     }
     table += QStringLiteral("</table>");
     m_lastMarks = std::move(marks);
-    const QString body = differs ? table : loc(LocalizedString::ANALYZE_DIFF_IDENTICAL).toHtmlEscaped();
+    QString body = differs ? table : loc(LocalizedString::ANALYZE_DIFF_IDENTICAL).toHtmlEscaped();
+    // Without its engine the report still shows every changed paragraph, unmarked, and says why.
+    if (differs && m_differ && !m_differ->problem().isEmpty())
+        body.prepend(QStringLiteral("<p class=problem>") + m_differ->problem().toHtmlEscaped() + QStringLiteral("</p>"));
     // Inserted words sit on a light green in either appearance: dark text, not the dark page's light one.
     return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
         + QStringLiteral("ins { color: #1e1e1e; }\n")

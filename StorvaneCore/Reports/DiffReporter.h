@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -74,8 +75,14 @@ public:
     // paragraph differs.
     std::optional<QString> report() override;
 
+    // The folders, in their order, where the differ's engine module is looked for when a report first
+    // needs it; where it is installed unless set. When it cannot be loaded, the report shows the changed
+    // paragraphs without word marks and, above them, why.
+    void setDifferModuleFolders(QStringList folders) { m_differModuleFolders = std::move(folders); }
+
 private:
     QList<Revision *> m_revisions;
+    std::optional<QStringList> m_differModuleFolders;
     std::unique_ptr<HtmlDiffer> m_differ;
     // The marks of the last report's differing pairs, by (first text, second text).
     QHash<std::pair<QString, QString>, std::optional<QString>> m_lastMarks;

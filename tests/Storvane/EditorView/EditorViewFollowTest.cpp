@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -130,6 +131,28 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QStringLiteral("the engine \"no-such-engine\" is not installed")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("speech (no engine): Anna lights a candle.")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("speech (no engine): stopped")), qPrintable(log));
+    }
+
+    // The speech engine is a module beside the editor view's library, loaded once; without it the
+    // synthesizer logs what it would say, and why, instead of ending the program.
+    void theSpeechModuleIsFoundOnceAndItsAbsenceIsALogLine()
+    {
+        const Result<SpeechModule *, Failure> first = loadSpeechModule();
+        QVERIFY2(first.ok(), qPrintable(first ? QString() : first.error().message()));
+        const Result<SpeechModule *, Failure> second = loadSpeechModule();
+        QVERIFY(second.ok());
+        QCOMPARE(second.value(), first.value());
+
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        std::unique_ptr<SpeechSynthesizer> speech = SpeechSynthesizer::makeSystem(QString(), {empty.path()});
+        QVERIFY(speech);
+        speech->startSpeaking(QStringLiteral("Ben opens the door."));
+        speech->stopSpeaking();
+        const QString log = logText();
+        QVERIFY2(log.contains(QStringLiteral("speech: The speech module (libStorvaneSpeech.so) is not installed")),
+                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("speech (no engine): Ben opens the door.")), qPrintable(log));
     }
 
     void theSpeechMenuServesTheShownActiveView()

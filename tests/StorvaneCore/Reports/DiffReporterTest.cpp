@@ -13,6 +13,7 @@
 #include "Templates/Traits.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -339,3 +340,30 @@ TEST(DiffReporter, AKeptReporterGivesWhatANewOneGives)
 }
 
 } // namespace
+
+// Without the differ's engine the report still shows both revisions, the changed paragraph unmarked, and
+// says above the table why no words are marked.
+TEST(DiffReporter, WithoutTheDifferModuleShowsTheChangesUnmarkedAndWhy)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    DiffRevisions revisions(threeParagraphs, {{"a", "One fish."}, {"b", "Blue fish."}, {"c", "Red fish."}});
+    DiffReporter reporter(nullptr, {revisions.firstRevision(), revisions.secondRevision}, FilterObject(), nullptr,
+                          nullptr, false);
+    reporter.setDifferModuleFolders({empty.path()});
+    const std::optional<QString> html = reporter.report();
+    ASSERT_TRUE(html.has_value());
+    EXPECT_EQ(diffTableRows(*html),
+              (QStringList{"One fish. | One fish.", "Two fish. | Blue fish.", "Red fish. | Red fish."}));
+    const QString body = diffBody(*html);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("<p class=problem>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("libStorvaneCoreDiffEngine.so"))) << body.toStdString();
+    // Kept for the next report, the reporter says so again rather than showing unmarked rows silently.
+    EXPECT_EQ(reporter.report(), html);
+
+    // Identical revisions need no marks: no problem to report.
+    DiffRevisions same(threeParagraphs, threeParagraphs);
+    DiffReporter identical(nullptr, {same.firstRevision(), same.secondRevision}, FilterObject(), nullptr, nullptr, false);
+    identical.setDifferModuleFolders({empty.path()});
+    EXPECT_EQ(diffBody(identical.report().value_or(QString())), loc(LocalizedString::ANALYZE_DIFF_IDENTICAL));
+}

@@ -1,4 +1,11 @@
 #include "Reports/HtmlDiffer.h"
+#include "Reports/Reporter.h"
+#include "StorvaneTestPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +122,65 @@ TEST(HtmlDifferClass, ABatchLosesOnlyThePairsThatFail)
     EXPECT_EQ(broken.diffAll({{"a", "b"}, {"c", "d"}}), (QList<std::optional<QString>>{std::nullopt, std::nullopt}));
 }
 
+// The engine is a module beside the Reports library; one loaded module serves every differ.
+TEST(HtmlDifferModule, IsFoundBesideTheLibraryAndLoadedOnce)
+{
+    const Result<HtmlDiffEngineModule *, Failure> first = loadHtmlDiffEngineModule();
+    ASSERT_TRUE(first.ok()) << first.error().message().toStdString();
+    const Result<HtmlDiffEngineModule *, Failure> second = loadHtmlDiffEngineModule();
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.value(), second.value());
+
+    HtmlDiffer differ;
+    EXPECT_TRUE(differ.isReady());
+    EXPECT_TRUE(differ.problem().isEmpty()) << differ.problem().toStdString();
+}
+
+// Without its module a differ marks nothing and says why, naming the module; it never ends the program.
+TEST(HtmlDifferModule, AMissingOrBrokenModuleGivesAProblemAndNoMarks)
+{
+    QTemporaryDir empty;
+    QTemporaryDir broken;
+    ASSERT_TRUE(empty.isValid() && broken.isValid());
+    const QString brokenPath = QDir(broken.path()).filePath(QStringLiteral("libStorvaneCoreDiffEngine.so"));
+    QFile file(brokenPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
+    file.close();
+
+    struct Case
+    {
+        const char *name;
+        QStringList folders;
+        QString named;
+    };
+    const Case cases[] = {{"no folder", {}, QStringLiteral("libStorvaneCoreDiffEngine.so")},
+                          {"missing", {empty.path()}, QStringLiteral("libStorvaneCoreDiffEngine.so")},
+                          {"not a library", {broken.path(), empty.path()}, brokenPath}};
+    for (const Case &missing : cases) {
+        HtmlDiffer differ(Reporter::script(), missing.folders);
+        EXPECT_FALSE(differ.isReady()) << missing.name;
+        EXPECT_TRUE(differ.problem().contains(missing.named)) << missing.name << ": " << differ.problem().toStdString();
+        EXPECT_EQ(differ.diff(QStringLiteral("a b"), QStringLiteral("a c")), std::nullopt) << missing.name;
+        EXPECT_EQ(differ.diffAll({{"a", "b"}, {"c", "d"}}), (QList<std::optional<QString>>{std::nullopt, std::nullopt}))
+            << missing.name;
+    }
+    // A broken module stops the search: a working one further on is not taken in its place.
+    const QString installed = QFileInfo(STORVANE_DIFF_ENGINE_MODULE).path();
+    HtmlDiffer shadowed(Reporter::script(), {broken.path(), installed});
+    EXPECT_FALSE(shadowed.isReady());
+    EXPECT_TRUE(shadowed.problem().contains(brokenPath)) << shadowed.problem().toStdString();
+}
+
+// The folders are searched in their order: a folder without the module is passed over.
+TEST(HtmlDifferModule, ALaterFolderServes)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    HtmlDiffer differ(Reporter::script(), {empty.path(), QFileInfo(STORVANE_DIFF_ENGINE_MODULE).path()});
+    ASSERT_TRUE(differ.isReady()) << differ.problem().toStdString();
+    const std::optional<QString> merged = differ.diff(QStringLiteral("<p>a b</p>"), QStringLiteral("<p>a c</p>"));
+    ASSERT_TRUE(merged.has_value());
+    EXPECT_TRUE(merged->contains(QStringLiteral(">c</ins>"))) << merged->toStdString();
+}
 } // namespace
