@@ -2,26 +2,13 @@
 
 #include "Services/Log.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QPluginLoader>
+#include "Foundation/Modules.h"
 
-#include <dlfcn.h>
+#include <QCoreApplication>
 
 namespace {
 
 const QString speechModuleFileName = QStringLiteral("libStorvaneSpeech.so");
-
-// The folder of the library that holds this code: the build's tests run from folders of their own, and
-// find the module where the build put it, beside this library.
-QString editorViewFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&editorViewFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
-}
 
 // Stands in for the system synthesizer when its module cannot be loaded: it logs what it would say.
 class UnloadedSpeechSynthesizer final : public SpeechSynthesizer
@@ -57,29 +44,14 @@ std::unique_ptr<SpeechSynthesizer> SpeechSynthesizer::makeSystem(const QString &
 
 Result<SpeechModule *, Failure> loadSpeechModule()
 {
-    QStringList folders{QCoreApplication::applicationDirPath()};
-    if (const QString own = editorViewFolder(); !own.isEmpty() && !folders.contains(own))
-        folders << own;
-    return loadSpeechModule(folders);
+    return loadSpeechModule(Modules::folders(reinterpret_cast<const void *>(&speechModuleFileName)));
 }
 
 Result<SpeechModule *, Failure> loadSpeechModule(const QStringList &folders)
 {
-    for (const QString &folder : folders) {
-        const QString path = QDir(folder).filePath(speechModuleFileName);
-        if (!QFileInfo::exists(path))
-            continue;
-        // Qt keeps a module's root object once made: a second loader of the same file answers with it.
-        QPluginLoader loader(path);
-        if (auto *module = qobject_cast<SpeechModule *>(loader.instance()))
-            return module;
-        QString problem = loader.errorString();
-        if (problem.isEmpty())
-            problem = QCoreApplication::translate("SpeechModule", "it does not provide speech");
-        return Failure(QCoreApplication::translate("SpeechModule", "The speech module %1 could not be loaded: %2")
-                           .arg(path, problem));
-    }
-    return Failure(QCoreApplication::translate("SpeechModule",
-                                               "The speech module (%1) is not installed beside the program.")
-                       .arg(speechModuleFileName));
+    return Modules::load<SpeechModule>(
+        folders, speechModuleFileName,
+        {QCoreApplication::translate("SpeechModule", "The speech module (%1) is not installed beside the program."),
+         QCoreApplication::translate("SpeechModule", "The speech module %1 could not be loaded: %2"),
+         QCoreApplication::translate("SpeechModule", "it does not provide speech")});
 }
