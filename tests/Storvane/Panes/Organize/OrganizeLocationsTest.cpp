@@ -663,6 +663,28 @@ private Q_SLOTS:
         QCOMPARE(scenes.at(1)->locationArc(), u"Empty at night"_s);
         QVERIFY(scenes.at(0)->locationArc().isEmpty());
         QCOMPARE(sceneRows().size(), 2);
+        // The arc is an undo step of its own, after the place's details: one Undo takes back the arc
+        // alone, and Redo writes it again.
+        QCOMPARE(DocumentWorld::chunkUndo(*world.document).undoActionName(), u"Change Location Arc"_s);
+        world.page().detailsField()->setFocus();
+        QTest::keyClicks(world.page().detailsField(), u"Cranes"_s);
+        QApplication::sendEvent(world.page().detailsField(), &out);
+        world.world.settle();
+        auto *firstArc = sceneRows().at(0)->findChild<BoundTextField *>(u"locationSceneArc"_s);
+        QVERIFY(firstArc);
+        firstArc->setFocus();
+        QTest::keyClicks(firstArc, u"Rain on the glass"_s);
+        QApplication::sendEvent(firstArc, &out);
+        world.world.settle();
+        QCOMPARE(scenes.at(0)->locationArc(), u"Rain on the glass"_s);
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(scenes.at(0)->locationArc().isEmpty());
+        QCOMPARE(harbour->details(), u"Cranes"_s);
+        QCOMPARE(scenes.at(1)->locationArc(), u"Empty at night"_s);
+        world.world.redo(*world.document);
+        world.world.settle();
+        QCOMPARE(scenes.at(0)->locationArc(), u"Rain on the glass"_s);
 
         // Another location shows its own scenes; one without scenes shows none.
         Location *lighthouse = nullptr;
