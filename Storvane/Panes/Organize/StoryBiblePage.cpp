@@ -21,6 +21,7 @@
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Media.h"
+#include "Model/Revisionable.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Services/ImageAdapter.h"
 #include "Services/NamedColors.h"
@@ -103,6 +104,20 @@ SelectionObjects &StoryBiblePage::selectionObjects() const
 void StoryBiblePage::showEvent(QShowEvent *event)
 {
     registerDelegates();
+    if (!m_controllerAlive.expired() && !m_selectionAlive.expired()) {
+        const Revision *shown = &controller().revision();
+        // A story-bible element the pane's selection holds of another revision (the selection outlives
+        // the pages) is another revision's page's.
+        bool another = false;
+        for (const SelectionObjectsKind kind :
+             {SelectionObjectsKind::character, SelectionObjectsKind::location, SelectionObjectsKind::organizeProps}) {
+            const auto *element = dynamic_cast<const Revisionable *>(firstSelected(kind));
+            another = another || (element && !element->removedFromContext() && element->revision() != shown);
+        }
+        if ((m_followedRevision && m_followedRevision != shown) || another)
+            revisionChanged();
+        m_followedRevision = shown;
+    }
     CardFriendlyController::showEvent(event);
 }
 
@@ -134,6 +149,8 @@ void StoryBiblePage::unregisterDelegates()
 
 void StoryBiblePage::revisionChanged()
 {
+    if (!m_controllerAlive.expired())
+        m_followedRevision = &controller().revision();
     applyRevisionState();
 }
 

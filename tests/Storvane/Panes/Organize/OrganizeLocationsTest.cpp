@@ -726,6 +726,64 @@ private Q_SLOTS:
         QVERIFY(!page.mediaVC->galleryEnabled());
     }
 
+    void anOlderRevisionsArcsAreShownBlocked_data()
+    {
+        QTest::addColumn<bool>("fromWrite");
+        QTest::newRow("the page shown") << false;
+        QTest::newRow("the revision changed in Write") << true;
+    }
+
+    // The scenes' arcs of an older revision are shown as that revision keeps them, and none of them
+    // edits, whether the page saw the revision change or was shown after it.
+    void anOlderRevisionsArcsAreShownBlocked()
+    {
+        QFETCH(bool, fromWrite);
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - NIGHT"_s, u"Gulls."_s}});
+        world.world.settle();
+        QVERIFY(world.controller().revisions().newRevision().ok());
+        world.world.settle();
+        world.show();
+        const auto harbourOf = [&world] {
+            for (Location *location : Location::rootChildren(world.controller().revision()))
+                if (location->name() == u"HARBOUR"_s)
+                    return location;
+            return static_cast<Location *>(nullptr);
+        };
+        world.select(harbourOf());
+        const auto arcField = [&world] {
+            const QList<QWidget *> rows = world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s);
+            return rows.size() == 1 ? rows.front()->findChild<BoundTextField *>(u"locationSceneArc"_s) : nullptr;
+        };
+        BoundTextField *arc = arcField();
+        QVERIFY(arc);
+        arc->setFocus();
+        QTest::keyClicks(arc, u"Empty at night"_s);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(arc, &out);
+        world.world.settle();
+        Scene *latest = harbourOf()->orderedScenesAndSubscenesAsArray().front();
+        QCOMPARE(latest->locationArc(), u"Empty at night"_s);
+
+        if (fromWrite)
+            showPaneOf(world.world, *world.document, 0);
+        QVERIFY(world.controller().revisions().previousRevision().ok());
+        world.world.settle();
+        if (fromWrite) {
+            showPaneOf(world.world, *world.document, 1);
+            world.organizer = dynamic_cast<OrganizerPane *>(world.document->shownPane())->mainViewController();
+            world.world.settle();
+        }
+        QCOMPARE(world.page().location()->revision(), &world.controller().revision());
+        Scene *older = world.page().location()->orderedScenesAndSubscenesAsArray().front();
+        QVERIFY(older != latest);
+        arc = arcField();
+        QVERIFY(arc);
+        QCOMPARE(arc->object, static_cast<ManagedObject *>(older));
+        QCOMPARE(arc->stringValue(), QString());
+        QVERIFY(!arc->isEnabled());
+    }
+
     // After the revision shown changed, the reloaded tree's rows are that revision's, and a click on one
     // selects its location at once.
     void aClickAfterARevisionChangeSelectsAtOnce()
