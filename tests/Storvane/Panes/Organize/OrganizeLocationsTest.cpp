@@ -724,6 +724,8 @@ private Q_SLOTS:
             QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
         QVERIFY(page.detailsField()->isReadOnly());
         QVERIFY(!page.mediaVC->galleryEnabled());
+        // Looking is no attempt to edit: no notice says the revision is locked.
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
     }
 
     void anOlderRevisionsArcsAreShownBlocked_data()
@@ -782,6 +784,7 @@ private Q_SLOTS:
         QCOMPARE(arc->object, static_cast<ManagedObject *>(older));
         QCOMPARE(arc->stringValue(), QString());
         QVERIFY(!arc->isEnabled());
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
     }
 
     // After the revision shown changed, the reloaded tree's rows are that revision's, and a click on one
