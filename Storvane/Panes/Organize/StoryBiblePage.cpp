@@ -116,6 +116,10 @@ void StoryBiblePage::showEvent(QShowEvent *event)
         }
         if ((m_followedRevision && m_followedRevision != shown) || another)
             revisionChanged();
+        else if (!controller().revisions().isLastRevision())
+            // The sections make their rows anew as they are shown, before the page: on an older revision
+            // those rows are read only, as every field of the page.
+            applyRevisionState();
         m_followedRevision = shown;
     }
     CardFriendlyController::showEvent(event);

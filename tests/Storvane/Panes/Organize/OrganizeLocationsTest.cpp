@@ -735,6 +735,33 @@ private Q_SLOTS:
         QTest::newRow("the revision changed in Write") << true;
     }
 
+    // The page first opened on an older revision: its scenes' arcs take no typing.
+    void aPageOpenedOnAnOlderRevisionTakesNoArc()
+    {
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - NIGHT"_s, u"Gulls."_s}});
+        world.world.settle();
+        QVERIFY(world.controller().revisions().newRevision().ok());
+        world.world.settle();
+        QVERIFY(world.controller().revisions().previousRevision().ok());
+        world.world.settle();
+        world.show();
+        Location *harbour = world.page().location();
+        QVERIFY(harbour);
+        QCOMPARE(harbour->revision(), &world.controller().revision());
+        const QList<QWidget *> rows = world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s);
+        QCOMPARE(rows.size(), 1);
+        auto *arc = rows.front()->findChild<BoundTextField *>(u"locationSceneArc"_s);
+        QVERIFY(arc);
+        QVERIFY(!arc->isEnabled());
+        arc->setFocus();
+        QTest::keyClicks(arc, u"zzz"_s);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(arc, &out);
+        world.world.settle();
+        QVERIFY(harbour->orderedScenesAndSubscenesAsArray().front()->locationArc().isEmpty());
+    }
+
     // The scenes' arcs of an older revision are shown as that revision keeps them, and none of them
     // edits, whether the page saw the revision change or was shown after it.
     void anOlderRevisionsArcsAreShownBlocked()
