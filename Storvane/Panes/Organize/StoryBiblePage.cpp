@@ -27,6 +27,7 @@
 #include "Services/NamedColors.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFile>
@@ -164,8 +165,9 @@ void StoryBiblePage::applyRevisionState()
     QList<QWidget *> views = findChildren<QWidget *>();
     views.prepend(this);
     for (QWidget *view : std::as_const(views)) {
+        // A pop-up is a button that writes its choice at once (a prop's state, its provider).
         if (qobject_cast<QLineEdit *>(view) || qobject_cast<QTextEdit *>(view) || qobject_cast<QPlainTextEdit *>(view)
-            || qobject_cast<MovableImageView *>(view)) {
+            || qobject_cast<QComboBox *>(view) || qobject_cast<MovableImageView *>(view)) {
             view->setEnabled(last);
         } else if (auto *button = qobject_cast<QAbstractButton *>(view)) {
             // A list's add and remove buttons follow its rows and the revision by themselves: "−" stays

@@ -373,6 +373,9 @@ private Q_SLOTS:
         QVERIFY(!page.addMediaButton->isEnabled());
         QVERIFY(!page.mediaVC->galleryEnabled());
         QVERIFY(!page.linksStack->addButton()->isEnabled());
+        // Nor do its pop-ups: a state or provider chosen there would change the older revision.
+        QVERIFY(!page.state->isEnabled());
+        QVERIFY(!page.character->isEnabled());
         QVERIFY(!saveScreen(*props.document->mainWindow(), u"OrganizePropsOlderRevision"_s).isEmpty());
     }
 
