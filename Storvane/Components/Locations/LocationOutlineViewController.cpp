@@ -14,6 +14,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorInsertion.h"
 #include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStoryBible.h"
 #include "Editor/EditorTyping.h"
@@ -450,7 +451,9 @@ void LocationOutlineViewController::updateButtons()
 {
     if (!m_delete || !selectionObjects)
         return;
-    const bool editable = controller && controller->editable();
+    // Asked of the revision, not of the edit gate: showing the buttons is no attempt to edit, which the
+    // gate would answer with the notice that the revision is locked.
+    const bool editable = controller && controller->revisions().isLastRevision();
     m_delete->setEnabled(editable && !selectionObjects->selected(SelectionObjectsKind::location).empty());
     m_create->setEnabled(editable);
 }
@@ -763,7 +766,8 @@ QMenu *LocationOutlineViewController::gearMenu(Location *location)
 {
     auto *menu = new QMenu(m_view);
     menu->setObjectName(QStringLiteral("locationGearMenu"));
-    const bool editable = controller && controller->editable();
+    // Its entries ask the edit gate when chosen; opening the menu is no attempt to edit.
+    const bool editable = controller && controller->revisions().isLastRevision();
     if (allowsCreate) {
         QAction *create = menu->addAction(tr("New Location"), this, [this] { createLocation(); });
         create->setEnabled(editable);

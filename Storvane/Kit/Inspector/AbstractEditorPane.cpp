@@ -251,6 +251,7 @@ void AbstractEditorPane::selected(int tab)
         currentIdentifier.reset();
         placeholder(loc(LocalizedString::ABSTRACT_EDITOR_MULTIPLE_OBJECTS_SELECTED_NOTHING_SELECTED_TITLE),
                     notSelectedMessage(tab), this, externalView, true, false);
+        showRevisionPlaceholderIfOld();
         return;
     }
     if (count >= 2) {
@@ -259,6 +260,7 @@ void AbstractEditorPane::selected(int tab)
                     loc(LocalizedString::ABSTRACT_EDITOR_MULTIPLE_OBJECTS_SELECTED_TOO_MANY_SELECTED), this,
                     externalView, true, drawLineOnTop());
         simpleToolbar->show();
+        showRevisionPlaceholderIfOld();
         return;
     }
     placeholder(QString(), QString(), this, externalView, false, false);
@@ -271,6 +273,9 @@ void AbstractEditorPane::selected(int tab)
     const SelectedObjects objects = aggregatorContainer->objects;
     for (const std::unique_ptr<Aggregator> &aggregator : aggregatorContainer->aggregators())
         aggregator->objectsPossiblyUpdatedElsewhere(objects);
+    // A pane that shows its tab on an older revision it never saw come (made after the revision was
+    // chosen elsewhere) is covered as a pane that saw it: the older revision is only read.
+    showRevisionPlaceholderIfOld();
 }
 
 void AbstractEditorPane::openFontPanel(QWidget *textView)

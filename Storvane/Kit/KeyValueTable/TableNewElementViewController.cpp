@@ -5,6 +5,7 @@
 
 #include "Editor/CoreDataNotificationObject.h"
 #include "Editor/EditorController.h"
+#include "Editor/UndoStep.h"
 #include "Model/ContextFactories.h"
 #include "Model/GenericKey.h"
 #include "Model/GenericTable.h"
@@ -149,7 +150,11 @@ void TableNewElementViewController::addNameInCustomTF()
                                    [&name](const GenericKey *key) { return key->name() == name; });
     if (taken)
         return;
-    newGenericKey(*packageManager->objectContext(), table->revision(), *category, name, true);
+    const auto make = [&] { newGenericKey(*packageManager->objectContext(), table->revision(), *category, name, true); };
+    if (editorController)
+        UndoStep::run(*editorController, QStringLiteral("Add Key"), make);
+    else
+        make();
     customTF->clear();
     addButton->setEnabled(false);
 }
@@ -164,8 +169,13 @@ void TableNewElementViewController::deleteSelectedKey()
         return;
     GenericKey *key = keys[std::size_t(row)];
     if (!key->used()) {
-        if (ObjectContext *context = key->context())
-            context->deleteObject(key);
+        if (ObjectContext *context = key->context()) {
+            const auto remove = [context, key] { context->deleteObject(key); };
+            if (editorController)
+                UndoStep::run(*editorController, QStringLiteral("Delete Key"), remove);
+            else
+                remove();
+        }
         return;
     }
     if (!alerts) {

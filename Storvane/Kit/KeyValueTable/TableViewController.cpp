@@ -309,8 +309,11 @@ void TableViewController::addNewRow(int index)
     if (std::size_t(index) < addItems.size()) {
         if (!table || !packageManager || !editorController || !packageManager->objectContext())
             return;
-        newGenericValue(*packageManager->objectContext(), &editorController->revision(), QStringLiteral(""),
-                        addItems[std::size_t(index)], table);
+        ObjectContext &context = *packageManager->objectContext();
+        GenericKey *key = addItems[std::size_t(index)];
+        UndoStep::run(*editorController, QStringLiteral("Add Field"), [&] {
+            newGenericValue(context, &editorController->revision(), QStringLiteral(""), key, table);
+        });
         return;
     }
     openNewKeySheet();
@@ -336,10 +339,19 @@ void TableViewController::destroy(GenericValue *value)
 {
     if (!value || value->removedFromContext())
         return;
+    // The deletion is one undo step of its own, asked about or not.
+    const auto deleteValue = [value, controller = editorController] {
+        if (value->removedFromContext())
+            return;
+        const auto change = [value] { value->context()->deleteObject(value); };
+        if (controller)
+            UndoStep::run(*controller, QStringLiteral("Delete Field"), change);
+        else
+            change();
+    };
     const QString text = value->value().trimmed();
     if (text.isEmpty()) {
-        if (ObjectContext *context = value->context())
-            context->deleteObject(value);
+        deleteValue();
         return;
     }
     if (!alerts) {
@@ -349,10 +361,7 @@ void TableViewController::destroy(GenericValue *value)
     alerts->ask(window(), loc(LocalizedString::SURE_TO_DELETE_FORM_FIELD_MESSAGE),
                 loc(LocalizedString::SURE_TO_DELETE_FORM_FIELD_INFORMATIVE),
                 loc(LocalizedString::SURE_TO_DELETE_FORM_FIELD_YES_BUTTON),
-                loc(LocalizedString::SURE_TO_DELETE_FORM_FIELD_NO_BUTTON), [value] {
-                    if (!value->removedFromContext())
-                        value->context()->deleteObject(value);
-                });
+                loc(LocalizedString::SURE_TO_DELETE_FORM_FIELD_NO_BUTTON), deleteValue);
 }
 
 void TableViewController::coreDataNotification(const CoreDataNotificationObject &info)

@@ -21,11 +21,13 @@
 #include "Editor/NotchKind.h"
 #include "Editor/UndoStep.h"
 #include "Model/Media.h"
+#include "Model/Revisionable.h"
 #include "ObjectStore/ManagedObject.h"
 #include "Services/ImageAdapter.h"
 #include "Services/NamedColors.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFile>
@@ -103,6 +105,24 @@ SelectionObjects &StoryBiblePage::selectionObjects() const
 void StoryBiblePage::showEvent(QShowEvent *event)
 {
     registerDelegates();
+    if (!m_controllerAlive.expired() && !m_selectionAlive.expired()) {
+        const Revision *shown = &controller().revision();
+        // A story-bible element the pane's selection holds of another revision (the selection outlives
+        // the pages) is another revision's page's.
+        bool another = false;
+        for (const SelectionObjectsKind kind :
+             {SelectionObjectsKind::character, SelectionObjectsKind::location, SelectionObjectsKind::organizeProps}) {
+            const auto *element = dynamic_cast<const Revisionable *>(firstSelected(kind));
+            another = another || (element && !element->removedFromContext() && element->revision() != shown);
+        }
+        if ((m_followedRevision && m_followedRevision != shown) || another)
+            revisionChanged();
+        else if (!controller().revisions().isLastRevision())
+            // The sections make their rows anew as they are shown, before the page: on an older revision
+            // those rows are read only, as every field of the page.
+            applyRevisionState();
+        m_followedRevision = shown;
+    }
     CardFriendlyController::showEvent(event);
 }
 
@@ -134,6 +154,8 @@ void StoryBiblePage::unregisterDelegates()
 
 void StoryBiblePage::revisionChanged()
 {
+    if (!m_controllerAlive.expired())
+        m_followedRevision = &controller().revision();
     applyRevisionState();
 }
 
@@ -143,8 +165,9 @@ void StoryBiblePage::applyRevisionState()
     QList<QWidget *> views = findChildren<QWidget *>();
     views.prepend(this);
     for (QWidget *view : std::as_const(views)) {
+        // A pop-up is a button that writes its choice at once (a prop's state, its provider).
         if (qobject_cast<QLineEdit *>(view) || qobject_cast<QTextEdit *>(view) || qobject_cast<QPlainTextEdit *>(view)
-            || qobject_cast<MovableImageView *>(view)) {
+            || qobject_cast<QComboBox *>(view) || qobject_cast<MovableImageView *>(view)) {
             view->setEnabled(last);
         } else if (auto *button = qobject_cast<QAbstractButton *>(view)) {
             // A list's add and remove buttons follow its rows and the revision by themselves: "−" stays

@@ -28,6 +28,7 @@ class ManagedObject;
 class Media;
 class MovableImageView;
 class PackageManager;
+class Revision;
 class PaneDescription;
 class SelectionObjects;
 
@@ -219,4 +220,9 @@ private:
     std::weak_ptr<const void> m_controllerAlive;
     std::weak_ptr<const void> m_selectionAlive;
     QPointer<Popover> m_largePicture;
+    // The revision the page last followed; none before it first followed one. A hidden page hears no
+    // change of revision, and a new page may be handed a selection that another revision's page made:
+    // shown on another revision than the one it followed or selected, the page follows the shown one as
+    // it would have. Only compared, never read.
+    const Revision *m_followedRevision = nullptr;
 };

@@ -79,6 +79,14 @@ CharactersRowView CharactersStackDelegate::buildRow(ArcBeat &arcBeat, std::uniqu
     Charakter *shown = charakter;
     // Each scene carries at most one arc beat of a character.
     chooser->filter = [shown](Scene *scene) { return scene && !scene->isAlreadyUsedInArcBeatFor(shown); };
+    // Each write of the beat's scene or text is an undo step of its own, as the page's fields are.
+    const auto asStep = [stepController = controller](const QString &stepName, const std::function<void()> &change) {
+        if (stepController)
+            UndoStep::run(*stepController, stepName, change);
+        else
+            change();
+    };
+    chooser->runEdit = asStep;
     chooser->bind(&arcBeat, QStringLiteral("scene"), packageManager, {}, false);
     row.sceneSP = chooser;
     top->addWidget(chooser);
@@ -98,6 +106,7 @@ CharactersRowView CharactersStackDelegate::buildRow(ArcBeat &arcBeat, std::uniqu
     text->setObjectName(QStringLiteral("arcBeatText"));
     text->setAutogrows();
     text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->runEdit = asStep;
     text->bind(&arcBeat, QStringLiteral("content"), packageManager, {}, false);
     row.textTF = text;
     column->addWidget(text);

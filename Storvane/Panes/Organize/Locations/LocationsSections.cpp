@@ -4,6 +4,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
+#include "Editor/UndoStep.h"
 #include "Model/Location.h"
 #include "Model/Scene.h"
 #include "Services/Localization.h"
@@ -52,6 +53,11 @@ std::vector<std::unique_ptr<QWidget>> LocationsStackDelegate::views()
         descriptionText->setObjectName(QStringLiteral("locationSceneArc"));
         descriptionText->setAutogrows();
         descriptionText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Each write of the arc is an undo step of its own, as the page's fields are.
+        if (EditorController *stepController = controller)
+            descriptionText->runEdit = [stepController](const QString &name, const std::function<void()> &change) {
+                UndoStep::run(*stepController, name, change);
+            };
         descriptionText->bind(scene, QStringLiteral("locationArc"), packageManager, [] {}, false);
         grid->addWidget(descriptionText, 1, 1);
         rows.push_back(std::move(row));

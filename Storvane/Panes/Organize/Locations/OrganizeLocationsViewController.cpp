@@ -289,7 +289,9 @@ void OrganizeLocationsViewController::refresh()
     } else if (navigatorGo) {
         navigatorGo->setEnabled(false);
     }
-    const bool editable = controller().editable();
+    // Showing the form is no attempt to edit: the edit gate would answer an older revision with the
+    // notice that it is locked.
+    const bool editable = last;
     m_name->setEnabled(editable);
     m_kind->setEnabled(editable);
     m_shooting->setEnabled(editable);

@@ -366,7 +366,9 @@ void OrganizePropsViewController::link(Scene *scene)
     ObjectContext *context = pagePackageManager().objectContext();
     if (!p || !scene || !context)
         return;
-    PropsScenes *entry = newPropsScene(*context, &controller().revision(), scene, p);
-    if (entry && !p->contains(scene))
-        p->addToScenes(entry);
+    UndoStep::run(controller(), QStringLiteral("Add Scene"), [&] {
+        PropsScenes *entry = newPropsScene(*context, &controller().revision(), scene, p);
+        if (entry && !p->contains(scene))
+            p->addToScenes(entry);
+    });
 }

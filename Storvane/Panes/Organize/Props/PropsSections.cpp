@@ -82,12 +82,18 @@ void PropsRows::refill(StackedRowsViewController &stack, StackedRowsDelegate &de
     });
 }
 
-DeleteableTextField &PropsRows::fieldFor(QWidget &row, ManagedObject *entry)
+DeleteableTextField &PropsRows::fieldFor(QWidget &row, ManagedObject *entry, EditorController *controller,
+                                          const QString &stepName)
 {
     auto *field = row.findChild<DeleteableTextField *>();
     if (!field)
         fatalError(QStringLiteral("A row of the props page has no deletable field"));
-    field->action = [entry] { deletePropsRowObject(entry); };
+    field->action = [entry, stepController = controller, stepName] {
+        if (stepController)
+            UndoStep::run(*stepController, stepName, [entry] { deletePropsRowObject(entry); });
+        else
+            deletePropsRowObject(entry);
+    };
     return *field;
 }
 
@@ -175,7 +181,13 @@ void PropsLinksStackDelegate::addClicked(QAbstractButton *)
     ObjectContext *context = packageManager->objectContext();
     if (!context)
         fatalError(QStringLiteral("A prop's link was added to a package without an object context"));
-    newPropsLink(*context, &controller->revision(), QString(), props);
+    UndoStep::run(*controller, QStringLiteral("New Link"),
+                  [&] { newPropsLink(*context, &controller->revision(), QString(), props); });
+}
+
+QString PropsLinksStackDelegate::deleteStepName() const
+{
+    return QStringLiteral("Delete Link");
 }
 
 void PropsLinksStackDelegate::open(LinkOpener &opener, const QString &text)
@@ -216,6 +228,11 @@ void PropsScenesStackDelegate::showEntry(DeleteableTextField &field, PropsScenes
 {
     const std::optional<QString> heading = entry->scene() ? entry->scene()->heading() : std::nullopt;
     field.textField->setStringValue(heading.value_or(QString()));
+}
+
+QString PropsScenesStackDelegate::deleteStepName() const
+{
+    return QStringLiteral("Remove Scene");
 }
 
 void PropsScenesStackDelegate::addClicked(QAbstractButton *button)

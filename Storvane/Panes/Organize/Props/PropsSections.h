@@ -58,8 +58,9 @@ void refill(StackedRowsViewController &stack, StackedRowsDelegate &delegate, std
             const std::function<void(QWidget &, std::size_t)> &fill);
 
 // The deletable field of a row made for `entry`, its delete button set to delete the entry from its
-// context. A row without such a field is a broken invariant and ends the program.
-DeleteableTextField &fieldFor(QWidget &row, ManagedObject *entry);
+// context as one undo step named `stepName` (without a controller the entry is simply deleted). A row
+// without such a field is a broken invariant and ends the program.
+DeleteableTextField &fieldFor(QWidget &row, ManagedObject *entry, EditorController *controller, const QString &stepName);
 
 } // namespace PropsRows
 
@@ -104,9 +105,14 @@ protected:
     virtual std::unique_ptr<QWidget> makeRow(Entry *entry) = 0;
     // Shows the entry in the field of its row.
     virtual void showEntry(DeleteableTextField &field, Entry *entry) = 0;
+    // The Edit menu's name of the step that deletes an entry.
+    virtual QString deleteStepName() const = 0;
 
     // Fills a row made by makeRow() for the entry: its field shows the entry, its delete button deletes it.
-    void fill(QWidget &row, Entry *entry) { showEntry(PropsRows::fieldFor(row, entry), entry); }
+    void fill(QWidget &row, Entry *entry)
+    {
+        showEntry(PropsRows::fieldFor(row, entry, controller, deleteStepName()), entry);
+    }
 };
 
 // The rows of the prop's links: a label, the address (bound to the link, editable, deletable) and an
@@ -133,6 +139,7 @@ private:
     std::vector<PropsLink *> entries() const override;
     std::unique_ptr<QWidget> makeRow(PropsLink *link) override;
     void showEntry(DeleteableTextField &field, PropsLink *link) override;
+    QString deleteStepName() const override;
 };
 
 // The rows of the scenes the prop is needed in: a label and the scene's heading, deletable (which
@@ -149,6 +156,7 @@ private:
     std::vector<PropsScenes *> entries() const override;
     std::unique_ptr<QWidget> makeRow(PropsScenes *entry) override;
     void showEntry(DeleteableTextField &field, PropsScenes *entry) override;
+    QString deleteStepName() const override;
 
     std::function<void(QAbstractButton *)> m_addScene;
 };

@@ -488,6 +488,20 @@ private Q_SLOTS:
         QCOMPARE(placeholders(f.host).size(), 1);
         QVERIFY(inspectorPlaceholderText(f.host).contains(loc(LocalizedString::DOCUMENT_NOT_IN_LAST_REVISION_TITLE)));
         QVERIFY(saveScreen(f.host, QStringLiteral("InspectorOldRevision")).size() > 0);
+
+        // A pane made while the older revision is shown (its pane opened after the revision was chosen
+        // elsewhere) is covered as it shows its first tab.
+        QWidget host;
+        host.resize(300, 900);
+        auto *later = new TestInspector(f.document.controller, &f.document.selection, &host);
+        later->setGeometry(0, 0, 260, 900);
+        later->build();
+        f.document.selection.add(*later);
+        later->selected(0);
+        f.settle();
+        QCOMPARE(placeholders(host).size(), 1);
+        QVERIFY(inspectorPlaceholderText(host).contains(loc(LocalizedString::DOCUMENT_NOT_IN_LAST_REVISION_TITLE)));
+        delete later;
     }
 
     void paneLeavesBothDelegateLists()

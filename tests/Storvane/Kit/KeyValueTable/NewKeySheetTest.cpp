@@ -194,6 +194,52 @@ private Q_SLOTS:
         QVERIFY(listed(*s.sheet).contains(QStringLiteral("Pet")));
     }
 
+    // After a typed value, a key added or deleted in the sheet is one step named for it: one Undo takes
+    // back the key alone and leaves the value; Redo makes the change again.
+    void addingOrDeletingAKeyIsAStepOfItsOwn()
+    {
+        for (const bool adding : {true, false}) {
+            SheetWorld s;
+            QVERIFY(s.sheet != nullptr);
+            ChunkUndoManager &undo = s.t.world.chunkUndo();
+            GenericValue *pet = s.t.facts()->valuesAsArray().front();
+            undo.addNotch(NotchKind::insert);
+            BoundTextField *field = s.t.editor->fields().front()->textField;
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("A dog"));
+            QTest::keyClick(field, Qt::Key_Return);
+            s.t.settle();
+            const auto keys = [&] {
+                QStringList names;
+                for (GenericKey *key : GenericKey::keysFor(s.t.revision(), QStringLiteral("facts")))
+                    names << key->name();
+                names.sort();
+                return names;
+            };
+            const QStringList before = keys();
+            if (adding) {
+                s.typeName(QStringLiteral("Scar"));
+                s.sheet->addButton->click();
+            } else {
+                select(*s.sheet, QStringLiteral("Motto"));
+                s.sheet->delButton->click();
+            }
+            s.t.settle();
+            const QStringList after = keys();
+            QVERIFY(after != before);
+            QCOMPARE(undo.undoActionName(), adding ? QStringLiteral("Add Key") : QStringLiteral("Delete Key"));
+            s.t.world.undo();
+            s.t.settle();
+            QCOMPARE(keys(), before);
+            QCOMPARE(pet->value(), QStringLiteral("A dog"));
+            undo.redo();
+            s.t.world.queue.advance(100);
+            s.t.settle();
+            QCOMPARE(keys(), after);
+        }
+    }
+
     void deleteWithoutASelectionDoesNothing()
     {
         SheetWorld s;

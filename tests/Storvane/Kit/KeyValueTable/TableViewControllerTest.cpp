@@ -142,6 +142,59 @@ private Q_SLOTS:
         QCOMPARE(toString(undo.lastKind()), toString(NotchKind::insert));
     }
 
+    void addingOrDeletingAFieldIsAStepOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a field added") << QStringLiteral("add") << QStringLiteral("Add Field");
+        QTest::newRow("a blank field deleted") << QStringLiteral("delete blank") << QStringLiteral("Delete Field");
+        QTest::newRow("a field deleted after yes") << QStringLiteral("delete asked") << QStringLiteral("Delete Field");
+    }
+
+    // After a typed value, a field added or deleted is one step named for it: one Undo takes back that
+    // alone and leaves the value typed before; Redo makes it again.
+    void addingOrDeletingAFieldIsAStepOfItsOwn()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, step);
+        TableWorld t;
+        GenericValue *pet = t.value(QStringLiteral("Pet"), QStringLiteral("A cat"));
+        t.value(QStringLiteral("Motto"), edit == QStringLiteral("delete blank") ? QStringLiteral(" ") : QStringLiteral("Carpe diem"));
+        t.show();
+        ChunkUndoManager &undo = t.world.chunkUndo();
+        undo.addNotch(NotchKind::insert);
+        retype(t.editor->fields().front()->textField, QStringLiteral("A dog"));
+        t.settle();
+        const auto rows = [&] {
+            QStringList shown;
+            for (GenericValue *value : t.facts()->valuesAsArray())
+                shown << value->key()->name() + QStringLiteral("=") + value->value();
+            shown.sort();
+            return shown.join(QStringLiteral(", "));
+        };
+        const QString before = rows();
+        if (edit == QStringLiteral("add")) {
+            QVERIFY(choose(*t.editor, QStringLiteral("Born")));
+        } else {
+            t.editor->fields().back()->button->click();
+            if (edit == QStringLiteral("delete asked"))
+                t.alerts->answer(true);
+        }
+        t.settle();
+        const QString after = rows();
+        QVERIFY(after != before);
+        QCOMPARE(undo.undoActionName(), step);
+
+        t.world.undo();
+        t.settle();
+        QCOMPARE(rows(), before);
+        QCOMPARE(pet->value(), QStringLiteral("A dog"));
+        undo.redo();
+        t.world.queue.advance(100);
+        t.settle();
+        QCOMPARE(rows(), after);
+    }
+
     void rowsAreLabelledAndTheirFieldsShareOneColumn()
     {
         TableWorld t;

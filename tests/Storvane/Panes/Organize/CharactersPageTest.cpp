@@ -650,6 +650,48 @@ private Q_SLOTS:
         QCOMPARE(open->scene(), scenes[2]);
     }
 
+    // A new beat, then its text typed, then its scene chosen: three steps, each taken back by one Undo
+    // alone, the last first, and made again by Redo.
+    void aBeatsTextAndSceneAreStepsOfTheirOwn()
+    {
+        CharactersPageWorld chars;
+        Charakter *anna = chars.character(u"ANNA"_s);
+        const std::vector<Scene *> scenes = chars.scenes({{u"PORT - DAY"_s, {anna}}});
+        chars.open();
+        chars.select(anna);
+        OrganizeCharactersViewController &page = chars.page();
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*chars.document);
+        undo.addNotch(NotchKind::click);
+        page.arcBeatsStack->add(page.arcBeatsStack->addButton());
+        chars.world.settle();
+        QCOMPARE(anna->arcBeatsAsArray().size(), size_t(1));
+        ArcBeat *beat = anna->arcBeatsAsArray().front();
+        const std::vector<CharactersRowView> rows = chars.rows();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(undo.undoActionName(), u"New Arc Beat"_s);
+
+        chars.type(*rows.front().textTF, u"Arrives with nothing."_s);
+        QCOMPARE(beat->content(), u"Arrives with nothing."_s);
+        QCOMPARE(undo.undoActionName(), u"Change Content"_s);
+        rows.front().sceneSP->sceneSelected(scenes[0]);
+        chars.world.settle();
+        QCOMPARE(beat->scene(), scenes[0]);
+        QCOMPARE(undo.undoActionName(), u"Change Scene"_s);
+
+        chars.world.undo(*chars.document);
+        QCOMPARE(beat->scene(), nullptr);
+        QCOMPARE(beat->content(), u"Arrives with nothing."_s);
+        QVERIFY(!beat->removedFromContext());
+        chars.world.undo(*chars.document);
+        QCOMPARE(beat->content(), QString());
+        QVERIFY(!beat->removedFromContext());
+        QCOMPARE(undo.undoActionName(), u"New Arc Beat"_s);
+        chars.world.redo(*chars.document);
+        chars.world.redo(*chars.document);
+        QCOMPARE(beat->content(), u"Arrives with nothing."_s);
+        QCOMPARE(beat->scene(), scenes[0]);
+    }
+
     void theDeleteButtonShowsWhileThePointerIsOverTheRow()
     {
         CharactersPageWorld chars;

@@ -663,6 +663,28 @@ private Q_SLOTS:
         QCOMPARE(scenes.at(1)->locationArc(), u"Empty at night"_s);
         QVERIFY(scenes.at(0)->locationArc().isEmpty());
         QCOMPARE(sceneRows().size(), 2);
+        // The arc is an undo step of its own, after the place's details: one Undo takes back the arc
+        // alone, and Redo writes it again.
+        QCOMPARE(DocumentWorld::chunkUndo(*world.document).undoActionName(), u"Change Location Arc"_s);
+        world.page().detailsField()->setFocus();
+        QTest::keyClicks(world.page().detailsField(), u"Cranes"_s);
+        QApplication::sendEvent(world.page().detailsField(), &out);
+        world.world.settle();
+        auto *firstArc = sceneRows().at(0)->findChild<BoundTextField *>(u"locationSceneArc"_s);
+        QVERIFY(firstArc);
+        firstArc->setFocus();
+        QTest::keyClicks(firstArc, u"Rain on the glass"_s);
+        QApplication::sendEvent(firstArc, &out);
+        world.world.settle();
+        QCOMPARE(scenes.at(0)->locationArc(), u"Rain on the glass"_s);
+        world.world.undo(*world.document);
+        world.world.settle();
+        QVERIFY(scenes.at(0)->locationArc().isEmpty());
+        QCOMPARE(harbour->details(), u"Cranes"_s);
+        QCOMPARE(scenes.at(1)->locationArc(), u"Empty at night"_s);
+        world.world.redo(*world.document);
+        world.world.settle();
+        QCOMPARE(scenes.at(0)->locationArc(), u"Rain on the glass"_s);
 
         // Another location shows its own scenes; one without scenes shows none.
         Location *lighthouse = nullptr;
@@ -702,6 +724,94 @@ private Q_SLOTS:
             QVERIFY2(!field->isEnabled(), qPrintable(field->objectName()));
         QVERIFY(page.detailsField()->isReadOnly());
         QVERIFY(!page.mediaVC->galleryEnabled());
+        // Looking is no attempt to edit: no notice says the revision is locked.
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
+    }
+
+    void anOlderRevisionsArcsAreShownBlocked_data()
+    {
+        QTest::addColumn<bool>("fromWrite");
+        QTest::newRow("the page shown") << false;
+        QTest::newRow("the revision changed in Write") << true;
+    }
+
+    // The page first opened on an older revision: its scenes' arcs take no typing.
+    void aPageOpenedOnAnOlderRevisionTakesNoArc()
+    {
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - NIGHT"_s, u"Gulls."_s}});
+        world.world.settle();
+        QVERIFY(world.controller().revisions().newRevision().ok());
+        world.world.settle();
+        QVERIFY(world.controller().revisions().previousRevision().ok());
+        world.world.settle();
+        world.show();
+        Location *harbour = world.page().location();
+        QVERIFY(harbour);
+        QCOMPARE(harbour->revision(), &world.controller().revision());
+        const QList<QWidget *> rows = world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s);
+        QCOMPARE(rows.size(), 1);
+        auto *arc = rows.front()->findChild<BoundTextField *>(u"locationSceneArc"_s);
+        QVERIFY(arc);
+        QVERIFY(!arc->isEnabled());
+        arc->setFocus();
+        QTest::keyClicks(arc, u"zzz"_s);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(arc, &out);
+        world.world.settle();
+        QVERIFY(harbour->orderedScenesAndSubscenesAsArray().front()->locationArc().isEmpty());
+    }
+
+    // The scenes' arcs of an older revision are shown as that revision keeps them, and none of them
+    // edits, whether the page saw the revision change or was shown after it.
+    void anOlderRevisionsArcsAreShownBlocked()
+    {
+        QFETCH(bool, fromWrite);
+        LocationsPageWorld world;
+        appendLocationsScreenplayAct(*world.document, {{u"HARBOUR - NIGHT"_s, u"Gulls."_s}});
+        world.world.settle();
+        QVERIFY(world.controller().revisions().newRevision().ok());
+        world.world.settle();
+        world.show();
+        const auto harbourOf = [&world] {
+            for (Location *location : Location::rootChildren(world.controller().revision()))
+                if (location->name() == u"HARBOUR"_s)
+                    return location;
+            return static_cast<Location *>(nullptr);
+        };
+        world.select(harbourOf());
+        const auto arcField = [&world] {
+            const QList<QWidget *> rows = world.page().scenesStack()->rows()->findChildren<QWidget *>(u"locationSceneRow"_s);
+            return rows.size() == 1 ? rows.front()->findChild<BoundTextField *>(u"locationSceneArc"_s) : nullptr;
+        };
+        BoundTextField *arc = arcField();
+        QVERIFY(arc);
+        arc->setFocus();
+        QTest::keyClicks(arc, u"Empty at night"_s);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(arc, &out);
+        world.world.settle();
+        Scene *latest = harbourOf()->orderedScenesAndSubscenesAsArray().front();
+        QCOMPARE(latest->locationArc(), u"Empty at night"_s);
+
+        if (fromWrite)
+            showPaneOf(world.world, *world.document, 0);
+        QVERIFY(world.controller().revisions().previousRevision().ok());
+        world.world.settle();
+        if (fromWrite) {
+            showPaneOf(world.world, *world.document, 1);
+            world.organizer = dynamic_cast<OrganizerPane *>(world.document->shownPane())->mainViewController();
+            world.world.settle();
+        }
+        QCOMPARE(world.page().location()->revision(), &world.controller().revision());
+        Scene *older = world.page().location()->orderedScenesAndSubscenesAsArray().front();
+        QVERIFY(older != latest);
+        arc = arcField();
+        QVERIFY(arc);
+        QCOMPARE(arc->object, static_cast<ManagedObject *>(older));
+        QCOMPARE(arc->stringValue(), QString());
+        QVERIFY(!arc->isEnabled());
+        QVERIFY(!DocumentWorld::shownMessageBox(*world.document));
     }
 
     // After the revision shown changed, the reloaded tree's rows are that revision's, and a click on one

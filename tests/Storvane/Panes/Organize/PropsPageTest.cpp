@@ -373,6 +373,9 @@ private Q_SLOTS:
         QVERIFY(!page.addMediaButton->isEnabled());
         QVERIFY(!page.mediaVC->galleryEnabled());
         QVERIFY(!page.linksStack->addButton()->isEnabled());
+        // Nor do its pop-ups: a state or provider chosen there would change the older revision.
+        QVERIFY(!page.state->isEnabled());
+        QVERIFY(!page.character->isEnabled());
         QVERIFY(!saveScreen(*props.document->mainWindow(), u"OrganizePropsOlderRevision"_s).isEmpty());
     }
 
@@ -661,6 +664,76 @@ private Q_SLOTS:
         QCOMPARE(lamp->propsScenesAsArray().size(), size_t(1));
         QVERIFY(scenes[0]->context() && scenes[1]->context());
         QCOMPARE(props.rows(*page.scenesStack, u"propsSceneRow"_s).size(), 1);
+    }
+
+    void eachEditOfTheSectionsIsAStepOfItsOwn_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a new link") << 0 << u"New Link"_s;
+        QTest::newRow("a link deleted") << 1 << u"Delete Link"_s;
+        QTest::newRow("a scene added") << 2 << u"Add Scene"_s;
+        QTest::newRow("a scene removed") << 3 << u"Remove Scene"_s;
+    }
+
+    // An edit of the links or the scenes follows a typed field: one Undo takes back that edit alone,
+    // named for it in the Edit menu, and leaves what was typed before; Redo makes the edit again.
+    void eachEditOfTheSectionsIsAStepOfItsOwn()
+    {
+        QFETCH(int, edit);
+        QFETCH(QString, step);
+        PropsPageWorld props;
+        Props *lamp = props.prop(u"LAMP"_s);
+        const std::vector<Scene *> scenes = props.scenes({{u"KITCHEN - DAY"_s}, {u"ATTIC - NIGHT"_s}});
+        newPropsLink(props.context(), &props.controller().revision(), u"lamp.example"_s, lamp);
+        lamp->addToScenes(newPropsScene(props.context(), &props.controller().revision(), scenes[0], lamp));
+        props.open();
+        OrganizePropsViewController &page = props.page();
+        const auto state = [&] {
+            QStringList parts{lamp->details()};
+            for (PropsLink *link : lamp->propsLinksAsArray())
+                parts << u"link "_s + link->url();
+            for (Scene *scene : scenes)
+                parts << (lamp->contains(scene) ? u"in "_s : u"not in "_s) + scene->titleWithoutIntExt().value_or(QString());
+            return parts.join(u", "_s);
+        };
+        ChunkUndoManager &undo = DocumentWorld::chunkUndo(*props.document);
+        undo.addNotch(NotchKind::click);
+        props.type(*page.details, u"Brass"_s);
+        const QString before = state();
+        QCOMPARE(undo.undoActionName(), u"Change Details"_s);
+
+        const auto fieldOf = [&](const QString &rowName) {
+            const QList<QWidget *> rows = props.rows(rowName == u"link"_s ? *page.linksStack : *page.scenesStack,
+                                                     rowName == u"link"_s ? u"propsLinkRow"_s : u"propsSceneRow"_s);
+            return rows.isEmpty() ? nullptr : rows.front()->findChild<DeleteableTextField *>();
+        };
+        if (edit == 0) {
+            page.linksStack->add(page.linksStack->addButton());
+        } else if (edit == 1) {
+            DeleteableTextField *field = fieldOf(u"link"_s);
+            QVERIFY(field);
+            field->doAction();
+        } else if (edit == 2) {
+            page.scenesStack->add(page.scenesStack->addButton());
+            props.world.settle();
+            QVERIFY(page.sceneListViewController && page.sceneListViewController->listView);
+            page.sceneListViewController->listView->delegate().plusClicked(scenes[1]);
+        } else {
+            DeleteableTextField *field = fieldOf(u"scene"_s);
+            QVERIFY(field);
+            field->doAction();
+        }
+        props.world.settle();
+        const QString after = state();
+        QVERIFY(after != before);
+        QCOMPARE(undo.undoActionName(), step);
+
+        props.world.undo(*props.document);
+        QCOMPARE(state(), before);
+        QCOMPARE(undo.undoActionName(), u"Change Details"_s);
+        props.world.redo(*props.document);
+        QCOMPARE(state(), after);
     }
 
     void withoutAPropNothingIsLinked()

@@ -23,6 +23,7 @@
 #include "Model/CharakterMedia.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
+#include "Model/Props.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Package/PackageManager.h"
@@ -371,6 +372,26 @@ QPushButton *emptyStateAction(QWidget &page)
     return firstLocation && firstLocation->isVisible() ? firstLocation : nullptr;
 }
 
+// The element the page shows: its character, location or prop.
+Revisionable *shownElement(const QString &name, QWidget &page)
+{
+    if (name == u"characters"_s)
+        return dynamic_cast<OrganizeCharactersViewController &>(page).charakter();
+    if (name == u"locations"_s)
+        return dynamic_cast<OrganizeLocationsViewController &>(page).location();
+    return dynamic_cast<OrganizePropsViewController &>(page).props();
+}
+
+QString nameOfElement(Revisionable *element)
+{
+    if (auto *character = dynamic_cast<Charakter *>(element))
+        return character->name();
+    if (auto *location = dynamic_cast<Location *>(element))
+        return location->name();
+    auto *prop = dynamic_cast<Props *>(element);
+    return prop ? prop->name() : QString();
+}
+
 } // namespace
 
 class StoryBibleListButtonsTest : public QObject
@@ -439,6 +460,60 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(buttons.create->isEnabled());
         QVERIFY(buttons.destroy->isEnabled());
+    }
+
+    void aPageShowsTheRevisionChosen_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("away");
+        for (const QString &page : {u"characters"_s, u"locations"_s, u"props"_s}) {
+            QTest::newRow(qPrintable(page + u", shown"_s)) << page << false;
+            QTest::newRow(qPrintable(page + u", chosen in Write"_s)) << page << true;
+        }
+    }
+
+    // An older revision chosen while the page shows, or in Write while the page waits: the page then
+    // shows that revision's namesake of its element, blocked, never the element of the revision it
+    // showed before.
+    void aPageShowsTheRevisionChosen()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, away);
+        const PageCase shown = pageCase(page);
+        DocumentWorld world;
+        Document &document = *world.newDocument();
+        EditorController &controller = *document.mainEditorController();
+        ObjectContext &context = DocumentWorld::context(document);
+        for (Location *location : Location::find(controller.revision()))
+            context.deleteObject(location);
+        newCharakter(context, &controller.revision())->setName(u"ANNA"_s);
+        newLocation(context, &controller.revision(), u"HARBOUR"_s, true, nullptr);
+        newProps(context, &controller.revision(), u"LAMP"_s);
+        world.settle();
+        QVERIFY(controller.revisions().newRevision().ok());
+        world.settle();
+        OrganizerViewController &organizer = *showOrganize(world, document)->mainViewController();
+        clickOrganizeTab(organizer, shown.tab);
+        world.settle();
+        Revisionable *latest = shownElement(page, *organizer.currentPage());
+        QVERIFY(latest);
+        QCOMPARE(latest->revision(), &controller.revision());
+
+        if (away)
+            showPaneOf(world, document, 0);
+        QVERIFY(controller.revisions().previousRevision().ok());
+        world.settle();
+        if (away)
+            showPaneOf(world, document, 1);
+        world.settle();
+        auto *organizerAgain = dynamic_cast<OrganizerPane *>(document.shownPane())->mainViewController();
+        QWidget &pageAgain = *organizerAgain->currentPage();
+        Revisionable *older = shownElement(page, pageAgain);
+        QVERIFY(older);
+        QCOMPARE(older->revision(), &controller.revision());
+        QCOMPARE(nameOfElement(older), nameOfElement(latest));
+        auto *bible = dynamic_cast<StoryBiblePage *>(&pageAgain);
+        QVERIFY(bible && bible->blocked && !bible->blocked->isHidden());
     }
 };
 

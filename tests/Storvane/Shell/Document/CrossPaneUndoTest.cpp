@@ -1,7 +1,8 @@
 // A document window used at random across its panes, as a writer moving between them would: typing and
 // Return in Write, caret moves by click and arrow keys, selections made with the mouse then erased,
 // typed over or cut, what was cut or copied pasted at a click, Backspace, Delete and Return at a paragraph's start or end, Tab, and fields of
-// its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize; sociograms with
+// its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize, a
+// character's arc beats and fields, a prop's links and scenes; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
 // pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
@@ -33,6 +34,13 @@
 #include "Panes/CreativeCorner/IdeaCollection/IdeaCollectionViewController.h"
 #include "Panes/CreativeCorner/IdeaCollectionOutline/IdeaCollectionOutlineViewController.h"
 #include "Panes/CreativeCorner/IdeaView/IdeaView.h"
+#include "Kit/KeyValueTable/DeleteableTextField.h"
+#include "Kit/KeyValueTable/TableViewController.h"
+#include "Kit/Lists/ListView.h"
+#include "Kit/Lists/SceneListViewController.h"
+#include "Kit/OptionPopUp/Popover.h"
+#include "Kit/StackedRows/StackedRowsViewController.h"
+#include "Panes/Organize/Characters/CharactersStackDelegate.h"
 #include "Panes/Organize/Characters/OrganizeCharactersViewController.h"
 #include "Panes/Organize/OrganizePages.h"
 #include "Panes/Organize/OrganizerViewController.h"
@@ -53,6 +61,7 @@
 #include "Model/Props.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
+#include "Model/Scene.h"
 #include "Model/Sociogram.h"
 #include "Model/Text.h"
 #include "Model/SociogramNode.h"
@@ -109,6 +118,8 @@ enum class PaneAction {
     returnAtParagraphEdge,
     tab,
     pasteText,
+    propSections,
+    characterForm,
     switchPane,
 };
 
@@ -123,7 +134,7 @@ QString nameOf(PaneAction action)
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
         u"new revision"_s, u"switch revision"_s, u"erase selection"_s, u"type over selection"_s, u"cut text"_s,
         u"join at paragraph edge"_s, u"return at paragraph edge"_s, u"tab"_s, u"paste text"_s,
-        u"switch pane"_s};
+        u"prop's links and scenes"_s, u"character's beats and fields"_s, u"switch pane"_s};
     return names.at(int(action));
 }
 
@@ -280,6 +291,10 @@ public:
         case PaneAction::newProp:
         case PaneAction::deleteProp:
             return props(action);
+        case PaneAction::propSections:
+            return propSections();
+        case PaneAction::characterForm:
+            return characterForm();
         case PaneAction::newSociogram:
         case PaneAction::addNode:
         case PaneAction::relateNodes:
@@ -582,6 +597,112 @@ private:
         if (!organize(OrganizePages::props()) || m_onlyGoing)
             return false;
         return makeOrDelete(action == PaneAction::newProp);
+    }
+
+    // The shown element of the page's list: one picked and selected as the writer clicks its row.
+    ManagedObject *pickListed()
+    {
+        ListViewBase *list = pageList();
+        ManagedObject *element = list ? pick(list->filteredData) : nullptr;
+        if (!element)
+            return nullptr;
+        list->selectionChangedByUserInTable({element});
+        m_world.settle();
+        return element;
+    }
+
+    // On the props page, a prop's link added or deleted, or a scene added from the chooser or removed.
+    bool propSections()
+    {
+        if (!organize(OrganizePages::props()) || m_onlyGoing || !pickListed())
+            return false;
+        auto *page = find<OrganizePropsViewController>();
+        if (!page || !page->props())
+            return false;
+        const auto deleteRow = [&](StackedRowsViewController &stack) {
+            std::vector<DeleteableTextField *> fields;
+            for (DeleteableTextField *field : stack.rows()->findChildren<DeleteableTextField *>())
+                if (field->isVisible() && field->isEnabled())
+                    fields.push_back(field);
+            DeleteableTextField *field = pick(fields);
+            if (!field)
+                return false;
+            field->doAction();
+            return true;
+        };
+        switch (number(0, 3)) {
+        case 0:
+            if (!page->linksStack->addButton()->isEnabled())
+                return false;
+            page->linksStack->add(page->linksStack->addButton());
+            break;
+        case 1:
+            if (!deleteRow(*page->linksStack))
+                return false;
+            break;
+        case 2: {
+            if (!page->scenesStack->addButton()->isEnabled())
+                return false;
+            page->scenesStack->add(page->scenesStack->addButton());
+            m_world.settle();
+            SceneListViewController *chooser = page->sceneListViewController;
+            Scene *scene = chooser && chooser->listView ? pick(chooser->listView->rows()) : nullptr;
+            if (scene)
+                chooser->listView->delegate().plusClicked(scene);
+            if (page->sceneChooser)
+                page->sceneChooser->close();
+            if (!scene)
+                return false;
+            break;
+        }
+        default:
+            if (!deleteRow(*page->scenesStack))
+                return false;
+            break;
+        }
+        m_world.settle();
+        return true;
+    }
+
+    // On the characters page, a new arc beat, a beat's text typed and the field left, or a fact added.
+    bool characterForm()
+    {
+        if (!organize(OrganizePages::characters()) || m_onlyGoing || !pickListed())
+            return false;
+        auto *page = find<OrganizeCharactersViewController>();
+        if (!page || !page->charakter())
+            return false;
+        switch (number(0, 2)) {
+        case 0:
+            if (!page->arcBeatsStack->addButton()->isEnabled())
+                return false;
+            page->arcBeatsStack->add(page->arcBeatsStack->addButton());
+            break;
+        case 1: {
+            std::vector<BoundTextField *> texts;
+            for (const CharactersRowView &row : page->arcBeatsDelegate().viewOwners)
+                if (row.textTF && row.textTF->isVisible() && row.textTF->isEnabled() && !row.textTF->isReadOnly())
+                    texts.push_back(row.textTF);
+            BoundTextField *text = pick(texts);
+            if (!text)
+                return false;
+            text->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(text, crossPaneWords.at(number(0, crossPaneWords.size() - 1)) + u' ');
+            // Leaving the field ends the edit, as a click elsewhere would.
+            if (ListViewBase *list = pageList())
+                list->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        default: {
+            TableViewController *facts = page->factsTableVC;
+            if (!facts || !facts->isEnabled() || facts->addItems.size() < 2)
+                return false;
+            facts->addNewRow(number(1, qsizetype(facts->addItems.size()) - 1));
+            break;
+        }
+        }
+        m_world.settle();
+        return true;
     }
 
     bool sociogram(PaneAction action)
