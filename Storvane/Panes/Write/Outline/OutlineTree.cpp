@@ -193,16 +193,15 @@ void OutlineTree::makeChildren(const OutlineNode &shown)
     OutlineNode *held = node(shown.id());
     if (held != &shown || shown.childrenMade() || !isContainer(*shown.item))
         return;
-    OutlineNode &node = *held;
     std::vector<OutlineNode *> children;
-    for (BaseItem *child = node.item->firstChild(); child; child = child->next()) {
+    for (BaseItem *child = held->item->firstChild(); child; child = child->next()) {
         if (isSkipped(*child))
             continue;
         OutlineNode *childNode = madeNodeFor(*child);
         children.push_back(childNode ? childNode : &factory(*child));
     }
-    node.setChildren(children);
-    node.filterNewChildren();
+    held->setChildren(children);
+    held->filterNewChildren();
 }
 
 void OutlineTree::makeEveryNode()

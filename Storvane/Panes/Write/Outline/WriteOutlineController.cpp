@@ -139,8 +139,6 @@ std::vector<OutlineRow> WriteOutlineController::childrenWithGaps(OutlineRowObjec
     const auto cached = cacheForChildrenAndGaps.find(node);
     if (cached != cacheForChildrenAndGaps.end())
         return cached->second;
-    if (node)
-        tree->makeChildren(*node);
     const OutlineNode *parent = node ? node : tree->rootNode();
     std::vector<OutlineRow> rows;
     if (parent) {
