@@ -32,11 +32,15 @@ OutlineNode *OutlineNode::parent() const
 
 std::vector<OutlineNode *> OutlineNode::children() const
 {
+    if (!m_childrenMade)
+        m_outlineTree->makeChildren(*this);
     return resolved(m_childIds);
 }
 
 std::vector<OutlineNode *> OutlineNode::filteredChildren() const
 {
+    if (!m_childrenMade)
+        m_outlineTree->makeChildren(*this);
     return resolved(m_filteredChildIds);
 }
 
@@ -48,11 +52,14 @@ void OutlineNode::setChildren(const std::vector<OutlineNode *> &nodes)
         m_childIds.push_back(child->m_id);
         child->m_parentId = m_id;
     }
+    m_childrenMade = true;
 }
 
 void OutlineNode::reset()
 {
+    const bool childrenMade = m_childrenMade;
     releaseMe();
+    m_childrenMade = childrenMade;
     m_passesFilter = true;
     isDirty = true;
 }
@@ -62,6 +69,8 @@ void OutlineNode::releaseMe()
     m_parentId.reset();
     m_childIds.clear();
     m_filteredChildIds.clear();
+    // Nothing is made for a node let go of: it may outlive its tree.
+    m_childrenMade = true;
 }
 
 void OutlineNode::makeDirty()
@@ -73,7 +82,8 @@ void OutlineNode::makeDirty()
 void OutlineNode::makeAllDirty()
 {
     isDirty = true;
-    for (OutlineNode *child : children())
+    // Children not made have nothing to recompute; they are filtered when they are made.
+    for (OutlineNode *child : resolved(m_childIds))
         child->makeAllDirty();
 }
 
@@ -109,19 +119,39 @@ std::vector<OutlineNode *> OutlineNode::rebuildFiltered()
     if (!isDirty)
         return {};
     isDirty = false;
-    const std::vector<qint64> old = std::move(m_filteredChildIds);
-    m_filteredChildIds.clear();
     std::vector<OutlineNode *> changed;
+    if (m_childrenMade) {
+        const std::vector<qint64> old = std::move(m_filteredChildIds);
+        m_filteredChildIds.clear();
+        for (OutlineNode *child : children()) {
+            const std::vector<OutlineNode *> below = child->rebuildFiltered();
+            changed.insert(changed.end(), below.begin(), below.end());
+            if (child->m_passesFilter)
+                m_filteredChildIds.push_back(child->m_id);
+        }
+        if (old != m_filteredChildIds)
+            changed = {this};
+    } else {
+        // A paragraph, or a container whose rows no view has asked for yet (no filter is on then: a
+        // filter makes every node).
+        m_hasChildrenUnmade = OutlineTree::isContainer(*item) && OutlineTree::hasOutlineChildren(*item);
+    }
+    const bool expandable = hasFilteredChildren();
+    if (expandable != m_committedExpandable)
+        changed = {this};
+    m_committedExpandable = expandable;
+    m_passesFilter = !m_filteredChildIds.empty() || m_outlineTree->passes(*item) || passesThroughItsParts();
+    return changed;
+}
+
+void OutlineNode::filterNewChildren()
+{
+    m_filteredChildIds.clear();
     for (OutlineNode *child : children()) {
-        const std::vector<OutlineNode *> below = child->rebuildFiltered();
-        changed.insert(changed.end(), below.begin(), below.end());
+        child->rebuildFiltered();
         if (child->m_passesFilter)
             m_filteredChildIds.push_back(child->m_id);
     }
-    if (old != m_filteredChildIds)
-        changed = {this};
-    m_passesFilter = !m_filteredChildIds.empty() || m_outlineTree->passes(*item) || passesThroughItsParts();
-    return changed;
 }
 
 int OutlineNode::index() const

@@ -36,12 +36,20 @@ public:
     qint64 id() const { return m_id; }
     // None for the root node and for a node the tree has let go of.
     OutlineNode *parent() const;
-    // The nodes of the item's outline children, in sibling order.
+    // The nodes of the item's outline children, in sibling order; made now when they were not (the
+    // tree's makeChildren), for a node its tree holds.
     std::vector<OutlineNode *> children() const;
-    // Lists the nodes as the children, in order, and makes this node their parent.
+    // Lists the nodes as the children, in order, and makes this node their parent; its children are
+    // made from now on.
     void setChildren(const std::vector<OutlineNode *> &nodes);
+    // The children that pass the filter; made now, as children().
     std::vector<OutlineNode *> filteredChildren() const;
-    bool hasFilteredChildren() const { return !m_filteredChildIds.empty(); }
+    // Rows under the node's row: its filtered children, or, while its children are not made, the
+    // item's outline children.
+    bool hasFilteredChildren() const { return m_childrenMade ? !m_filteredChildIds.empty() : m_hasChildrenUnmade; }
+    // The nodes of the item's outline children are made (always for the root, from the first question
+    // for any other container; never for a paragraph, which has none).
+    bool childrenMade() const { return m_childrenMade; }
     bool passesFilter() const { return m_passesFilter; }
     OutlineTree &outlineTree() const { return *m_outlineTree; }
 
@@ -52,9 +60,13 @@ public:
     // Marks the node and every descendant.
     void makeAllDirty();
     // Computes the filtered children of the dirty nodes of the subtree again; answers the topmost nodes
-    // whose filtered children changed (nothing for a clean node).
+    // whose filtered children, or whether the view can open them, changed (nothing for a clean node).
     std::vector<OutlineNode *> rebuildFiltered();
-    // Back to a fresh node's state, without links, as the factory hands a node out again.
+    // The filtered children of a node whose children were just made, for a view that asks for them
+    // now; the node stays as dirty as it was, so that the next commit still reports what changed.
+    void filterNewChildren();
+    // Back to a fresh node's state, without links, as the factory hands a node out again. Whether its
+    // children are made stays: a rebuild lists them again, so that an open row keeps its rows.
     void reset();
 
     // The position of the node's top-level branch among the shown top-level rows (0 without a parent).
@@ -69,8 +81,14 @@ private:
     bool passesThroughItsParts() const;
     std::vector<OutlineNode *> resolved(const std::vector<qint64> &ids) const;
 
-    // Beside `isDirty`, which it shares a word with: a long script has a node per paragraph.
+    // Beside `isDirty`, which they share a word with: a long script has a node per paragraph.
     bool m_passesFilter = true;
+    bool m_childrenMade = false;
+    // While the children are not made: the item has outline children.
+    bool m_hasChildrenUnmade = false;
+    // Whether the row could be opened when a commit last looked: a branch whose children are made on
+    // a view's question between two commits still reports the change at the next one.
+    bool m_committedExpandable = false;
     qint64 m_id = 0;
     std::optional<qint64> m_parentId;
     std::vector<qint64> m_childIds;

@@ -62,12 +62,38 @@ bool OutlineTree::isSkipped(const BaseItem &item)
     return item.type() == ItemType::intExt || item.type() == ItemType::actInfo;
 }
 
+bool OutlineTree::hasOutlineChildren(const BaseItem &item)
+{
+    for (const BaseItem *child = item.firstChild(); child; child = child->next()) {
+        if (!isSkipped(*child))
+            return true;
+    }
+    return false;
+}
+
 // --- Nodes
 
-OutlineNode *OutlineTree::nodeFor(const BaseItem &item) const
+OutlineNode *OutlineTree::madeNodeFor(const BaseItem &item) const
 {
     OutlineNode *found = node(item.objectId());
     return found && found->item == &item ? found : nullptr;
+}
+
+OutlineNode *OutlineTree::nodeFor(const BaseItem &item)
+{
+    if (OutlineNode *made = madeNodeFor(item))
+        return made;
+    // Only an outline child of a container can be waiting for its node, and only while the container's
+    // children are not made: a container that has made them and does not list the item shows no row
+    // for it.
+    BaseItem *container = item.parent();
+    if (!container || !isContainer(*container) || isSkipped(item) || item.removedFromContext())
+        return nullptr;
+    OutlineNode *above = nodeFor(*container);
+    if (!above || above->childrenMade())
+        return nullptr;
+    makeChildren(*above);
+    return madeNodeFor(item);
 }
 
 OutlineNode *OutlineTree::node(qint64 id) const
@@ -79,7 +105,7 @@ OutlineNode *OutlineTree::node(qint64 id) const
 OutlineNode *OutlineTree::rootNode() const
 {
     BaseItem *root = rootItem ? rootItem() : nullptr;
-    return root ? nodeFor(*root) : nullptr;
+    return root ? madeNodeFor(*root) : nullptr;
 }
 
 std::vector<OutlineNode *> OutlineTree::allNodes() const
@@ -129,17 +155,21 @@ void OutlineTree::reloadTextAtCommit(const OutlineNode &node)
     m_textsToBeReloaded.push_back(node.id());
 }
 
+// The container's node, with its children listed again when they are made: always for the root, and
+// for every container while a filter, which must see every item, is on.
 OutlineNode &OutlineTree::createSubTreeFor(BaseItem &item)
 {
-    OutlineNode *node = nodeFor(item);
+    OutlineNode *node = madeNodeFor(item);
     if (!node)
         node = &factory(item);
+    if (!node->childrenMade() && item.type() != ItemType::root && m_words.isEmpty())
+        return *node;
     std::vector<OutlineNode *> children;
     for (BaseItem *child = item.firstChild(); child; child = child->next()) {
         if (isContainer(*child)) {
             children.push_back(&createSubTreeFor(*child));
         } else if (!isSkipped(*child)) {
-            OutlineNode *childNode = nodeFor(*child);
+            OutlineNode *childNode = madeNodeFor(*child);
             children.push_back(childNode ? childNode : &factory(*child));
         }
     }
@@ -152,9 +182,41 @@ void OutlineTree::recreateSubTree(OutlineNode &node)
     BaseItem &item = *node.item;
     if (isContainer(item)) {
         createSubTreeFor(item);
-    } else if (!isSkipped(item) && !nodeFor(item)) {
+    } else if (!isSkipped(item) && !madeNodeFor(item)) {
         factory(item);
     }
+}
+
+void OutlineTree::makeChildren(const OutlineNode &shown)
+{
+    // Only a node the tree holds: one it has let go of keeps no links.
+    OutlineNode *held = node(shown.id());
+    if (held != &shown || shown.childrenMade() || !isContainer(*shown.item))
+        return;
+    std::vector<OutlineNode *> children;
+    for (BaseItem *child = held->item->firstChild(); child; child = child->next()) {
+        if (isSkipped(*child))
+            continue;
+        OutlineNode *childNode = madeNodeFor(*child);
+        children.push_back(childNode ? childNode : &factory(*child));
+    }
+    held->setChildren(children);
+    held->filterNewChildren();
+}
+
+void OutlineTree::makeEveryNode()
+{
+    if (OutlineNode *root = rootNode())
+        makeEveryNodeBelow(*root);
+}
+
+void OutlineTree::makeEveryNodeBelow(OutlineNode &node)
+{
+    if (!isContainer(*node.item))
+        return;
+    makeChildren(node);
+    for (OutlineNode *child : node.children())
+        makeEveryNodeBelow(*child);
 }
 
 void OutlineTree::buildFromScratch()
@@ -227,7 +289,16 @@ void OutlineTree::commitGroupedChanges()
 bool OutlineTree::rowsShownOrFirstOrLast(const OutlineNode &node, const OutlineNode &root) const
 {
     // One child or none: the branch may have just gained its first row or lost its last, and its
-    // disclosure triangle comes or goes.
+    // disclosure triangle comes or goes. Children not made are not on show.
+    if (!node.childrenMade()) {
+        const BaseItem *first = node.item->firstChild();
+        while (first && isSkipped(*first))
+            first = first->next();
+        const BaseItem *second = first ? first->next() : nullptr;
+        while (second && isSkipped(*second))
+            second = second->next();
+        return !second;
+    }
     if (node.children().size() <= 1)
         return true;
     for (const OutlineNode *each = &node; each && each != &root; each = each->parent()) {
@@ -258,7 +329,12 @@ void OutlineTree::filter(const QString &string)
 {
     m_currentFilter = trimmedFilter(string);
     // Words between blanks; empty ones (two blanks in a row) are no words.
-    m_words = comparable(m_currentFilter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = comparable(m_currentFilter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A filter looks at every item: the nodes not made yet are made first, as the rows were before, so
+    // that the commit below reports every branch the filter changes.
+    if (!words.isEmpty())
+        makeEveryNode();
+    m_words = words;
     if (m_words.isEmpty())
         m_passesTheFilter.clear();
     BaseItem *root = rootItem ? rootItem() : nullptr;
@@ -296,7 +372,7 @@ bool OutlineTree::updatePassesTheFilterFor(BaseItem &item)
 
 // --- Structural updates
 
-OutlineNode *OutlineTree::findNodeFirstAncestor(const BaseItem &item) const
+OutlineNode *OutlineTree::findNodeFirstAncestor(const BaseItem &item)
 {
     const bool actInfo = item.type() == ItemType::actInfo;
     for (BaseItem *ancestor = item.parent(); ancestor; ancestor = ancestor->parent()) {
@@ -308,7 +384,7 @@ OutlineNode *OutlineTree::findNodeFirstAncestor(const BaseItem &item) const
     return nullptr;
 }
 
-OutlineNode *OutlineTree::firstNodeFor(BaseItem *item) const
+OutlineNode *OutlineTree::firstNodeFor(BaseItem *item)
 {
     for (; item; item = item->parent()) {
         if (OutlineNode *node = nodeFor(*item))
@@ -329,7 +405,7 @@ void OutlineTree::inserted(BaseItem &item)
 void OutlineTree::forgetSubtree(BaseItem &item)
 {
     item.forSelfAndEachDescendant([this](BaseItem &each) {
-        if (nodeFor(each))
+        if (madeNodeFor(each))
             forget(each.objectId());
     });
 }
@@ -337,9 +413,17 @@ void OutlineTree::forgetSubtree(BaseItem &item)
 void OutlineTree::deleted(BaseItem &item)
 {
     item.forSelfAndEachDescendant([this](BaseItem &each) { m_passesTheFilter.erase(&each); });
-    OutlineNode *node = nodeFor(item);
-    if (!node)
+    OutlineNode *node = madeNodeFor(item);
+    if (!node) {
+        // An item of a container whose children are not made: the container may have lost its last.
+        for (BaseItem *above = item.parent(); above; above = above->parent()) {
+            if (OutlineNode *container = madeNodeFor(*above)) {
+                container->makeDirty();
+                break;
+            }
+        }
         return;
+    }
     if (OutlineNode *parent = node->parent()) {
         recreateSubTree(*parent);
         parent->makeDirty();

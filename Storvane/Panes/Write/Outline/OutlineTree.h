@@ -34,6 +34,12 @@ public:
 // acts, the scenes and the paragraph items directly inside them, nested as the item tree nests them),
 // the outline filter, and the bookkeeping that reloads only the rows a change touched.
 //
+// The nodes under a container other than the root are made when they are first wanted: when a view
+// asks for the container's rows, when one of them is looked up (nodeFor), or when a filter is set, which
+// needs every node. A long script's paragraphs thus get nodes only in the scenes a writer opens or
+// visits with the caret. A container whose children are not made shows whether it can be opened from
+// its item's children.
+//
 // The tree is the one owner of its nodes, keyed by the item's object id: a rebuild hands out the same node
 // object again for the same item, and nodes link to each other by those ids, so a node the tree has let
 // go of (of a deleted item, or of an item a rebuild no longer shows) cannot be reached from another. The
@@ -61,17 +67,26 @@ public:
     const QString &currentFilter() const { return m_currentFilter; }
     // Without a filter every item passes; only a filter's matches are kept, one entry each.
     bool passes(const BaseItem &item) const { return m_words.isEmpty() || m_passesTheFilter.contains(&item); }
-    // The node of the item; null when it has none.
-    OutlineNode *nodeFor(const BaseItem &item) const;
+    // The node of the item, made now (with its siblings) when the item is shown and its container's
+    // children were not made yet; null when the outline shows no row for the item.
+    OutlineNode *nodeFor(const BaseItem &item);
+    // The node of the item when it is made; makes none.
+    OutlineNode *madeNodeFor(const BaseItem &item) const;
     // The node kept under the object id; null when there is none.
     OutlineNode *node(qint64 id) const;
     OutlineNode *rootNode() const;
+    // The nodes made so far.
     std::size_t nodeCount() const { return std::size_t(m_nodes.size()); }
     // Every node of the tree, in no defined order.
     std::vector<OutlineNode *> allNodes() const;
 
     // The item's node of the last rebuild, reset, or a new one; kept from now on.
     OutlineNode &factory(BaseItem &item);
+    // Makes the nodes of a container's outline children, when they are not made, and their filtered
+    // list, for a view that asks for the container's rows now. Nothing for a paragraph's node.
+    void makeChildren(const OutlineNode &node);
+    // Makes the node of every shown item.
+    void makeEveryNode();
     // The shared pointer of a node of the tree, which the outline view holds for its row.
     std::shared_ptr<OutlineNode> pointerOf(const OutlineNode &node) const;
 
@@ -108,20 +123,26 @@ public:
     void changed(const Charakter *character);
     std::vector<BaseItem *> serialize() const;
     void unserialize(const std::vector<BaseItem *> &openItems);
-    OutlineNode *firstNodeFor(BaseItem *item) const;
+    // The node of the item or of its nearest ancestor that has one (made on demand, as nodeFor).
+    OutlineNode *firstNodeFor(BaseItem *item);
     void openFirstRec(OutlineNode *node);
-    OutlineNode *findNodeFirstAncestor(const BaseItem &item) const;
+    // The node of the item's nearest ancestor that has one (made on demand, as nodeFor); an act line
+    // counts for its act, also inside a scene.
+    OutlineNode *findNodeFirstAncestor(const BaseItem &item);
 
     // The item kinds that get a node with children: the root, the title page, acts and scenes.
     static bool isContainer(const BaseItem &item);
     // Scene headings and act lines get no node; they count for their scene or act.
     static bool isSkipped(const BaseItem &item);
+    // The item has children that the outline shows under it, when it is a container.
+    static bool hasOutlineChildren(const BaseItem &item);
 
 private:
     // The node's child rows are on show (it and every ancestor below the root are expanded), or it has
     // at most one child.
     bool rowsShownOrFirstOrLast(const OutlineNode &node, const OutlineNode &root) const;
     OutlineNode &createSubTreeFor(BaseItem &item);
+    void makeEveryNodeBelow(OutlineNode &node);
     void recreateSubTree(OutlineNode &node);
     void forgetSubtree(BaseItem &item);
     void forget(qint64 id);

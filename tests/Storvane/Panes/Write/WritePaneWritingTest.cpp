@@ -13,6 +13,7 @@
 #include "Kit/Toolbar/SVToolbar.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/Find.h"
 #include "EditorView/PageView.h"
 #include "Panes/Write/Outline/OutlineItemView.h"
 #include "Panes/Write/Outline/OutlineNode.h"
@@ -39,6 +40,7 @@
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
+#include "Foundation/UndoManager.h"
 #include "Foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -142,9 +144,9 @@ QString scriptText(EditorController &controller)
     return texts.join(u'\n');
 }
 
-// The outline's nodes reached from its root, each linked to a node the tree holds, and the items of the
-// shown revision that should have one (every item but the headings and act lines, down to the
-// paragraphs of scenes).
+// The outline's nodes reached from its root (made on the way, as a view opening every row makes them),
+// each linked to a node the tree holds, and the items of the shown revision that should have one (every
+// item but the headings and act lines, down to the paragraphs of scenes).
 bool outlineMatchesTheItems(WriteWorld &world)
 {
     OutlineTree &tree = outlineOf(world).tree();
@@ -609,6 +611,98 @@ private Q_SLOTS:
             QCOMPARE(shownItems(view).size(), rowsBefore.size() + (shown ? 1 : 0));
             QCOMPARE(expandedItems(tree), openBefore);
         }
+    }
+
+    // The outline makes a scene's paragraph rows when they are first wanted. A Replace All that edits
+    // scenes never opened, opening one of them afterwards, the caret moving into another and Undo across
+    // them all keep the rows those of the item tree, and the caret's paragraph selected.
+    void scenesNeverOpenedFollowEditsCaretAndUndo()
+    {
+        WriteWorld world(scriptOf(8));
+        EditorController &controller = *world.controller;
+        WriteOutline &outline = outlineOf(world);
+        OutlineTree &tree = outline.tree();
+        WriteOutlineView &view = outline.outlineView();
+        std::vector<BaseItem *> scenes;
+        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::scene)
+                scenes.push_back(&item);
+        });
+        const auto firstParagraph = [](BaseItem &scene) -> BaseItem * {
+            for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+                if (child->type() == ItemType::general && !textOf(*child).isEmpty())
+                    return child;
+            }
+            return nullptr;
+        };
+        // Two scenes far from the caret, at the start: their rows were never wanted.
+        BaseItem *edited = nullptr;
+        BaseItem *visited = nullptr;
+        for (auto it = scenes.rbegin(); it != scenes.rend() && !(edited && visited); ++it) {
+            if (!firstParagraph(**it))
+                continue;
+            (edited ? visited : edited) = *it;
+        }
+        QVERIFY(edited && visited);
+        QVERIFY(!tree.madeNodeFor(*edited)->childrenMade());
+        QVERIFY(!tree.madeNodeFor(*visited)->childrenMade());
+        QVERIFY(view.isExpandable(tree.madeNodeFor(*edited)));
+        BaseItem *paragraph = firstParagraph(*edited);
+        const QString before = textOf(*paragraph);
+        QString word;
+        for (const QString &each : before.split(u' ', Qt::SkipEmptyParts)) {
+            if (each.size() > word.size() && each.at(each.size() - 1).isLetter())
+                word = each;
+        }
+        QVERIFY(word.size() > 2);
+
+        Find *find = world.editor().find();
+        QVERIFY(find);
+        find->show();
+        find->searchField->setText(word);
+        find->replaceField->setText(u"Zebrafish"_s);
+        find->replaceAll();
+        for (int pass = 0; pass < 5; ++pass)
+            world.settle();
+        QVERIFY2(textOf(*paragraph).contains(u"Zebrafish"_s), qPrintable(word + u" | "_s + textOf(*paragraph)));
+        QCOMPARE(shownItems(view), rowsOfTheTree(tree, view));
+
+        // Opened after the edit: its rows are its paragraphs, the edited one among them.
+        view.expandNode(*tree.nodeFor(*edited));
+        world.settle();
+        QCOMPARE(shownItems(view), rowsOfTheTree(tree, view));
+        QVERIFY(view.rowForItem(tree.nodeFor(*paragraph)) > view.rowForItem(tree.nodeFor(*edited)));
+
+        // The caret in a scene never opened selects the scene's row; opening the scene selects the
+        // caret's paragraph.
+        BaseItem *target = firstParagraph(*visited);
+        QVERIFY(focusEditor(world));
+        controller.selecting().select(*target, 0, true);
+        world.settle();
+        QCOMPARE(view.selectedRowIndexes(), std::vector<int>{view.rowForItem(tree.nodeFor(*visited))});
+        view.expandNode(*tree.nodeFor(*visited));
+        world.settle();
+        QCOMPARE(view.selectedRowIndexes(), std::vector<int>{view.rowForItem(tree.nodeFor(*target))});
+        typeInEditor(world, u"Gulls. "_s);
+        QVERIFY(textOf(*target).startsWith(u"Gulls. "_s));
+
+        // Undo of the typing and of the Replace All, then Redo of both.
+        const auto undoRedo = [&](Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(&world.editor(), Qt::Key_Z, modifiers);
+            world.settle();
+            QCOMPARE(shownItems(view), rowsOfTheTree(tree, view));
+        };
+        while (textOf(*paragraph) != before) {
+            QVERIFY(controller.objectContext()->undoManager()->canUndo());
+            undoRedo(Qt::ControlModifier);
+        }
+        QVERIFY(!textOf(*target).startsWith(u"Gulls. "_s));
+        QVERIFY(outlineMatchesTheItems(world));
+        while (controller.objectContext()->undoManager()->canRedo())
+            undoRedo(Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(textOf(*paragraph).contains(u"Zebrafish"_s));
+        QVERIFY(textOf(*target).startsWith(u"Gulls. "_s));
+        QVERIFY(outlineMatchesTheItems(world));
     }
 
     // In a document made new, not imported, Undo of New Revision from the menu goes back to the revision

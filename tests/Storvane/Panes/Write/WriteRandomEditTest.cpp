@@ -488,7 +488,7 @@ QString outlineFault(WriteWorld &world)
             ++depth;
         if (!walk)
             return u"row %1 shows an item outside the shown tree: %2"_s.arg(row).arg(line(*item, 0));
-        if (tree.nodeFor(*item) != node)
+        if (tree.madeNodeFor(*item) != node)
             return u"row %1 is not the outline tree's node of its item: %2"_s.arg(row).arg(line(*item, 0));
         auto *parentNode = dynamic_cast<OutlineNode *>(view.parentForItem(node));
         const BaseItem *parentItem = parentNode && parentNode->item != &root ? parentNode->item : nullptr;
@@ -507,7 +507,7 @@ QString outlineFault(WriteWorld &world)
             expected << line(*child, depth);
             if (!OutlineTree::isContainer(*child))
                 continue;
-            const OutlineNode *node = tree.nodeFor(*child);
+            const OutlineNode *node = tree.madeNodeFor(*child);
             if (node && view.isItemExpanded(node))
                 walkRows(*child, depth + 1);
         }

@@ -262,6 +262,7 @@ private Q_SLOTS:
     void deletingAnItemPrunesItsNodes()
     {
         Fixture world;
+        world.tree.makeEveryNode();
         const std::size_t before = world.tree.nodeCount();
         BaseItem *kitchen = world.script.kitchen;
         kitchen->unlink();
@@ -321,6 +322,7 @@ private Q_SLOTS:
         appendItem(other, scene, ItemType::general, QStringLiteral("wind"));
         world.tree.rootItem = [&other]() -> BaseItem * { return other.root(); };
         world.tree.buildFromScratch();
+        world.tree.makeEveryNode();
         QCOMPARE(world.tree.nodeCount(), std::size_t(3)); // the root, the scene and its paragraph
         QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
         QVERIFY(!world.tree.nodeFor(*world.script.hall) || world.tree.nodeFor(*world.script.hall) != kept);
@@ -354,6 +356,85 @@ private Q_SLOTS:
         world.tree.commitGroupedChanges();
         QVERIFY(!world.tree.nodeFor(*line));
         QCOMPARE(world.tree.firstNodeFor(line), world.tree.nodeFor(*world.script.hall));
+    }
+
+    // A long script's paragraphs get nodes only where they are wanted: a container shows that it can be
+    // opened without them, and a lookup makes its children, and only its.
+    void aContainersChildrenAreMadeWhenFirstWanted()
+    {
+        Fixture world;
+        OutlineNode *kitchen = world.tree.madeNodeFor(*world.script.kitchen);
+        QVERIFY(kitchen);
+        QVERIFY(!kitchen->childrenMade());
+        QVERIFY(kitchen->hasFilteredChildren());
+        QVERIFY(!world.tree.madeNodeFor(*world.script.dog));
+        const std::size_t before = world.tree.nodeCount();
+        OutlineNode *dog = world.tree.nodeFor(*world.script.dog);
+        QVERIFY(dog);
+        QCOMPARE(dog->parent(), kitchen);
+        QCOMPARE(world.tree.nodeCount(), before + 2); // the paragraph and the block, no other scene's
+        QVERIFY(!world.tree.madeNodeFor(*world.script.hall));
+        // A scene inside an act not made: the act's children are made on the way.
+        OutlineNode *hall = world.tree.nodeFor(*world.script.hall);
+        QVERIFY(hall);
+        QCOMPARE(hall->parent(), world.tree.madeNodeFor(*world.script.act));
+        QVERIFY(!hall->childrenMade());
+        // A heading has no row: looking for it makes nothing.
+        const std::size_t made = world.tree.nodeCount();
+        QVERIFY(!world.tree.nodeFor(*world.script.hall->firstChild()));
+        QCOMPARE(world.tree.nodeCount(), made);
+        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+    }
+
+    // Edits inside a branch whose children are not made tell the view when the branch gains its first
+    // row or loses its last, and the rows a view then asks for are the edited ones.
+    void aBranchNotMadeReportsWhetherItCanBeOpened()
+    {
+        Fixture world;
+        BaseItem *garden = world.script.garden;
+        OutlineNode *node = world.tree.madeNodeFor(*garden);
+        QVERIFY(node && !node->childrenMade());
+        const QString row = FakeTreeView::label(node) + QLatin1Char('+');
+
+        BaseItem *paragraph = garden->firstChild()->next();
+        paragraph->unlink();
+        world.tree.deleted(*paragraph);
+        world.tree.reshaped(*garden);
+        world.view.reloads.clear();
+        world.tree.commitGroupedChanges();
+        QVERIFY(world.view.reloads.contains(row));
+        QVERIFY(!node->hasFilteredChildren());
+
+        BaseItem *rain = appendItem(world.document, garden, ItemType::general, QStringLiteral("rain"));
+        world.tree.inserted(*rain);
+        world.view.reloads.clear();
+        world.tree.commitGroupedChanges();
+        QVERIFY(world.view.reloads.contains(row));
+        QVERIFY(node->hasFilteredChildren());
+        QVERIFY(!node->childrenMade());
+        QVERIFY(nestedRows(*world.tree.rootNode()).contains(QStringLiteral("GARDEN(rain)")));
+    }
+
+    // A branch made between an edit and its commit (the caret or a view asked for its rows) still
+    // reports at the commit that it can now be opened.
+    void aBranchMadeBeforeTheCommitStillReportsTheEdit()
+    {
+        Fixture world;
+        BaseItem *roof = appendItem(world.document, world.document.root(), ItemType::scene);
+        appendItem(world.document, roof, ItemType::intExt, QStringLiteral("ROOF"));
+        world.tree.inserted(*roof);
+        world.tree.commitGroupedChanges();
+        OutlineNode *node = world.tree.madeNodeFor(*roof);
+        QVERIFY(node && !node->hasFilteredChildren());
+        const QString row = FakeTreeView::label(node) + QLatin1Char('+');
+
+        BaseItem *wind = appendItem(world.document, roof, ItemType::general, QStringLiteral("wind"));
+        world.tree.inserted(*wind);
+        QVERIFY(world.tree.nodeFor(*wind));
+        world.view.reloads.clear();
+        world.tree.commitGroupedChanges();
+        QVERIFY(world.view.reloads.contains(row));
+        QVERIFY(node->hasFilteredChildren());
     }
 
     void rowIndexesFollowTheTopLevelBranches()
