@@ -321,7 +321,7 @@ private:
             WriterMenus::perform(*m_world.window, act == 4 ? MenuItemId::menuCut : MenuItemId::menuCopy);
             m_world.settle();
             if (BaseItem *item = randomTextItem()) {
-                if (const auto there = WriterGestures::pointAt(m_world, *item, number(0, textOf(*item).size())))
+                if (const auto there = WriterGestures::scrollToPointAt(m_world, *item, number(0, textOf(*item).size())))
                     WriterGestures::click(m_world, *there);
             }
             WriterMenus::perform(*m_world.window, MenuItemId::menuPaste);
@@ -348,7 +348,7 @@ private:
             return;
         const bool atStart = chance(2);
         const std::optional<WriterGestures::ViewPoint> edge
-            = WriterGestures::pointAt(m_world, *item, atStart ? 0 : textOf(*item).size());
+            = WriterGestures::scrollToPointAt(m_world, *item, atStart ? 0 : textOf(*item).size());
         if (edge)
             WriterGestures::click(m_world, *edge);
         static constexpr std::array keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab};
@@ -425,8 +425,12 @@ private:
         const bool spoken = (first->type() == ItemType::dialog || first->type() == ItemType::parenthetical)
                             && !first->isEmpty();
         const QString columns = scriptOf(block);
-        if (const auto end = WriterGestures::pointAt(m_world, *first, first->lastValidCaretOffset()))
-            WriterGestures::click(m_world, *end);
+        const auto end = WriterGestures::scrollToPointAt(m_world, *first, first->lastValidCaretOffset());
+        if (!end) {
+            m_stepFault = u"the end of the first column cannot be brought into sight"_s;
+            return;
+        }
+        WriterGestures::click(m_world, *end);
         QTest::keyClick(&editor(), Qt::Key_Return);
         answerTheInsertor();
         m_world.settle();

@@ -52,6 +52,20 @@ inline std::optional<ViewPoint> pointAt(WriteWorld &world, BaseItem &item, qsize
     return ViewPoint{page, (caret->canonical.center() * editor.zoomFactor()).toPoint()};
 }
 
+// The same place, brought into sight first when it is on no page view: a writer scrolls to a paragraph
+// before clicking in it. Nothing when even then no page view shows it.
+inline std::optional<ViewPoint> scrollToPointAt(WriteWorld &world, BaseItem &item, qsizetype offset)
+{
+    if (std::optional<ViewPoint> point = pointAt(world, item, offset))
+        return point;
+    const std::optional<PageRect> caret = world.controller->selection().caretRect(item, offset, false);
+    if (!caret || !caret->page)
+        return std::nullopt;
+    world.editor().scrollTo(*caret);
+    world.settle();
+    return pointAt(world, item, offset);
+}
+
 // The point in the coordinates of the view that holds the mouse grab.
 inline QPoint seenBy(const PageView &grabber, const ViewPoint &point)
 {
