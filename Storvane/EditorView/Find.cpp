@@ -8,6 +8,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorSelecting.h"
+#include "Editor/NotchKind.h"
 #include "Model/BaseItem.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
@@ -233,6 +234,10 @@ void Find::replaceAndFind()
 
 void Find::replaceAll()
 {
+    // All the replacements are one undo step, apart from the typing or the edit before them: the chain's
+    // later passes set no notch of their own.
+    if (EditorController *controller = this->controller())
+        controller->addNotch(NotchKind::structural);
     continueReplaceAll(nullptr, 0);
     centerCaret();
 }

@@ -3,6 +3,7 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/NotchKind.h"
 
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -161,6 +162,8 @@ bool EditorFind::replace(const QString &with)
         const QString string = text->string().value_or(QString());
         const qsizetype start = TextUnits::characterIndex(string, range.location);
         const qsizetype end = TextUnits::characterIndex(string, range.end());
+        // A replacement is an undo step of its own, never joined to the typing or the edit before it.
+        m_context.controller.addNotch(NotchKind::structural);
         const qsizetype behind = replaceInText(*text, start, end, with, m_context.controller.revisions().revisionId());
         placeFoundCaret(m_context.selection, item, behind);
         replaced = true;

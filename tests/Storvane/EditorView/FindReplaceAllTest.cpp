@@ -6,6 +6,7 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorFind.h"
 #include "Editor/EditorRevisions.h"
+#include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
 #include "Model/Location.h"
 #include "Model/Scene.h"
@@ -74,6 +75,31 @@ private Q_SLOTS:
                               u"A cowhouse stands by the cow."_s, u"cow"_s}));
         QCOMPARE(world.script(), u"INT. KITCcow - DAY\nThe cow pecks. The cow sleeps.\nA cowhouse stands by the cow.\n"
                                  u"EXT. YARD - NIGHT\nNothing here.\ncow"_s);
+    }
+
+    void oneUndoTakesBackAllTheReplacementsAndNothingBefore()
+    {
+        FindWorld world(henScript);
+        BaseItem &nothing = *world.itemWithText(u"Nothing here."_s);
+        world.select(nothing, 13, 13);
+        world.controller->typing().insert(u" Yet."_s);
+        world.settle();
+        startReplaceAll(world, u"hen"_s, u"cow"_s);
+        for (int pass = 0; pass < 100 && replaceAllQueued(world); ++pass)
+            world.pass();
+        world.settle();
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 0);
+        world.controller->undo();
+        world.settle();
+        QCOMPARE(world.script(), u"INT. KITCHEN - DAY\nThe hen pecks. The Hen sleeps.\nA henhouse stands by the hen.\n"
+                                 u"EXT. YARD - NIGHT\nNothing here. Yet.\nhen"_s);
+        world.controller->undo();
+        world.settle();
+        QVERIFY(world.itemWithText(u"Nothing here."_s));
+        world.controller->redo();
+        world.settle();
+        QVERIFY(world.itemWithText(u"Nothing here. Yet."_s));
+        QCOMPARE(world.controller->find().countAll(u"hen"_s, anyCase), 6);
     }
 
     void aReplacementHoldingTheSearchTextEnds()

@@ -4,6 +4,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorPages.h"
 #include "Editor/EditorStatistics.h"
+#include "Editor/EditorTyping.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Model/BaseItem.h"
@@ -263,6 +264,29 @@ TEST_F(FindTest, ReplaceIsRefusedInAnOlderRevision)
     EXPECT_TRUE(log->contains(u"w1:tried"_s)) << log->join(u'\n').toStdString();
     EXPECT_EQ(controller->find().replaceNext(nullptr, 0, u"hen"_s, u"cock"_s, {}), std::nullopt);
     EXPECT_EQ(textOf(paragraph), u"the hen he"_s);
+}
+
+TEST_F(FindTest, AReplacementIsAnUndoStepOfItsOwnAfterTyping)
+{
+    openOutline(script);
+    BaseItem &paragraph = itemWithText(u"Jo and jo and JO"_s);
+    caretAt(paragraph, 16);
+    controller->typing().insert(u" too"_s);
+    settle();
+    select(paragraph, 0, paragraph, 2);
+    ASSERT_TRUE(controller->find().replace(u"Al"_s));
+    settle();
+    ASSERT_EQ(textOf(paragraph), u"Al and jo and JO too"_s);
+    // The first Undo takes back the replacement only; the typing stays until the second.
+    controller->undo();
+    settle();
+    EXPECT_EQ(textOf(paragraph), u"Jo and jo and JO too"_s);
+    controller->undo();
+    settle();
+    EXPECT_EQ(textOf(paragraph), u"Jo and jo and JO"_s);
+    controller->redo();
+    settle();
+    EXPECT_EQ(textOf(paragraph), u"Jo and jo and JO too"_s);
 }
 
 TEST_F(FindTest, ReplaceAndFindReplacesThenSelectsTheNextMatch)
