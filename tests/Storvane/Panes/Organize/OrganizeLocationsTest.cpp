@@ -186,6 +186,16 @@ void typeLocationName(OrganizeLocationsViewController &page, const QString &type
     page.commitName();
 }
 
+// Types into the field and leaves it, as a writer does: a field writes its text when it loses the focus.
+void typeAndLeave(LocationsPageWorld &world, QWidget &field, const QString &typed)
+{
+    field.setFocus();
+    QTest::keyClicks(&field, typed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&field, &out);
+    world.world.settle();
+}
+
 // HARBOUR > OFFICE > DESK, HARBOUR > PIER, LIGHTHOUSE. The pier alone came from a heading rather than the
 // user, so only its branch can go without losing anything.
 struct LocationsThreeLevels
@@ -655,27 +665,17 @@ private Q_SLOTS:
         std::vector<Scene *> scenes = harbour->orderedScenesAndSubscenesAsArray();
         auto *arc = sceneRows().at(1)->findChild<BoundTextField *>(u"locationSceneArc"_s);
         QVERIFY(arc);
-        arc->setFocus();
-        QTest::keyClicks(arc, u"Empty at night"_s);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(arc, &out);
-        world.world.settle();
+        typeAndLeave(world, *arc, u"Empty at night"_s);
         QCOMPARE(scenes.at(1)->locationArc(), u"Empty at night"_s);
         QVERIFY(scenes.at(0)->locationArc().isEmpty());
         QCOMPARE(sceneRows().size(), 2);
         // The arc is an undo step of its own, after the place's details: one Undo takes back the arc
         // alone, and Redo writes it again.
         QCOMPARE(DocumentWorld::chunkUndo(*world.document).undoActionName(), u"Change Location Arc"_s);
-        world.page().detailsField()->setFocus();
-        QTest::keyClicks(world.page().detailsField(), u"Cranes"_s);
-        QApplication::sendEvent(world.page().detailsField(), &out);
-        world.world.settle();
+        typeAndLeave(world, *world.page().detailsField(), u"Cranes"_s);
         auto *firstArc = sceneRows().at(0)->findChild<BoundTextField *>(u"locationSceneArc"_s);
         QVERIFY(firstArc);
-        firstArc->setFocus();
-        QTest::keyClicks(firstArc, u"Rain on the glass"_s);
-        QApplication::sendEvent(firstArc, &out);
-        world.world.settle();
+        typeAndLeave(world, *firstArc, u"Rain on the glass"_s);
         QCOMPARE(scenes.at(0)->locationArc(), u"Rain on the glass"_s);
         world.world.undo(*world.document);
         world.world.settle();
@@ -754,11 +754,7 @@ private Q_SLOTS:
         auto *arc = rows.front()->findChild<BoundTextField *>(u"locationSceneArc"_s);
         QVERIFY(arc);
         QVERIFY(!arc->isEnabled());
-        arc->setFocus();
-        QTest::keyClicks(arc, u"zzz"_s);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(arc, &out);
-        world.world.settle();
+        typeAndLeave(world, *arc, u"zzz"_s);
         QVERIFY(harbour->orderedScenesAndSubscenesAsArray().front()->locationArc().isEmpty());
     }
 
@@ -786,11 +782,7 @@ private Q_SLOTS:
         };
         BoundTextField *arc = arcField();
         QVERIFY(arc);
-        arc->setFocus();
-        QTest::keyClicks(arc, u"Empty at night"_s);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(arc, &out);
-        world.world.settle();
+        typeAndLeave(world, *arc, u"Empty at night"_s);
         Scene *latest = harbourOf()->orderedScenesAndSubscenesAsArray().front();
         QCOMPARE(latest->locationArc(), u"Empty at night"_s);
 
@@ -1059,11 +1051,7 @@ private Q_SLOTS:
         Q_EMIT page.kindField()->activated(2);
         world.world.settle();
         QCOMPARE(harbour->kind(), qint64(2));
-        page.detailsField()->setFocus();
-        QTest::keyClicks(page.detailsField(), u"Cranes and fog"_s);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(page.detailsField(), &out);
-        world.world.settle();
+        typeAndLeave(world, *page.detailsField(), u"Cranes and fog"_s);
         QCOMPARE(harbour->details(), u"Cranes and fog"_s);
         page.shootingField()->click();
         world.world.settle();

@@ -144,6 +144,17 @@ QString scriptText(EditorController &controller)
     return texts.join(u'\n');
 }
 
+// The script's scenes, in order, acts' scenes included.
+std::vector<BaseItem *> everySceneOf(EditorController &controller)
+{
+    std::vector<BaseItem *> scenes;
+    controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+        if (item.type() == ItemType::scene)
+            scenes.push_back(&item);
+    });
+    return scenes;
+}
+
 // The outline's nodes reached from its root (made on the way, as a view opening every row makes them),
 // each linked to a node the tree holds, and the items of the shown revision that should have one (every
 // item but the headings and act lines, down to the paragraphs of scenes).
@@ -517,11 +528,7 @@ private Q_SLOTS:
         WriteOutline &outline = outlineOf(world);
         OutlineTree &tree = outline.tree();
         WriteOutlineView &view = outline.outlineView();
-        std::vector<BaseItem *> scenes;
-        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-            if (item.type() == ItemType::scene)
-                scenes.push_back(&item);
-        });
+        const std::vector<BaseItem *> scenes = everySceneOf(controller);
         QVERIFY(scenes.size() >= 2);
         const auto paragraphsOf = [](BaseItem &scene) {
             std::vector<BaseItem *> paragraphs;
@@ -623,11 +630,7 @@ private Q_SLOTS:
         WriteOutline &outline = outlineOf(world);
         OutlineTree &tree = outline.tree();
         WriteOutlineView &view = outline.outlineView();
-        std::vector<BaseItem *> scenes;
-        controller.rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-            if (item.type() == ItemType::scene)
-                scenes.push_back(&item);
-        });
+        const std::vector<BaseItem *> scenes = everySceneOf(controller);
         const auto firstParagraph = [](BaseItem &scene) -> BaseItem * {
             for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
                 if (child->type() == ItemType::general && !textOf(*child).isEmpty())
