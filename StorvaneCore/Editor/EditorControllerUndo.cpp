@@ -155,6 +155,14 @@ void UndoStep::run(EditorController &controller, const QString &name, const std:
     change();
 }
 
+void UndoStep::run(EditorController *controller, const QString &name, const std::function<void()> &change)
+{
+    if (controller)
+        run(*controller, name, change);
+    else
+        change();
+}
+
 void UndoStep::mark(EditorController &controller, const QString &name)
 {
     if (ChunkUndoManager *chunks = chunkUndoOf(controller))

@@ -22,6 +22,9 @@ public:
 
     // The change as one step.
     static void run(EditorController &controller, const QString &name, const std::function<void()> &change);
+    // The same for a control that may have no controller (tests, a sheet shown on its own): without
+    // one the change simply runs.
+    static void run(EditorController *controller, const QString &name, const std::function<void()> &change);
     // For a change that code the caller cannot wrap makes at once, in this pass of the event loop (a
     // bound field writing its value): the change begins a step of its own, which the next edit closes.
     static void mark(EditorController &controller, const QString &name);

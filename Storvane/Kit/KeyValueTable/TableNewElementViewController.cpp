@@ -150,11 +150,8 @@ void TableNewElementViewController::addNameInCustomTF()
                                    [&name](const GenericKey *key) { return key->name() == name; });
     if (taken)
         return;
-    const auto make = [&] { newGenericKey(*packageManager->objectContext(), table->revision(), *category, name, true); };
-    if (editorController)
-        UndoStep::run(*editorController, QStringLiteral("Add Key"), make);
-    else
-        make();
+    UndoStep::run(editorController, QStringLiteral("Add Key"),
+                  [&] { newGenericKey(*packageManager->objectContext(), table->revision(), *category, name, true); });
     customTF->clear();
     addButton->setEnabled(false);
 }
@@ -169,13 +166,9 @@ void TableNewElementViewController::deleteSelectedKey()
         return;
     GenericKey *key = keys[std::size_t(row)];
     if (!key->used()) {
-        if (ObjectContext *context = key->context()) {
-            const auto remove = [context, key] { context->deleteObject(key); };
-            if (editorController)
-                UndoStep::run(*editorController, QStringLiteral("Delete Key"), remove);
-            else
-                remove();
-        }
+        if (ObjectContext *context = key->context())
+            UndoStep::run(editorController, QStringLiteral("Delete Key"),
+                          [context, key] { context->deleteObject(key); });
         return;
     }
     if (!alerts) {

@@ -343,11 +343,7 @@ void TableViewController::destroy(GenericValue *value)
     const auto deleteValue = [value, controller = editorController] {
         if (value->removedFromContext())
             return;
-        const auto change = [value] { value->context()->deleteObject(value); };
-        if (controller)
-            UndoStep::run(*controller, QStringLiteral("Delete Field"), change);
-        else
-            change();
+        UndoStep::run(controller, QStringLiteral("Delete Field"), [value] { value->context()->deleteObject(value); });
     };
     const QString text = value->value().trimmed();
     if (text.isEmpty()) {

@@ -81,10 +81,7 @@ CharactersRowView CharactersStackDelegate::buildRow(ArcBeat &arcBeat, std::uniqu
     chooser->filter = [shown](Scene *scene) { return scene && !scene->isAlreadyUsedInArcBeatFor(shown); };
     // Each write of the beat's scene or text is an undo step of its own, as the page's fields are.
     const auto asStep = [stepController = controller](const QString &stepName, const std::function<void()> &change) {
-        if (stepController)
-            UndoStep::run(*stepController, stepName, change);
-        else
-            change();
+        UndoStep::run(stepController, stepName, change);
     };
     chooser->runEdit = asStep;
     chooser->bind(&arcBeat, QStringLiteral("scene"), packageManager, {}, false);
@@ -161,10 +158,7 @@ void CharactersStackDelegate::delArcBeat(QObject *sender)
         if (row.delButton.data() != sender || !row.arcBeat || !row.arcBeat->context())
             continue;
         ArcBeat *beat = row.arcBeat;
-        if (controller)
-            UndoStep::run(*controller, QStringLiteral("Delete Arc Beat"), [beat] { beat->context()->deleteObject(beat); });
-        else
-            beat->context()->deleteObject(beat);
+        UndoStep::run(controller, QStringLiteral("Delete Arc Beat"), [beat] { beat->context()->deleteObject(beat); });
         return;
     }
 }

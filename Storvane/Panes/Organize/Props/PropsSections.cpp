@@ -88,11 +88,8 @@ DeleteableTextField &PropsRows::fieldFor(QWidget &row, ManagedObject *entry, Edi
     auto *field = row.findChild<DeleteableTextField *>();
     if (!field)
         fatalError(QStringLiteral("A row of the props page has no deletable field"));
-    field->action = [entry, stepController = controller, stepName] {
-        if (stepController)
-            UndoStep::run(*stepController, stepName, [entry] { deletePropsRowObject(entry); });
-        else
-            deletePropsRowObject(entry);
+    field->action = [entry, controller, stepName] {
+        UndoStep::run(controller, stepName, [entry] { deletePropsRowObject(entry); });
     };
     return *field;
 }
