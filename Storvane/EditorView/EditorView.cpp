@@ -533,13 +533,18 @@ void EditorView::scrollTo(const PageRect &rect)
 
 void EditorView::centerCaretIfNotVisible()
 {
-    if (!controllerAlive())
-        return;
+    if (controllerAlive())
+        bringCaretIntoSight();
+}
+
+bool EditorView::bringCaretIntoSight()
+{
     const std::optional<PageRect> caret = m_controller->selecting().caretRect();
     if (!caret)
-        return;
+        return false;
     if (!QRectF(visibleRect()).contains(toView(*caret)))
         scrollTo(*caret);
+    return true;
 }
 
 std::optional<QRectF> EditorView::absCaretRect() const

@@ -322,6 +322,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Scrolls to the caret when it is out of sight; false when the caret has no place yet (typed past
+    // every laid-out line, before the layout's pass). The controller must be alive.
+    bool bringCaretIntoSight();
     void addIfMissingFromCurrentRevision(Page &page);
     // Gives the pages in and next to the visible area a view at their frame and lets the others go.
     void showPagesNearVisibleArea();

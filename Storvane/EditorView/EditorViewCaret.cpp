@@ -83,10 +83,7 @@ void EditorView::selectionWasChanged(BaseItem *item, std::optional<qsizetype>, B
     // which can come after this notification: the dispatcher's post-actions run after that pass.
     if (m_centerCaretWhenNotified) {
         m_centerCaretWhenNotified = false;
-        if (const std::optional<PageRect> caret = m_controller->selecting().caretRect()) {
-            if (!QRectF(visibleRect()).contains(toView(*caret)))
-                scrollTo(*caret);
-        } else {
+        if (!bringCaretIntoSight()) {
             QPointer<EditorView> view(this);
             m_controller->addPostAction(QStringLiteral("centercaret"), [view] {
                 if (view)

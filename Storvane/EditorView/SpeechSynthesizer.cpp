@@ -23,23 +23,26 @@ public:
     void stopSpeaking() override { logw(QStringLiteral("speech (no engine): stopped")); }
 };
 
-} // namespace
-
-std::unique_ptr<SpeechSynthesizer> SpeechSynthesizer::makeSystem(const QString &engine)
+// The module's synthesizer for the engine, or the stand-in that logs why there is none.
+std::unique_ptr<SpeechSynthesizer> synthesizerFrom(const Result<SpeechModule *, Failure> &module,
+                                                   const QString &engine)
 {
-    Result<SpeechModule *, Failure> module = loadSpeechModule();
     if (!module)
         return std::make_unique<UnloadedSpeechSynthesizer>(module.error());
     return module.value()->makeSynthesizer(engine);
 }
 
+} // namespace
+
+std::unique_ptr<SpeechSynthesizer> SpeechSynthesizer::makeSystem(const QString &engine)
+{
+    return synthesizerFrom(loadSpeechModule(), engine);
+}
+
 std::unique_ptr<SpeechSynthesizer> SpeechSynthesizer::makeSystem(const QString &engine,
                                                                  const QStringList &moduleFolders)
 {
-    Result<SpeechModule *, Failure> module = loadSpeechModule(moduleFolders);
-    if (!module)
-        return std::make_unique<UnloadedSpeechSynthesizer>(module.error());
-    return module.value()->makeSynthesizer(engine);
+    return synthesizerFrom(loadSpeechModule(moduleFolders), engine);
 }
 
 Result<SpeechModule *, Failure> loadSpeechModule()
