@@ -1,8 +1,8 @@
+#include "BuiltExamples.h"
 #include "DocumentControllerTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "../../Kit/ScreenGrab.h"
 #include "../../Panes/Write/WriterTestSupport.h"
-#include "StorvaneTestPaths.h"
 
 #include "Shell/Document/Document.h"
 #include "Shell/Document/DocumentController.h"
@@ -47,11 +47,6 @@ using namespace Qt::StringLiterals;
 // The example documents as the build makes them (tools/ExampleGenerator), opened from the start window.
 
 namespace {
-
-QString examplePath(const QString &name)
-{
-    return STORVANE_EXAMPLES_DIR + u'/' + name + u".storvane"_s;
-}
 
 // Every text in the store that a reader would see unfilled: a placeholder left, or a missing translation.
 QStringList unfilledTexts(ObjectContext &context)
@@ -176,12 +171,12 @@ private Q_SLOTS:
         QFETCH(QStringList, characters);
         QFETCH(QStringList, locations);
         QFETCH(QSizeF, paper);
-        const QString path = examplePath(name);
+        const QString path = builtExamplePackage(name);
         QVERIFY2(QFileInfo(path).isDir(), qPrintable(path + u" was not built"_s));
 
         DocumentWorld world;
-        const bool variant = name.endsWith(u"FR"_s) || name.endsWith(u"DE"_s);
-        const QString base = examplePath(variant ? name.chopped(2) : name);
+        const QString base = builtExampleBase(name);
+        const bool variant = base != path;
         auto opened = Document::openExample(path, base);
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
         Document &document = *opened.value();
@@ -238,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QSizeF, paper);
         QFETCH(QStringList, words);
         QPdfDocument pdf;
-        QCOMPARE(pdf.load(examplePath(name) + u"/assets/portrait.pdf"_s), QPdfDocument::Error::None);
+        QCOMPARE(pdf.load(builtExamplePackage(name) + u"/assets/portrait.pdf"_s), QPdfDocument::Error::None);
         QCOMPARE(pdf.pageCount(), 1);
         QCOMPARE(pdf.pagePointSize(0).toSize(), paper.toSize());
         const QString text = pdf.getAllText(0).text();
@@ -269,8 +264,8 @@ private Q_SLOTS:
         ChooserMainView &window = *world.controller->chooserWindow();
         const auto &tiles = window.recentDocumentsPageChooser()->lastStore();
         QCOMPARE(tiles.size(), std::size_t(2));
-        const QString small = examplePath(u"Small Example"_s + suffix);
-        const QString book = examplePath(u"Book Example"_s + suffix);
+        const QString small = builtExamplePackage(u"Small Example"_s + suffix);
+        const QString book = builtExamplePackage(u"Book Example"_s + suffix);
         QCOMPARE(tiles[0].url, std::optional<QString>(small));
         QCOMPARE(tiles[1].url, std::optional<QString>(book));
         QCOMPARE(tiles[0].label, loc(LocalizedString::EXAMPLE_DOCUMENT_NAME));
@@ -295,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(document.isExample());
         QVERIFY(!document.fileUrl());
         QVERIFY(world.controller->example());
-        QCOMPARE(world.controller->temporarySourceForImages(), std::optional<QString>(examplePath(u"Book Example"_s)));
+        QCOMPARE(world.controller->temporarySourceForImages(), std::optional<QString>(builtExamplePackage(u"Book Example"_s)));
         QVERIFY(!world.controller->isChooserVisible());
         QVERIFY(!world.controller->docClickMutex());
         documents.settle();
@@ -311,7 +306,7 @@ private Q_SLOTS:
         Document::Environment band;
         band.chooseSaveLocation = [](QWidget &, const QString &) { return std::optional<QString>(); };
         Document::setEnvironment(std::move(band));
-        auto opened = Document::openExample(examplePath(u"Small Example"_s), examplePath(u"Small Example"_s));
+        auto opened = Document::openExample(builtExamplePackage(u"Small Example"_s), builtExamplePackage(u"Small Example"_s));
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
         Document &document = *opened.value();
         document.showWindow();

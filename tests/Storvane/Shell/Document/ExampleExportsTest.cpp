@@ -1,5 +1,5 @@
+#include "BuiltExamples.h"
 #include "DocumentTestSupport.h"
-#include "StorvaneTestPaths.h"
 
 #include "Shell/Document/Document.h"
 
@@ -26,11 +26,6 @@ using namespace Qt::StringLiterals;
 // screenplays come back through their own imports: no word of an example may be lost or changed.
 
 namespace {
-
-QString examplePackage(const QString &name)
-{
-    return STORVANE_EXAMPLES_DIR + u'/' + name + u".storvane"_s;
-}
 
 // What the window hands the exporter; the examples have no pictures to look up.
 class ExampleSource final : public ExportSource
@@ -135,12 +130,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, screenplay);
-        const QString path = examplePackage(name);
+        const QString path = builtExamplePackage(name);
         QVERIFY2(QFileInfo(path).isDir(), qPrintable(path + u" was not built"_s));
 
         DocumentWorld world;
-        const bool variant = name.endsWith(u"FR"_s) || name.endsWith(u"DE"_s);
-        auto opened = Document::openExample(path, examplePackage(variant ? name.chopped(2) : name));
+        auto opened = Document::openExample(path, builtExampleBase(name));
         QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error().message()));
         Document &document = *opened.value();
         document.showWindow();
