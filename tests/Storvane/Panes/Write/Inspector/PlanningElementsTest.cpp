@@ -80,6 +80,14 @@ std::vector<ManagedObject *> namedElementsOf(WriteWorld &world, NamedKind kind)
     return found;
 }
 
+// Deletes every character, location or prop of the shown revision, for a pane that starts empty.
+void deleteNamedElements(WriteWorld &world, NamedKind kind)
+{
+    ObjectContext &context = *world.controller->revision().context();
+    for (ManagedObject *element : namedElementsOf(world, kind))
+        context.deleteObject(element);
+}
+
 ManagedObject *makeNamedElement(WriteWorld &world, NamedKind kind, const QString &name)
 {
     Revision &revision = world.controller->revision();
@@ -211,9 +219,7 @@ private Q_SLOTS:
         WriteWorld::Options options;
         options.pages = 0;
         WriteWorld world(options);
-        ObjectContext &context = *world.controller->revision().context();
-        for (ManagedObject *element : namedElementsOf(world, kind))
-            context.deleteObject(element);
+        deleteNamedElements(world, kind);
         // Beside the empty state, an element that is selected when the new one is made keeps its name.
         ManagedObject *old = fromEmptyState ? nullptr : makeNamedElement(world, kind, QStringLiteral("ANCHOR"));
         const QString oldName = old ? storedName(old) : QString();
@@ -268,9 +274,7 @@ private Q_SLOTS:
         WriteWorld::Options options;
         options.pages = 0;
         WriteWorld world(options);
-        ObjectContext &context = *world.controller->revision().context();
-        for (ManagedObject *element : namedElementsOf(world, kind))
-            context.deleteObject(element);
+        deleteNamedElements(world, kind);
         world.settle();
         NamingPane parts = showNamingPane(world, kind);
         QVERIFY(parts.createButton && parts.deleteButton);
