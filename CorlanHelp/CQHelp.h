@@ -33,6 +33,9 @@ public:
     virtual QUrl manualsBaseURL() const = 0;
     // The manual that came with the program, opened when no downloaded one can be; none when not installed.
     virtual std::optional<QString> bundledHelpFolder() const { return std::nullopt; }
+    // A line for the application's log: what the writer was shown about a part of the help that could not
+    // serve (the manual's pages without their module). Nothing is written unless this is filled.
+    virtual void logHelpProblem(const QString &line) { Q_UNUSED(line); }
 };
 
 // An error as the help manager's alert shows it.
@@ -159,6 +162,8 @@ Q_SIGNALS:
     void prerequisitesChecked(bool succeeded);
 
 private:
+    // Shows the manual in the process's viewer; a part of it that cannot serve goes to the log as well.
+    void openInSharedViewer(const QString &helpFolder, const std::optional<QString> &sectionIdentifier);
     void finishCheck(const Completion &completion, const std::optional<CQHelpError> &error);
     void useCacheOrBundled(const Completion &completion, const CQHelpError &otherwise);
     void downloadFinished(QNetworkReply *reply, const DownloadTarget &target, const Completion &completion);

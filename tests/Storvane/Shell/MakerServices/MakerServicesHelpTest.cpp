@@ -12,7 +12,6 @@
 #include "StorvaneTestPaths.h"
 
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,7 +115,7 @@ private Q_SLOTS:
         // The top of the view shows the Cast section's page.
         int top = -1;
         for (int page = 0; page < viewer.pdfDocument()->pageCount() && top < 0; ++page)
-            if (viewer.pageRectInViewport(page).bottom() >= viewer.pdfView().documentMargins().top())
+            if (viewer.pageRectInViewport(page).bottom() >= viewer.pdfView()->documentMargins().top())
                 top = page;
         QVERIFY(top > 0);
         QVERIFY(viewer.pdfDocument()->getAllText(top).text().contains(u"4.5 Cast"_s));
