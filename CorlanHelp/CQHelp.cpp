@@ -102,7 +102,7 @@ void CQHelp::openManualForSection(const std::optional<QString> &sectionIdentifie
         if (m_manualOpener)
             m_manualOpener(*folder, sectionIdentifier);
         else
-            openInSharedViewer(*folder, sectionIdentifier);
+            openManualInViewer(CQMacHelpViewerController::shared(), *folder, sectionIdentifier);
         if (m_newerManualMissed && !m_newerManualMissedTold) {
             m_newerManualMissedTold = true;
             const QString text = CQHelpStrings::localized(QStringLiteral("HelpNewerManualNotDownloaded"));
@@ -114,9 +114,9 @@ void CQHelp::openManualForSection(const std::optional<QString> &sectionIdentifie
     });
 }
 
-void CQHelp::openInSharedViewer(const QString &helpFolder, const std::optional<QString> &sectionIdentifier)
+void CQHelp::openManualInViewer(CQMacHelpViewerController &viewer, const QString &helpFolder,
+                                const std::optional<QString> &sectionIdentifier)
 {
-    CQMacHelpViewerController &viewer = CQMacHelpViewerController::shared();
     viewer.openWithHelpURL(helpFolder, sectionIdentifier);
     const QString problem = viewer.pagesProblem();
     if (!problem.isEmpty() && m_delegate)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class CQMacHelpViewerController;
 class QMessageBox;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -96,6 +97,10 @@ public:
 
     void openManual() { openManualForSection(std::nullopt); }
     void openManualForSection(const std::optional<QString> &sectionIdentifier);
+    // Shows a manual on disk in `viewer`, as openManualForSection does in the process's viewer once the
+    // manual is there; a part of the viewer that cannot serve is written to the delegate's log as well.
+    void openManualInViewer(CQMacHelpViewerController &viewer, const QString &helpFolder,
+                            const std::optional<QString> &sectionIdentifier);
     // Ensures a usable manual on disk. A call while one runs is ignored and its completion never called.
     void checkPrerequisites(const Completion &completion);
     bool isCurrentlyCheckingPrerequisites() const { return m_checking; }
@@ -162,8 +167,6 @@ Q_SIGNALS:
     void prerequisitesChecked(bool succeeded);
 
 private:
-    // Shows the manual in the process's viewer; a part of it that cannot serve goes to the log as well.
-    void openInSharedViewer(const QString &helpFolder, const std::optional<QString> &sectionIdentifier);
     void finishCheck(const Completion &completion, const std::optional<CQHelpError> &error);
     void useCacheOrBundled(const Completion &completion, const CQHelpError &otherwise);
     void downloadFinished(QNetworkReply *reply, const DownloadTarget &target, const Completion &completion);
