@@ -79,7 +79,7 @@ static void BM_ManualOpenAtSectionToPaintedPage(benchmark::State &state)
         CQMacHelpViewerController viewer;
         viewer.resize(1000, 720);
         if (!viewer.pdfView()) {
-            state.SkipWithError(viewer.pagesProblem().toStdString());
+            state.SkipWithError(qPrintable(viewer.pagesProblem()));
             break;
         }
         auto *renderer = viewer.pdfView()->scrollArea().findChild<QPdfPageRenderer *>();
