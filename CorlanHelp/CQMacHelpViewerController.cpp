@@ -442,7 +442,7 @@ void CQMacHelpViewerController::tableOfContentsSelectionChanged()
 QRect CQMacHelpViewerController::pageRectInViewport(int page) const
 {
     // Qt's PDF view does not tell where it put a page: worked out as the view lays out its pages in the
-    // modes set above (every page below the one before, each fitted to the viewport's width).
+    // way CQHelpPdfView promises (every page below the one before, each fitted to the viewport's width).
     QPdfDocument *document = pdfDocument();
     if (!document || !m_pdfView || m_pdfView->document() != document || page < 0 || page >= document->pageCount())
         return {};
