@@ -102,7 +102,7 @@ void CQHelp::openManualForSection(const std::optional<QString> &sectionIdentifie
         if (m_manualOpener)
             m_manualOpener(*folder, sectionIdentifier);
         else
-            CQMacHelpViewerController::shared().openWithHelpURL(*folder, sectionIdentifier);
+            openManualInViewer(CQMacHelpViewerController::shared(), *folder, sectionIdentifier);
         if (m_newerManualMissed && !m_newerManualMissedTold) {
             m_newerManualMissedTold = true;
             const QString text = CQHelpStrings::localized(QStringLiteral("HelpNewerManualNotDownloaded"));
@@ -112,6 +112,15 @@ void CQHelp::openManualForSection(const std::optional<QString> &sectionIdentifie
                 CQMacHelpViewerController::shared().showNotice(text);
         }
     });
+}
+
+void CQHelp::openManualInViewer(CQMacHelpViewerController &viewer, const QString &helpFolder,
+                                const std::optional<QString> &sectionIdentifier)
+{
+    viewer.openWithHelpURL(helpFolder, sectionIdentifier);
+    const QString problem = viewer.pagesProblem();
+    if (!problem.isEmpty() && m_delegate)
+        m_delegate->logHelpProblem(problem);
 }
 
 void CQHelp::checkPrerequisites(const Completion &completion)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class CQMacHelpViewerController;
 class QMessageBox;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -33,6 +34,9 @@ public:
     virtual QUrl manualsBaseURL() const = 0;
     // The manual that came with the program, opened when no downloaded one can be; none when not installed.
     virtual std::optional<QString> bundledHelpFolder() const { return std::nullopt; }
+    // A line for the application's log: what the writer was shown about a part of the help that could not
+    // serve (the manual's pages without their module). Nothing is written unless this is filled.
+    virtual void logHelpProblem(const QString &line) { Q_UNUSED(line); }
 };
 
 // An error as the help manager's alert shows it.
@@ -93,6 +97,10 @@ public:
 
     void openManual() { openManualForSection(std::nullopt); }
     void openManualForSection(const std::optional<QString> &sectionIdentifier);
+    // Shows a manual on disk in `viewer`, as openManualForSection does in the process's viewer once the
+    // manual is there; a part of the viewer that cannot serve is written to the delegate's log as well.
+    void openManualInViewer(CQMacHelpViewerController &viewer, const QString &helpFolder,
+                            const std::optional<QString> &sectionIdentifier);
     // Ensures a usable manual on disk. A call while one runs is ignored and its completion never called.
     void checkPrerequisites(const Completion &completion);
     bool isCurrentlyCheckingPrerequisites() const { return m_checking; }

@@ -4,6 +4,7 @@
 #include "CQHelpOutline.h"
 #include "CQHelpStrings.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
@@ -17,7 +18,6 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfSelection>
-#include <QPdfView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -131,13 +131,22 @@ CQMacHelpViewerController &CQMacHelpViewerController::shared()
 }
 
 CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
+    : CQMacHelpViewerController(loadHelpPdfViewModule(), parent)
+{
+}
+
+CQMacHelpViewerController::CQMacHelpViewerController(const QStringList &moduleFolders, QWidget *parent)
+    : CQMacHelpViewerController(loadHelpPdfViewModule(moduleFolders), parent)
+{
+}
+
+CQMacHelpViewerController::CQMacHelpViewerController(const Result<CQHelpPdfViewModule *, Failure> &pagesModule,
+                                                     QWidget *parent)
     : CQBaseHelpViewerController(parent),
       m_searchField(new QLineEdit(this)),
       m_splitter(new QSplitter(Qt::Horizontal, this)),
       m_tableOfContents(new QTreeView(m_splitter)),
       m_contents(new QStandardItemModel(this)),
-      m_pdfView(new QPdfView(m_splitter)),
-      m_overlay(new CQHelpInternal::HitOverlay(*m_pdfView->viewport())),
       m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("CQMacHelpViewerController"));
@@ -183,16 +192,26 @@ CQMacHelpViewerController::CQMacHelpViewerController(QWidget *parent)
     connect(m_tableOfContents->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CQMacHelpViewerController::tableOfContentsSelectionChanged);
 
-    m_pdfView->setObjectName(QStringLiteral("pdfView"));
-    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_pdfView->setDocumentMargins(QMargins(12, 12, 12, 12));
-    m_pdfView->setPageSpacing(12);
-    m_overlay->rectangles = [this] { return currentHitRectsInViewport(); };
-    connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
-            &CQMacHelpViewerController::followPage);
-    connect(m_pdfView->verticalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
-    connect(m_pdfView->horizontalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
+    if (pagesModule) {
+        m_pdfView = pagesModule.value()->makePdfView(m_splitter);
+        QAbstractScrollArea &pages = m_pdfView->scrollArea();
+        pages.setObjectName(QStringLiteral("pdfView"));
+        m_overlay = new CQHelpInternal::HitOverlay(*pages.viewport());
+        m_overlay->rectangles = [this] { return currentHitRectsInViewport(); };
+        connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+                &CQMacHelpViewerController::followPage);
+        connect(pages.verticalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
+        connect(pages.horizontalScrollBar(), &QScrollBar::valueChanged, m_overlay, qOverload<>(&QWidget::update));
+    } else {
+        // The outline, the search and Open in PDF Viewer still serve: the window opens, and says why it
+        // shows no pages where they would be.
+        m_pagesProblem = new QLabel(pagesModule.error().message(), m_splitter);
+        m_pagesProblem->setObjectName(QStringLiteral("helpPagesProblem"));
+        m_pagesProblem->setAlignment(Qt::AlignCenter);
+        m_pagesProblem->setWordWrap(true);
+        m_pagesProblem->setMargin(24);
+        m_pagesProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
 
     m_splitter->setObjectName(QStringLiteral("helpSplitter"));
     m_splitter->setChildrenCollapsible(false);
@@ -222,7 +241,8 @@ void CQMacHelpViewerController::openWithHelpURL(const QString &helpFolder, const
         // Read ahead once the window has been painted, a page at a time, so that the first search
         // finds the texts read.
         m_pageTextReader.start(pageTextReadDelayMs);
-        m_pdfView->setDocument(pdfDocument());
+        if (m_pdfView)
+            m_pdfView->setDocument(pdfDocument());
         reloadTableOfContents();
         // Shown first: where a section lies on the screen depends on the view's final size.
         show();
@@ -234,7 +254,7 @@ void CQMacHelpViewerController::openWithHelpURL(const QString &helpFolder, const
             goTo(document->pageCount() - 1, {});
             goTo(0, {});
         }
-        m_overlay->update();
+        updateOverlay();
     });
 }
 
@@ -343,7 +363,7 @@ void CQMacHelpViewerController::searchFieldChanged()
     if (!text.isEmpty())
         m_hits = searchHits(text);
     reloadTableOfContents();
-    m_overlay->update();
+    updateOverlay();
 }
 
 void CQMacHelpViewerController::fillOutline(const QModelIndex &outlineParent, QStandardItem *into, int depth)
@@ -413,7 +433,7 @@ void CQMacHelpViewerController::tableOfContentsSelectionChanged()
         if (!shown.rectangles.isEmpty())
             location.setY(std::max(0.0, shown.rectangles.first().top() - 24));
         goTo(shown.page, location);
-        m_overlay->update();
+        updateOverlay();
         return;
     }
     goTo(item.data(PageRole).toInt(), item.data(LocationRole).toPointF());
@@ -422,14 +442,15 @@ void CQMacHelpViewerController::tableOfContentsSelectionChanged()
 QRect CQMacHelpViewerController::pageRectInViewport(int page) const
 {
     // Qt's PDF view does not tell where it put a page: worked out as the view lays out its pages in the
-    // modes set above (every page below the one before, each fitted to the viewport's width).
+    // way CQHelpPdfView promises (every page below the one before, each fitted to the viewport's width).
     QPdfDocument *document = pdfDocument();
-    if (!document || m_pdfView->document() != document || page < 0 || page >= document->pageCount())
+    if (!document || !m_pdfView || m_pdfView->document() != document || page < 0 || page >= document->pageCount())
         return {};
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal resolution = (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
     const QMargins margins = m_pdfView->documentMargins();
-    const int viewportWidth = m_pdfView->viewport()->width();
+    const QAbstractScrollArea &pages = m_pdfView->scrollArea();
+    const int viewportWidth = pages.viewport()->width();
     int totalWidth = 0;
     int y = margins.top();
     QRect found;
@@ -445,7 +466,7 @@ QRect CQMacHelpViewerController::pageRectInViewport(int page) const
     }
     totalWidth += margins.left() + margins.right();
     found.moveLeft((std::max(totalWidth, viewportWidth) - found.width()) / 2);
-    return found.translated(-m_pdfView->horizontalScrollBar()->value(), -m_pdfView->verticalScrollBar()->value());
+    return found.translated(-pages.horizontalScrollBar()->value(), -pages.verticalScrollBar()->value());
 }
 
 double CQMacHelpViewerController::pageScale(int page) const
@@ -517,7 +538,7 @@ void CQMacHelpViewerController::followPage(int page)
 void CQMacHelpViewerController::goTo(int page, QPointF location)
 {
     QPdfDocument *document = pdfDocument();
-    if (!document || page < 0 || page >= document->pageCount())
+    if (!document || !m_pdfView || page < 0 || page >= document->pageCount())
         return;
     m_pdfView->pageNavigator()->jump(page, location);
     // The view scrolls to a page's top only when the current page changes, and never to a place within
@@ -525,7 +546,18 @@ void CQMacHelpViewerController::goTo(int page, QPointF location)
     const QRect rect = pageRectInViewport(page);
     if (rect.isEmpty())
         return;
-    QScrollBar *bar = m_pdfView->verticalScrollBar();
+    QScrollBar *bar = m_pdfView->scrollArea().verticalScrollBar();
     const int documentY = rect.top() + bar->value() + int(location.y() * pageScale(page));
     bar->setValue(std::clamp(documentY - m_pdfView->documentMargins().top(), bar->minimum(), bar->maximum()));
+}
+
+void CQMacHelpViewerController::updateOverlay()
+{
+    if (m_overlay)
+        m_overlay->update();
+}
+
+QString CQMacHelpViewerController::pagesProblem() const
+{
+    return m_pagesProblem ? m_pagesProblem->text() : QString();
 }

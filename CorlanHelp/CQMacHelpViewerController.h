@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CQBaseHelpViewerController.h"
+#include "CQHelpPdfView.h"
 
 #include <QHash>
 #include <QList>
@@ -12,8 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
-class QPdfView;
 class QSplitter;
 class QStandardItemModel;
 class QTreeView;
@@ -25,8 +26,10 @@ class HitOverlay;
 
 // The manual viewer: a window with the table of contents (the PDF's outline, or the hits of a search)
 // beside the PDF, a search field, and a button that opens the PDF in the system's PDF viewer. One window
-// per process (shared()), reused by every opening. The viewer follows no link of the PDF: Qt's PDF view
-// of this Qt version acts on no click in a page, and nothing here opens a link's target.
+// per process (shared()), reused by every opening. The pages come from a module (CQHelpPdfView.h) loaded
+// when the viewer is made; without it the viewer says so where the pages would be, and the rest works.
+// The viewer follows no link of the PDF: Qt's PDF view of this Qt version acts on no click in a page, and
+// nothing here opens a link's target.
 // Main thread only.
 class CQMacHelpViewerController : public CQBaseHelpViewerController
 {
@@ -55,7 +58,10 @@ public:
     };
 
     static CQMacHelpViewerController &shared();
+    // A viewer whose pages come from the module beside the program or the framework's library.
     explicit CQMacHelpViewerController(QWidget *parent = nullptr);
+    // A viewer whose pages come from the module in the first of `moduleFolders` that holds one.
+    explicit CQMacHelpViewerController(const QStringList &moduleFolders, QWidget *parent = nullptr);
     ~CQMacHelpViewerController() override;
 
     // Shows the manual of `helpFolder`: search cleared, table of contents filled; at the section when one
@@ -83,7 +89,10 @@ public:
     QLineEdit &searchField() const { return *m_searchField; }
     QTreeView &tableOfContents() const { return *m_tableOfContents; }
     QStandardItemModel &tableOfContentsModel() const { return *m_contents; }
-    QPdfView &pdfView() const { return *m_pdfView; }
+    // The pages; none when their module cannot serve, and then pagesProblem() tells why.
+    CQHelpPdfView *pdfView() const { return m_pdfView; }
+    // Why the pages cannot be shown, as the window shows it in their place; empty when they can.
+    QString pagesProblem() const;
     QSplitter &splitter() const { return *m_splitter; }
     // The hits of the current search; none while the search field is empty.
     const std::optional<QList<SearchHit>> &currentSelectionsForSearchStrings() const { return m_hits; }
@@ -97,7 +106,9 @@ public:
     void followPage(int page);
 
 private:
+    CQMacHelpViewerController(const Result<CQHelpPdfViewModule *, Failure> &pagesModule, QWidget *parent);
     void goTo(int page, QPointF location);
+    void updateOverlay();
     void tableOfContentsSelectionChanged();
     void fillOutline(const QModelIndex &outlineParent, class QStandardItem *into, int depth);
     QList<SearchHit> searchHits(const QString &text);
@@ -111,8 +122,9 @@ private:
     QSplitter *m_splitter;
     QTreeView *m_tableOfContents;
     QStandardItemModel *m_contents;
-    QPdfView *m_pdfView;
-    CQHelpInternal::HitOverlay *m_overlay;
+    CQHelpPdfView *m_pdfView = nullptr;
+    QLabel *m_pagesProblem = nullptr;
+    CQHelpInternal::HitOverlay *m_overlay = nullptr;
     std::optional<QList<SearchHit>> m_hits;
     QHash<int, QString> m_pageTexts;
     QPointer<QPdfDocument> m_textsOf; // the document whose texts m_pageTexts holds

@@ -7,7 +7,9 @@
 # and do not include each other: Package and Reports, Tree and DiffEngine, Layout and Import, EditorView and WebView, every shared story component
 # (Components/<name>) and every pane (Panes/<name>). The folders of Platform/ (Foundation, ObjectStore,
 # Text, Gui) are one layer. An include of a folder that no layer owns (a system or Qt header written with
-# quotes, a test's own helpers) is not checked.
+# quotes, a test's own helpers) is not checked. The help framework (CorlanHelp/) and the module of its
+# manual's pages (CorlanHelpPdfView/) stand outside the layers: they include Platform only, and the shell
+# includes the framework's own headers.
 #
 # Run as: cmake -DROOT=<source root> -P LayerCheck.cmake [-DFILES=<file;file>]
 # FILES, when given, checks those files only (a test plants upward includes in files of its own).

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QAbstractScrollArea>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfPageRenderer>
-#include <QPdfView>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,13 +78,17 @@ static void BM_ManualOpenAtSectionToPaintedPage(benchmark::State &state)
         const auto started = std::chrono::steady_clock::now();
         CQMacHelpViewerController viewer;
         viewer.resize(1000, 720);
-        auto *renderer = viewer.pdfView().findChild<QPdfPageRenderer *>();
+        if (!viewer.pdfView()) {
+            state.SkipWithError(qPrintable(viewer.pagesProblem()));
+            break;
+        }
+        auto *renderer = viewer.pdfView()->scrollArea().findChild<QPdfPageRenderer *>();
         if (!renderer) {
             state.SkipWithError("the PDF view has no page renderer to watch");
             break;
         }
         BenchPaintCounter paints;
-        viewer.pdfView().viewport()->installEventFilter(&paints);
+        viewer.pdfView()->scrollArea().viewport()->installEventFilter(&paints);
         int target = -1;
         bool rendered = false;
         int paintsAtRender = 0;
@@ -95,7 +99,7 @@ static void BM_ManualOpenAtSectionToPaintedPage(benchmark::State &state)
             }
         });
         viewer.openWithHelpURL(folder, u"AnalyzeCast"_s);
-        target = viewer.pdfView().pageNavigator()->currentPage();
+        target = viewer.pdfView()->pageNavigator()->currentPage();
         if (!viewer.pdfDocument() || target <= 0) {
             state.SkipWithError("the manual did not open at the Cast section");
             break;

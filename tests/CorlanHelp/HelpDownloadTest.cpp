@@ -7,10 +7,10 @@
 #include "Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include <QAbstractScrollArea>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeView>
@@ -407,12 +407,12 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(viewer.currentHelpURL()).absoluteFilePath(), fixture.cacheFolder(u"1.5_3_en"_s));
         QVERIFY(HelpTestSupport::viewerPagesRendered(viewer));
         QVERIFY(!saveScreen(viewer, u"HelpViewer-downloaded-manual"_s).isEmpty());
-        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), 0);
+        QCOMPARE(viewer.pdfView()->scrollArea().verticalScrollBar()->value(), 0);
         QVERIFY(fixture.open(u"AnalyzeCharacters"_s));
         QCOMPARE(fixture.server.requestCount("/Manuals/Storvane/1.5/en.zip"), 1);
         QCOMPARE(fixture.server.requestCount("/Manuals/Storvane/help.json"), 1);
         // At the section, well below the first page.
-        QVERIFY(viewer.pdfView().verticalScrollBar()->value() > viewer.pageRectInViewport(0).height());
+        QVERIFY(viewer.pdfView()->scrollArea().verticalScrollBar()->value() > viewer.pageRectInViewport(0).height());
         viewer.close();
     }
 

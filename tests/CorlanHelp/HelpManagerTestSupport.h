@@ -30,6 +30,8 @@ public:
     QString appMajorVersionForHelp() const override { return QStringLiteral("1.5"); }
     QUrl manualsBaseURL() const override { return manualsBase; }
     std::optional<QString> bundledHelpFolder() const override { return bundled; }
+    void logHelpProblem(const QString &line) override { logged << line; }
+    QStringList logged;
 };
 
 struct OpenedManual

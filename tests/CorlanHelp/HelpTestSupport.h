@@ -5,9 +5,9 @@
 
 #include "CQMacHelpViewerController.h"
 
+#include <QAbstractScrollArea>
 #include <QPdfDocument>
 #include <QPdfPageRenderer>
-#include <QPdfView>
 #include <QSet>
 
 #include <QFile>
@@ -68,18 +68,20 @@ inline const QStringList &applicationSections()
 // shows has been rendered, so that a saved screen shows the pages' text.
 inline bool viewerPagesRendered(CQMacHelpViewerController &viewer)
 {
-    auto *renderer = viewer.pdfView().findChild<QPdfPageRenderer *>();
+    if (!viewer.pdfView())
+        return false;
+    auto *renderer = viewer.pdfView()->scrollArea().findChild<QPdfPageRenderer *>();
     if (!renderer || !viewer.pdfDocument())
         return false;
     QSet<int> rendered;
     const QMetaObject::Connection watch = QObject::connect(
         renderer, &QPdfPageRenderer::pageRendered, [&rendered](int page) { rendered.insert(page); });
     QSet<int> shown;
-    const QRect viewport = viewer.pdfView().viewport()->rect();
+    const QRect viewport = viewer.pdfView()->scrollArea().viewport()->rect();
     for (int page = 0; page < viewer.pdfDocument()->pageCount(); ++page)
         if (viewer.pageRectInViewport(page).intersects(viewport))
             shown.insert(page);
-    viewer.pdfView().viewport()->repaint();
+    viewer.pdfView()->scrollArea().viewport()->repaint();
     const bool done = QTest::qWaitFor([&] { return rendered.contains(shown); }, 5000);
     QObject::disconnect(watch);
     return done && !shown.isEmpty();

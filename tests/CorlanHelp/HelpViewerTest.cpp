@@ -7,6 +7,7 @@
 #include "Kit/ScreenGrab.h"
 #include "support/QtTestRegistry.h"
 
+#include <QAbstractScrollArea>
 #include <QFile>
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfPageRenderer>
-#include <QPdfView>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
@@ -64,7 +64,7 @@ ViewerPlace viewerTopPlace(const CQMacHelpViewerController &viewer)
     QPdfDocument *document = viewer.pdfDocument();
     if (!document)
         return {};
-    const int top = viewer.pdfView().documentMargins().top();
+    const int top = viewer.pdfView()->documentMargins().top();
     for (int page = 0; page < document->pageCount(); ++page) {
         const QRect rect = viewer.pageRectInViewport(page);
         if (rect.bottom() >= top)
@@ -108,8 +108,8 @@ private Q_SLOTS:
         viewer.openWithHelpURL(HelpTestSupport::bundledManualFolder());
         QVERIFY(viewer.isVisible());
         QVERIFY(viewer.pdfDocument());
-        QCOMPARE(viewer.pdfView().document(), viewer.pdfDocument());
-        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), 0);
+        QCOMPARE(viewer.pdfView()->document(), viewer.pdfDocument());
+        QCOMPARE(viewer.pdfView()->scrollArea().verticalScrollBar()->value(), 0);
         const QString contents = viewerContentsDump(viewer);
         QVERIFY2(contents.startsWith(u"+Welcome to Storvane [topLevelView]\n  Finding your way in this manual [normalView]\n"
                                      u"+1 Write [topLevelView]\n  1.1 Typing a script [normalView]\n"_s),
@@ -153,27 +153,27 @@ private Q_SLOTS:
         const double pageHeight = viewer.pdfDocument()->pagePointSize(twin.page).height();
         QVERIFY2(std::abs(place.pointsIntoPage - (pageHeight - twin.top)) < 2,
                  qPrintable(u"%1 points into the page, the heading at %2"_s.arg(place.pointsIntoPage).arg(pageHeight - twin.top)));
-        QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), twin.page);
+        QCOMPARE(viewer.pdfView()->pageNavigator()->currentPage(), twin.page);
 
-        const int scrolled = viewer.pdfView().verticalScrollBar()->value();
+        const int scrolled = viewer.pdfView()->scrollArea().verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
         viewer.revealSectionIdentifier(u"NoSuchSection"_s);
-        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), scrolled);
+        QCOMPARE(viewer.pdfView()->scrollArea().verticalScrollBar()->value(), scrolled);
 
         QFile::remove(CQHelpFolder::urlForInfoFileAtHelpURL(fixture.folder.path()));
         viewer.revealSectionIdentifier(u"Alpha"_s);
-        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), scrolled);
+        QCOMPARE(viewer.pdfView()->scrollArea().verticalScrollBar()->value(), scrolled);
         QFile info(CQHelpFolder::urlForInfoFileAtHelpURL(fixture.folder.path()));
         QVERIFY(info.open(QIODevice::WriteOnly));
         info.write(R"({"sections":{"Alpha":"1 Alpha"}})");
         info.close();
         viewer.revealSectionIdentifier(u"Alpha"_s);
-        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), scrolled);
+        QCOMPARE(viewer.pdfView()->scrollArea().verticalScrollBar()->value(), scrolled);
 
         viewer.openWithHelpURL(fixture.folder.path());
-        QCOMPARE(viewer.pdfView().verticalScrollBar()->value(), 0);
+        QCOMPARE(viewer.pdfView()->scrollArea().verticalScrollBar()->value(), 0);
         QCOMPARE(viewerTopPlace(viewer).page, 0);
-        QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), 0);
+        QCOMPARE(viewer.pdfView()->pageNavigator()->currentPage(), 0);
     }
 
     // The first depth-first match wins: "1 Alpha" is the chapter, not "2.1 Alpha twin" or the sections.
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(viewer.currentHitIndex(), -1);
         viewer.tableOfContents().setCurrentIndex(viewer.tableOfContentsModel().index(chosen, 0));
         QCOMPARE(viewer.currentHitIndex(), chosen);
-        QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), hits[chosen].page);
+        QCOMPARE(viewer.pdfView()->pageNavigator()->currentPage(), hits[chosen].page);
         QVERIFY(!hits[chosen].rectangles.isEmpty());
         QCOMPARE(hits[chosen].location, hits[chosen].rectangles.front().topLeft());
         const QList<QRect> marked = viewer.currentHitRectsInViewport();
@@ -301,7 +301,7 @@ private Q_SLOTS:
         for (const QRectF &rect : hits[chosen].rectangles)
             word = word.united(rect);
         QVERIFY(std::abs(marked.front().width() - word.width() * viewer.pageScale(hits[chosen].page)) < 2);
-        const QRect viewport = viewer.pdfView().viewport()->rect();
+        const QRect viewport = viewer.pdfView()->scrollArea().viewport()->rect();
         const QRect page = viewer.pageRectInViewport(hits[chosen].page);
         for (const QRect &rect : marked) {
             QVERIFY(viewport.contains(rect));
@@ -314,7 +314,7 @@ private Q_SLOTS:
 
         // Deselecting does nothing; a new search forgets the chosen hit.
         viewer.tableOfContents().clearSelection();
-        QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), hits[chosen].page);
+        QCOMPARE(viewer.pdfView()->pageNavigator()->currentPage(), hits[chosen].page);
         viewer.searchField().setText(u"sociograms"_s);
         QCOMPARE(viewer.currentHitIndex(), -1);
         QVERIFY(viewer.currentHitRectsInViewport().isEmpty());
@@ -387,10 +387,10 @@ private Q_SLOTS:
         QVERIFY(pages > 3);
         QStringList seen;
         for (const int page : {pages / 2, pages - 1, 1}) {
-            QScrollBar *bar = viewer.pdfView().verticalScrollBar();
+            QScrollBar *bar = viewer.pdfView()->scrollArea().verticalScrollBar();
             const QRect rect = viewer.pageRectInViewport(page);
             bar->setValue(bar->value() + rect.top() + 40);
-            QTRY_COMPARE(viewer.pdfView().pageNavigator()->currentPage(), page);
+            QTRY_COMPARE(viewer.pdfView()->pageNavigator()->currentPage(), page);
             const QModelIndexList marked = viewer.tableOfContents().selectionModel()->selectedIndexes();
             QCOMPARE(marked.size(), 1);
             // The mark's section starts on or before the page, and no later section does.
@@ -408,7 +408,7 @@ private Q_SLOTS:
             noLaterStart({});
             seen << marked.first().data().toString();
             // The view stays where it was scrolled to.
-            QCOMPARE(viewer.pdfView().pageNavigator()->currentPage(), page);
+            QCOMPARE(viewer.pdfView()->pageNavigator()->currentPage(), page);
         }
         QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), 3);
     }

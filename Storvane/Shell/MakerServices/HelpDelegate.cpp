@@ -2,6 +2,8 @@
 
 #include "Shell/MakerServices/MakerEndpoints.h"
 
+#include "Services/Log.h"
+
 StorvaneHelpDelegate::StorvaneHelpDelegate(const UserDefaults &defaults, BundledFolder bundledFolder)
     : m_defaults(defaults), m_bundledFolder(std::move(bundledFolder))
 {
@@ -26,6 +28,11 @@ QUrl StorvaneHelpDelegate::manualsBaseURL() const
 std::optional<QString> StorvaneHelpDelegate::bundledHelpFolder() const
 {
     return m_bundledFolder ? m_bundledFolder() : std::nullopt;
+}
+
+void StorvaneHelpDelegate::logHelpProblem(const QString &line)
+{
+    logw(QStringLiteral("help: %1").arg(line));
 }
 
 void ManualHelpSections::showSection(const QString &section)

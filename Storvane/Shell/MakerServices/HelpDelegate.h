@@ -21,6 +21,7 @@ public:
     QString appMajorVersionForHelp() const override;
     QUrl manualsBaseURL() const override;
     std::optional<QString> bundledHelpFolder() const override;
+    void logHelpProblem(const QString &line) override;
 
 private:
     const UserDefaults &m_defaults;

@@ -99,12 +99,13 @@ private Q_SLOTS:
         QVERIFY2(frameLine().startsWith("first frame " + window.toLatin1() + ' '), output.constData());
         // The map was read: the program's own libraries are in it.
         QVERIFY2(libraries.filter(QStringLiteral("libStorvaneShell.so")).size() == 1, qPrintable(libraries.join(u'\n')));
-        // Nor are the modules that come with the first marked revision report (Qt Qml) and the first
-        // request for speech (Qt TextToSpeech).
+        // Nor are the modules that come with the first marked revision report (Qt Qml), the first
+        // request for speech (Qt TextToSpeech) and the first showing of the manual (Qt PdfWidgets).
         const QStringList later{QStringLiteral("libQt6WebEngine"), QStringLiteral("libQt6Quick"),
                                 QStringLiteral("libStorvaneWebView"), QStringLiteral("libQt6Qml"),
                                 QStringLiteral("libStorvaneCoreDiffEngine"), QStringLiteral("libQt6TextToSpeech"),
-                                QStringLiteral("libStorvaneSpeech")};
+                                QStringLiteral("libStorvaneSpeech"), QStringLiteral("libQt6PdfWidgets"),
+                                QStringLiteral("libCorlanHelpPdfView")};
         for (const QString &library : libraries) {
             for (const QString &name : later)
                 QVERIFY2(!library.contains(name), qPrintable(library));

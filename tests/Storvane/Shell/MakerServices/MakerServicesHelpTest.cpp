@@ -5,14 +5,15 @@
 #include "HelpZipBuilder.h"
 
 #include "Foundation/UserDefaults.h"
+#include "Services/Log.h"
 
 #include "support/LocalHttpServer.h"
 #include "support/QtTestRegistry.h"
 
 #include "StorvaneTestPaths.h"
 
+#include <QFile>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,11 +117,37 @@ private Q_SLOTS:
         // The top of the view shows the Cast section's page.
         int top = -1;
         for (int page = 0; page < viewer.pdfDocument()->pageCount() && top < 0; ++page)
-            if (viewer.pageRectInViewport(page).bottom() >= viewer.pdfView().documentMargins().top())
+            if (viewer.pageRectInViewport(page).bottom() >= viewer.pdfView()->documentMargins().top())
                 top = page;
         QVERIFY(top > 0);
         QVERIFY(viewer.pdfDocument()->getAllText(top).text().contains(u"4.5 Cast"_s));
         viewer.close();
+    }
+
+    // A manual whose pages cannot be shown (their module is missing) leaves a line in the application's
+    // log that names the module's file, as the window tells the writer.
+    void theManualWithoutItsPagesIsLogged()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        UserDefaults defaults(folder.filePath(u"defaults.plist"_s));
+        StorvaneHelpDelegate delegate(defaults, [] { return std::nullopt; });
+        CQHelp help(std::make_unique<CQFixedReachability>(false));
+        help.startWithDelegate(&delegate);
+        QFile log(Logx::logger().currentPath());
+        const qint64 before = log.exists() ? log.size() : 0;
+
+        CQMacHelpViewerController viewer({folder.path()});
+        help.openManualInViewer(viewer, STORVANE_MANUAL_DIR, std::nullopt);
+        QVERIFY(viewer.pdfDocument());
+        QVERIFY(!viewer.pdfView());
+        QVERIFY(viewer.pagesProblem().contains(u"libCorlanHelpPdfView.so"_s));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.seek(before);
+        const QString written = QString::fromUtf8(log.readAll());
+        QVERIFY2(written.contains(u"help: "_s + viewer.pagesProblem()), qPrintable(written));
+        viewer.close();
+        help.startWithDelegate(nullptr);
     }
 };
 
