@@ -371,6 +371,14 @@ private:
         const bool actionGoesOn = m_openAction && !previousBlank;
         m_openAction = false;
         if (m_inSpeech) {
+            // A page break ends the page, not the speech (whose cue is there): the line below it opens a
+            // new paragraph of the speech.
+            if (isPageBreak(text)) {
+                m_script.paragraphs.back().pageBreak = true;
+                m_openDialogue = false;
+                m_emptyDialogueLines = 0;
+                return;
+            }
             if (text.startsWith(QLatin1Char('('))) {
                 add(ItemType::parenthetical, text);
                 return;
@@ -453,12 +461,6 @@ private:
         } else
             add(ItemType::general, text);
         m_openAction = true;
-    }
-
-    // A line of three or more "=" and nothing else.
-    static bool isPageBreak(const QString &text)
-    {
-        return text.size() >= 3 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('='); });
     }
 
     // Whether the line's first letter can start a heading's prefix (INT, EXT, EST, I/E), before the

@@ -296,8 +296,8 @@ private:
         for (; child; child = child->next()) {
             if (child->type() == ItemType::parenthetical) {
                 const QString text = markedText(*child);
-                // "~" keeps a line that would read as a lyric or the speech's end.
-                lines << (text.isEmpty() || text.startsWith(u'~') ? u'~' + text : text);
+                // "~" keeps a line that would read as a lyric, a page break or the speech's end.
+                lines << (text.isEmpty() || text.startsWith(u'~') || isPageBreak(text) ? u'~' + text : text);
             } else if (child->type() == ItemType::dialog) {
                 lines << dialogueLines(*child);
             } else {
@@ -313,7 +313,7 @@ private:
     }
 
     // The lines of a dialogue; an empty line between two lines of it is a line of two blanks. "~" keeps a
-    // line that would read as a parenthetical, a lyric or the speech's end.
+    // line that would read as a parenthetical, a lyric, a page break or the speech's end.
     static QStringList dialogueLines(const BaseItem &dialogue)
     {
         QStringList lines = markedLines(dialogue);
@@ -326,7 +326,7 @@ private:
         for (QString &line : lines) {
             if (line.isEmpty())
                 line = QStringLiteral("  ");
-            else if (line.startsWith(u'(') || line.startsWith(u'~'))
+            else if (line.startsWith(u'(') || line.startsWith(u'~') || isPageBreak(line))
                 line.prepend(u'~');
         }
         return lines;

@@ -202,6 +202,10 @@ TEST(FountainClassifier, rulesOfSingleLines)
         {"snake_case stays, \\*stars\\* too", "G snake_case stays, *stars* too"},
         {"= = =", "G{= =} "},
         {"===\nText.", "G Text."},
+        // A page break inside a speech ends the page, not the speech: the lines below it are a new
+        // paragraph of dialogue.
+        {"ANN\nLine one.\n===\nLine two.", "P ANN\nD| Line one.\nD Line two."},
+        {"ANN\n(aside)\n=====\nHi.\n\nBEN ^\nHo.\n===", "P ANN\nPar| (aside)\nD Hi.\nP^ BEN\nD| Ho."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(dump(readFountain(QString::fromUtf8(c.text), screenplay())).toStdString(), c.expected)
