@@ -65,6 +65,22 @@ QString lineNames(const std::vector<qsizetype> &lines)
     return QStringLiteral("Lines %1 and %2").arg(names.join(QStringLiteral(", ")), lastName);
 }
 
+// A single-byte file as Windows-1252, the code page of files saved by Windows editors: Latin-1 but for
+// 0x80 to 0x9F, which hold typographic quotes, dashes and the like rather than control characters. The
+// five bytes that code page leaves undefined stay the Latin-1 characters.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(high[c.unicode() - 0x80]);
+    return text;
+}
+
 // UTF-8 without a byte-order mark: see decodeFountain.
 DecodedFountain decodeUnmarked(const QByteArray &bytes)
 {
@@ -94,7 +110,7 @@ DecodedFountain decodeUnmarked(const QByteArray &bytes)
     if (invalid.empty()) {
         decoded.text = QString::fromUtf8(bytes);
     } else if (!multibyte) {
-        decoded.text = QString::fromLatin1(bytes);
+        decoded.text = fromWindows1252(bytes);
     } else {
         decoded.text.reserve(bytes.size());
         qsizetype from = 0;
