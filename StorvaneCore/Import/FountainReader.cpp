@@ -334,8 +334,9 @@ private:
         return pattern;
     }
 
-    // A title page ends at the first empty line; every value (what follows a key's colon, and every line
-    // below a key) is one title item that keeps the key.
+    // A title page ends at the first empty line, or at a page break that is not indented (the title page
+    // is a page of its own anyway); every value (what follows a key's colon, and every line below a key)
+    // is one title item that keeps the key.
     std::size_t readTitlePage(const std::vector<Line> &lines)
     {
         // Empty lines above the title page do not keep it from being one.
@@ -360,6 +361,12 @@ private:
         for (; index < lines.size() && !isBlank(lines[index].text); ++index) {
             const Line &line = lines[index];
             m_lineNumber = line.number;
+            if (!line.indented && isPageBreak(line.text)) {
+                for (const QString &note : line.notes)
+                    addNote(note);
+                endKey();
+                return index + 1;
+            }
             QString value = line.text;
             const QRegularExpressionMatch match = titleKey().match(value);
             if (match.hasMatch() && !line.indented) {

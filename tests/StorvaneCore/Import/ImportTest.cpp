@@ -206,6 +206,9 @@ TEST(FountainClassifier, rulesOfSingleLines)
         // paragraph of dialogue.
         {"ANN\nLine one.\n===\nLine two.", "P ANN\nD| Line one.\nD Line two."},
         {"ANN\n(aside)\n=====\nHi.\n\nBEN ^\nHo.\n===", "P ANN\nPar| (aside)\nD Hi.\nP^ BEN\nD| Ho."},
+        // A page break ends the title page as an empty line does; an indented line of "=" is a value.
+        {"Title: X\n===\nINT. ROOM - DAY\n\nText.", "T X\nH INT. ROOM - DAY\nG Text."},
+        {"Title:\n    ===\n\nText.", "T ===\nG Text."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(dump(readFountain(QString::fromUtf8(c.text), screenplay())).toStdString(), c.expected)
