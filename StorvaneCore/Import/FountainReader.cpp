@@ -206,8 +206,9 @@ PreparedLines preparedLines(QString text)
 
     QStringList noteTexts;
     if (text.contains(QLatin1String("[["))) {
-        static const QRegularExpression note(QStringLiteral("\\[\\[(.*?)\\]\\]"),
-                                             QRegularExpression::DotMatchesEverythingOption);
+        // A note may span lines but not an empty one (a line of two blanks joins its lines): a "[[" left
+        // open above an empty line stays text rather than taking the script below into a later note.
+        static const QRegularExpression note(QStringLiteral("\\[\\[((?:[^\\n]|\\n(?![ \\t]?\\n))*?)\\]\\]"));
         text = cutOut(text, note, QChar(noteMark), [&](const QRegularExpressionMatch &match, qsizetype, qsizetype) {
             noteTexts << match.captured(1).simplified();
         });
