@@ -131,6 +131,8 @@ protected:
                                             QStringLiteral("(not a parenthetical)"), QStringLiteral("~tilde"),
                                             QStringLiteral("=== and # and ="), QStringLiteral("==="), QString()},
                                            true));
+        // A page break inside a speech, after its parenthetical.
+        Note::createPageBreak(m_document.context(), *scene->lastChild()->firstChild()->next());
         BaseItem *dual = m_document.item(ItemType::dualStatement);
         dual->append(*speech({QStringLiteral("ANN"), QStringLiteral("Left.")}));
         dual->append(*speech({QStringLiteral("BEN (V.O.)"), QStringLiteral("Right.")}));
