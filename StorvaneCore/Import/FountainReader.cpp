@@ -65,6 +65,22 @@ QString lineNames(const std::vector<qsizetype> &lines)
     return QStringLiteral("Lines %1 and %2").arg(names.join(QStringLiteral(", ")), lastName);
 }
 
+// A single-byte file as Windows-1252, the code page of files saved by Windows editors: Latin-1 but for
+// 0x80 to 0x9F, which hold typographic quotes, dashes and the like rather than control characters. The
+// five bytes that code page leaves undefined stay the Latin-1 characters.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(high[c.unicode() - 0x80]);
+    return text;
+}
+
 // UTF-8 without a byte-order mark: see decodeFountain.
 DecodedFountain decodeUnmarked(const QByteArray &bytes)
 {
@@ -94,7 +110,7 @@ DecodedFountain decodeUnmarked(const QByteArray &bytes)
     if (invalid.empty()) {
         decoded.text = QString::fromUtf8(bytes);
     } else if (!multibyte) {
-        decoded.text = QString::fromLatin1(bytes);
+        decoded.text = fromWindows1252(bytes);
     } else {
         decoded.text.reserve(bytes.size());
         qsizetype from = 0;
@@ -190,8 +206,9 @@ PreparedLines preparedLines(QString text)
 
     QStringList noteTexts;
     if (text.contains(QLatin1String("[["))) {
-        static const QRegularExpression note(QStringLiteral("\\[\\[(.*?)\\]\\]"),
-                                             QRegularExpression::DotMatchesEverythingOption);
+        // A note may span lines but not an empty one (a line of two blanks joins its lines): a "[[" left
+        // open above an empty line stays text rather than taking the script below into a later note.
+        static const QRegularExpression note(QStringLiteral("\\[\\[((?:[^\\n]|\\n(?![ \\t]?\\n))*?)\\]\\]"));
         text = cutOut(text, note, QChar(noteMark), [&](const QRegularExpressionMatch &match, qsizetype, qsizetype) {
             noteTexts << match.captured(1).simplified();
         });
@@ -318,8 +335,9 @@ private:
         return pattern;
     }
 
-    // A title page ends at the first empty line; every value (what follows a key's colon, and every line
-    // below a key) is one title item that keeps the key.
+    // A title page ends at the first empty line, or at a page break that is not indented (the title page
+    // is a page of its own anyway); every value (what follows a key's colon, and every line below a key)
+    // is one title item that keeps the key.
     std::size_t readTitlePage(const std::vector<Line> &lines)
     {
         // Empty lines above the title page do not keep it from being one.
@@ -344,6 +362,12 @@ private:
         for (; index < lines.size() && !isBlank(lines[index].text); ++index) {
             const Line &line = lines[index];
             m_lineNumber = line.number;
+            if (!line.indented && isPageBreak(line.text)) {
+                for (const QString &note : line.notes)
+                    addNote(note);
+                endKey();
+                return index + 1;
+            }
             QString value = line.text;
             const QRegularExpressionMatch match = titleKey().match(value);
             if (match.hasMatch() && !line.indented) {
@@ -371,6 +395,14 @@ private:
         const bool actionGoesOn = m_openAction && !previousBlank;
         m_openAction = false;
         if (m_inSpeech) {
+            // A page break ends the page, not the speech (whose cue is there): the line below it opens a
+            // new paragraph of the speech.
+            if (isPageBreak(text)) {
+                m_script.paragraphs.back().pageBreak = true;
+                m_openDialogue = false;
+                m_emptyDialogueLines = 0;
+                return;
+            }
             if (text.startsWith(QLatin1Char('('))) {
                 add(ItemType::parenthetical, text);
                 return;
@@ -453,12 +485,6 @@ private:
         } else
             add(ItemType::general, text);
         m_openAction = true;
-    }
-
-    // A line of three or more "=" and nothing else.
-    static bool isPageBreak(const QString &text)
-    {
-        return text.size() >= 3 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('='); });
     }
 
     // Whether the line's first letter can start a heading's prefix (INT, EXT, EST, I/E), before the

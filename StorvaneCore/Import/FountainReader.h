@@ -17,7 +17,8 @@ struct DecodedFountain
 // The text of a Fountain file: a byte-order mark decides between UTF-8, UTF-16 LE and UTF-16 BE, and
 // then the bytes must be valid. Without one, a file with a valid UTF-8 sequence of more than one byte is
 // UTF-8, each byte that is not part of a valid sequence becomes U+FFFD and a warning names their lines;
-// a file with bytes above 0x7F and not one valid sequence among them is Latin-1. A NUL byte is refused.
+// a file with bytes above 0x7F and not one valid sequence among them is Windows-1252 (Latin-1 with
+// typographic quotes and dashes at 0x80 to 0x9F). A NUL byte is refused.
 ImportResult<DecodedFountain> decodeFountain(const QByteArray &bytes);
 
 // Classifies Fountain text by the Fountain 1.1 syntax. Lines end at LF, CRLF or CR; indentation is

@@ -30,6 +30,11 @@ bool hasLetter(const QString &text)
     return false;
 }
 
+bool isPageBreak(QStringView line)
+{
+    return line.size() >= 3 && std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'='; });
+}
+
 } // namespace FountainSyntax
 
 namespace {

@@ -20,6 +20,9 @@ bool isUpperCase(const QString &text);
 
 bool hasLetter(const QString &text);
 
+// A line of three or more "=" and nothing else: a page break, wherever it stands.
+bool isPageBreak(QStringView line);
+
 // A key of the title page: "Title", "Credit", "Author", "Authors", "Source", "Draft date", "Date",
 // "Contact", "Copyright", "Notes" or "Revision", in any case.
 bool isTitleKey(QStringView key);

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 using namespace FountainSyntax;
@@ -280,11 +282,16 @@ private:
     }
 
     // A cue and its lines. The cue is forced when it would not read as one: not upper case, or with
-    // nothing after it (the reader wants a line below a cue).
+    // nothing after it (the reader wants a line below a cue). A page break after a line inside the speech
+    // stands on a line of its own there, where the speech goes on below it.
     void speech(const BaseItem &statement, bool dual)
     {
         QStringList lines;
         bool pageBreak = false;
+        const auto breakIfDue = [&] {
+            if (std::exchange(pageBreak, false))
+                lines << QStringLiteral("===");
+        };
         BaseItem *child = statement.firstChild();
         if (child && child->type() == ItemType::persona) {
             const QString cue = markedText(*child);
@@ -295,15 +302,17 @@ private:
         }
         for (; child; child = child->next()) {
             if (child->type() == ItemType::parenthetical) {
+                breakIfDue();
                 const QString text = markedText(*child);
-                // "~" keeps a line that would read as a lyric or the speech's end.
-                lines << (text.isEmpty() || text.startsWith(u'~') ? u'~' + text : text);
+                // "~" keeps a line that would read as a lyric, a page break or the speech's end.
+                lines << (text.isEmpty() || text.startsWith(u'~') || isPageBreak(text) ? u'~' + text : text);
             } else if (child->type() == ItemType::dialog) {
+                breakIfDue();
                 lines << dialogueLines(*child);
             } else {
                 continue;
             }
-            pageBreak = pageBreak || child->hasPageBreak();
+            pageBreak = child->hasPageBreak();
         }
         if (lines.isEmpty())
             return;
@@ -313,7 +322,7 @@ private:
     }
 
     // The lines of a dialogue; an empty line between two lines of it is a line of two blanks. "~" keeps a
-    // line that would read as a parenthetical, a lyric or the speech's end.
+    // line that would read as a parenthetical, a lyric, a page break or the speech's end.
     static QStringList dialogueLines(const BaseItem &dialogue)
     {
         QStringList lines = markedLines(dialogue);
@@ -326,7 +335,7 @@ private:
         for (QString &line : lines) {
             if (line.isEmpty())
                 line = QStringLiteral("  ");
-            else if (line.startsWith(u'(') || line.startsWith(u'~'))
+            else if (line.startsWith(u'(') || line.startsWith(u'~') || isPageBreak(line))
                 line.prepend(u'~');
         }
         return lines;

@@ -9,7 +9,7 @@ class ExportSource;
 // action, transitions, centred action ("> <"), speeches (the second cue of a dual dialogue ends in "^")
 // and "===" after a paragraph that ends its page. A line that would read as another kind gets its
 // forcing mark ("." heading, "!" action, "@" cue, ">" transition, "~" before dialogue that would read as
-// a parenthetical or lyric); "\" escapes "*", "_", "\" and the second "[" of "[[", so that no text reads
+// a parenthetical, lyric or page break); "\" escapes "*", "_", "\" and the second "[" of "[[", so that no text reads
 // as emphasis, a note or boneyard. Line breaks inside a paragraph become blanks and NUL is left out.
 // Fountain has no shot: a shot is written as action.
 QByteArray fountainDocument(const ExportSource &source);

@@ -195,5 +195,11 @@ void Writer::writeExport(const QString &file, const QString &type, const std::op
     if (!exported.ok()) {
         Alerts::showNotice(m_window, QCoreApplication::translate("Writer", "The script could not be exported."),
                            exported.error().message(), loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
+    } else if (!exported.value().warnings.isEmpty()) {
+        // The file was written without what the warnings name (a figure whose picture is gone): the
+        // writer has to know before handing it on.
+        Alerts::showNotice(m_window,
+                           QCoreApplication::translate("Writer", "Parts of the script could not be exported."),
+                           exported.value().warnings.join(u'\n'), loc(LocalizedString::WRITE_ALERT_OK), std::nullopt);
     }
 }

@@ -129,8 +129,10 @@ protected:
 
         TestDocument::append(scene, speech({QStringLiteral("McCLANE"), QStringLiteral("Yippee \U0001F920 [[ki]] yay"),
                                             QStringLiteral("(not a parenthetical)"), QStringLiteral("~tilde"),
-                                            QStringLiteral("=== and # and ="), QString()},
+                                            QStringLiteral("=== and # and ="), QStringLiteral("==="), QString()},
                                            true));
+        // A page break inside a speech, after its parenthetical.
+        Note::createPageBreak(m_document.context(), *scene->lastChild()->firstChild()->next());
         BaseItem *dual = m_document.item(ItemType::dualStatement);
         dual->append(*speech({QStringLiteral("ANN"), QStringLiteral("Left.")}));
         dual->append(*speech({QStringLiteral("BEN (V.O.)"), QStringLiteral("Right.")}));
@@ -176,9 +178,9 @@ TEST_F(AwkwardTexts, fountainKeepsThemAllButTheShot)
     ASSERT_TRUE(expected.contains(QStringLiteral("G[Shot] ANGLE ON BOB")));
     expected.replace(QStringLiteral("G[Shot] ANGLE ON BOB"), QStringLiteral("G ANGLE ON BOB"));
     // The dialogue paragraphs of one speech come back as the lines of one.
-    const QString lines = QStringLiteral("D Yippee \U0001F920 [[ki]] yay\nD (not a parenthetical)\nD ~tilde\nD === and # and =\nD \n");
+    const QString lines = QStringLiteral("D Yippee \U0001F920 [[ki]] yay\nD (not a parenthetical)\nD ~tilde\nD === and # and =\nD ===\nD \n");
     ASSERT_TRUE(expected.contains(lines));
-    expected.replace(lines, QStringLiteral("D Yippee \U0001F920 [[ki]] yay\\n(not a parenthetical)\\n~tilde\\n=== and # and =\\n\n"));
+    expected.replace(lines, QStringLiteral("D Yippee \U0001F920 [[ki]] yay\\n(not a parenthetical)\\n~tilde\\n=== and # and =\\n===\\n\n"));
     EXPECT_EQ(dumpParagraphs(*root, fountainKeeps).toStdString(), expected.toStdString()) << fountain.toStdString();
 }
 
@@ -189,7 +191,7 @@ TEST_F(AwkwardTexts, fountainMarksOnlyWhatWouldReadAsSomethingElse)
     for (const char *line : {"Title:", "    THE \\*TITLE\\*", "    Draft: 2", "    by Ann\\_Smith", ".<script>alert(1)</script> #12A#",
                              "!INT. FAKE", "BOB", "!> no", "[\\[x]]", "/\\* y", "!===", "!~ not a lyric",
                              "!CUT TO:", ">FADE OUT.", "DISSOLVE TO:", "> THE END <", "@McCLANE", "~(not a parenthetical)",
-                             "~~tilde", "~", "BEN (V.O.) ^", "@ALONE", "==="})
+                             "~~tilde", "~===", "~", "BEN (V.O.) ^", "@ALONE", "==="})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << fountain.toStdString();
 }
 

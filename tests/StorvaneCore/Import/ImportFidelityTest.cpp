@@ -194,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportWarnings, testing::Values(
                 "H INT. CAF\xc3\x89 - DAY\nG Ann \xef\xbf\xbd sits.\\nBy the \xef\xbf\xbd door.", "Lines 3 and 4:"},
     WarningCase{"strayByteAfterCarriageReturns", "A \xc3\xa9.\r\rB \xff.", "G A \xc3\xa9.\nG B \xef\xbf\xbd.", "Line 3:"},
     WarningCase{"latin1", "INT. CAF\xc9 - DAY\n\nAnn sits.", "H INT. CAF\xc3\x89 - DAY\nG Ann sits.", ""},
+    // A file saved on Windows: its quotes, dashes, ellipsis and euro are Windows-1252's, not control
+    // characters; a byte that code page leaves undefined stays the Latin-1 character.
+    WarningCase{"windows1252", "Ann says \x93hi\x94 \x96 don\x92t\x85 \x80" "5 \x97 \x81.",
+                "G Ann says \xe2\x80\x9chi\xe2\x80\x9d \xe2\x80\x93 don\xe2\x80\x99t\xe2\x80\xa6 \xe2\x82\xac" "5 \xe2\x80\x94 \xc2\x81.", ""},
     WarningCase{"boneyard", "A.\n\n/* gone\nstill gone */\n\nB.", "G A.\nG B.", "Lines 3 to 4:"},
     WarningCase{"emptyBoneyard", "A./* */\n\nB.", "G A.\nG B.", ""},
     WarningCase{"keyWithoutValue", "Title: X\nContact:\n\nA.", "T[Title] X\nG A.", "Line 2: the title-page key \xe2\x80\x9c" "Contact"},

@@ -202,6 +202,17 @@ TEST(FountainClassifier, rulesOfSingleLines)
         {"snake_case stays, \\*stars\\* too", "G snake_case stays, *stars* too"},
         {"= = =", "G{= =} "},
         {"===\nText.", "G Text."},
+        // A page break inside a speech ends the page, not the speech: the lines below it are a new
+        // paragraph of dialogue.
+        {"ANN\nLine one.\n===\nLine two.", "P ANN\nD| Line one.\nD Line two."},
+        {"ANN\n(aside)\n=====\nHi.\n\nBEN ^\nHo.\n===", "P ANN\nPar| (aside)\nD Hi.\nP^ BEN\nD| Ho."},
+        // A note ends before an empty line: "[[" without its "]]" above one is text, and the script below
+        // it is not taken into a later note. A line of two blanks joins a note's lines.
+        {"A [[half\n\nB.\n\nC [[note]] end.", "G A [[half\nG B.\nG{note} C end."},
+        {"A.\n[[one\n  \ntwo]]", "G{one two} A."},
+        // A page break ends the title page as an empty line does; an indented line of "=" is a value.
+        {"Title: X\n===\nINT. ROOM - DAY\n\nText.", "T X\nH INT. ROOM - DAY\nG Text."},
+        {"Title:\n    ===\n\nText.", "T ===\nG Text."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(dump(readFountain(QString::fromUtf8(c.text), screenplay())).toStdString(), c.expected)

@@ -14,8 +14,10 @@
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
+#include "Editor/EditorInsertion.h"
 #include "Editor/EditorTyping.h"
 #include "Model/BaseItem.h"
+#include "Model/Image.h"
 #include "Model/BaseItemText.h"
 #include "Model/Root.h"
 #include "Services/Localization.h"
@@ -331,6 +333,51 @@ private Q_SLOTS:
         world.settle();
         QVERIFY(!panel->isVisible());
         QVERIFY(filesIn(folder.path()).isEmpty());
+        QVERIFY(!shownAlert(world));
+    }
+
+    // A figure whose picture the package no longer holds is left out of the page, and the alert says so:
+    // the export is written, but not all of the script is in it.
+    void anExportThatLeavesOutAPictureSaysSo()
+    {
+        QTemporaryDir folder(exportFolder());
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        const QString picture = folder.filePath(u"picture.png"_s);
+        QVERIFY(image.save(picture, "PNG"));
+        WriteWorld::Options options;
+        options.outline = u"S\n  H \"INT. HARBOUR - DAY\"\n  G \"Gulls cry.\"\n"_s;
+        WriteWorld world(options);
+        BaseItem *paragraph = nullptr;
+        world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!paragraph && item.type() == ItemType::general)
+                paragraph = &item;
+        });
+        QVERIFY(paragraph);
+        world.controller->selecting().select(*paragraph, 3, true);
+        QVERIFY(world.controller->insertion()
+                    .destroySelectedItemAndReplaceWith(ItemType::figure, u"Figure"_s, picture, false)
+                    .ok());
+        world.settle();
+        BaseItem *figure = world.controller->selecting().startItem();
+        QVERIFY(figure && figure->type() == ItemType::figure);
+        QVERIFY(figure->firstChild() && figure->firstChild()->type() == ItemType::image);
+        static_cast<Image *>(figure->firstChild())->setUrl(u"gone.png"_s);
+        QVERIFY(QFile::remove(picture));
+
+        ExportPanel *panel = openPanel(world, folder.path());
+        QVERIFY(panel);
+        chooseFormat(*panel, 2);
+        typeName(*panel, u"Pilot"_s);
+        QTest::keyClick(&nameField(*panel), Qt::Key_Return);
+        world.settle();
+        QCOMPARE(filesIn(folder.path()), QStringList{u"Pilot.html"_s});
+        QMessageBox *alert = shownAlert(world);
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().startsWith(u"A figure was left out"_s), qPrintable(alert->informativeText()));
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        alert->buttons().front()->click();
+        world.settle();
         QVERIFY(!shownAlert(world));
     }
 
