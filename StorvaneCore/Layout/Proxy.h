@@ -160,6 +160,9 @@ private:
     const bool m_inContainer : 1;
     // The kind's slice room holds a slice (see sliceRoom); it then holds it until the proxy goes.
     mutable bool m_sliceInRoom : 1 = false;
+    // A yes-or-no decision of the kind's last layout (see kindDecision), and whether it was made.
+    bool m_kindDecisionMade : 1 = false;
+    bool m_kindDecision : 1 = false;
 
 public:
     // The number of the container's last walk that met the proxy; it finds cycles and shared children.
@@ -284,6 +287,18 @@ protected:
     bool isMeasuredItemText(const TextSlice &slice, double width) const;
     // Moves the layout's next ruler to the following page when the item carries a page break.
     void applyPageBreak(LayoutInfo &info);
+    // Room for one yes-or-no decision of a kind (a cue's "(CONT'D)"), kept in the flag byte rather than
+    // in a field of the kind, which would cost that kind a word of padding per paragraph: none until the
+    // kind first makes it.
+    std::optional<bool> kindDecision() const
+    {
+        return m_kindDecisionMade ? std::optional<bool>(m_kindDecision) : std::nullopt;
+    }
+    void setKindDecision(bool decision)
+    {
+        m_kindDecisionMade = true;
+        m_kindDecision = decision;
+    }
 
 private:
     const CanvasContainer *canvasContainer() const;
