@@ -164,39 +164,53 @@ Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
                const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
-    : Canvas(pageRect, std::move(proxy))
+    : m_pageRect(pageRect)
+    , m_proxy(proxy.get())
+    , m_data(noAttributes())
 {
-    if (textSlice) {
+    if (!textSlice) {
+        m_owner = std::shared_ptr<const TextSlice>(std::move(proxy), nullptr);
+    } else {
         TextSlice own = *textSlice;
-        if (m_proxy && m_proxy->showsUpperCase())
-            own.text = upperCasedKeepingLength(own.text);
-        holdOwnSlice(sharedProxy(), std::move(own));
+        if (std::optional<AttributedString> upper = upperCasedIfShown(own))
+            own.text = std::move(*upper);
+        holdOwnSlice(std::move(proxy), std::move(own));
     }
     setAttributes(text, otts, atts);
 }
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shared_ptr<const TextSlice> textSlice,
                const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
-    : Canvas(pageRect, std::move(proxy))
+    : m_pageRect(pageRect)
+    , m_proxy(proxy.get())
+    , m_data(noAttributes())
 {
-    if (textSlice) {
-        // A text in capitals already keeps the slice it was given, shared.
-        const AttributedString upper = m_proxy && m_proxy->showsUpperCase()
-            ? upperCasedKeepingLength(textSlice->text)
-            : textSlice->text;
-        if (upper != textSlice->text) {
-            TextSlice upperCased = *textSlice;
-            upperCased.text = upper;
-            holdOwnSlice(sharedProxy(), std::move(upperCased));
-        } else if (!m_proxy || sameOwner(textSlice, m_owner)) {
-            m_owner = std::move(textSlice);
-        } else {
-            auto held = std::make_shared<const SharedSliceWithProxy>(SharedSliceWithProxy{sharedProxy(), textSlice});
-            const TextSlice *slice = held->slice.get();
-            m_owner = std::shared_ptr<const TextSlice>(std::move(held), slice);
-        }
+    if (!textSlice) {
+        m_owner = std::shared_ptr<const TextSlice>(std::move(proxy), nullptr);
+    } else if (std::optional<AttributedString> upper = upperCasedIfShown(*textSlice)) {
+        TextSlice upperCased = *textSlice;
+        upperCased.text = std::move(*upper);
+        holdOwnSlice(std::move(proxy), std::move(upperCased));
+    } else if (!m_proxy || sameOwner(textSlice, proxy)) {
+        // The proxy's own slice in place (or no proxy): the slice's owner is all the canvas holds.
+        m_owner = std::move(textSlice);
+    } else {
+        auto held = std::make_shared<const SharedSliceWithProxy>(SharedSliceWithProxy{std::move(proxy), textSlice});
+        const TextSlice *slice = held->slice.get();
+        m_owner = std::shared_ptr<const TextSlice>(std::move(held), slice);
     }
     setAttributes(text, otts, atts);
+}
+
+std::optional<AttributedString> Canvas::upperCasedIfShown(const TextSlice &slice) const
+{
+    // A text in capitals already keeps the slice it was given, shared.
+    if (!m_proxy || !m_proxy->showsUpperCase())
+        return std::nullopt;
+    AttributedString upper = upperCasedKeepingLength(slice.text);
+    if (upper == slice.text)
+        return std::nullopt;
+    return upper;
 }
 
 void Canvas::holdOwnSlice(std::shared_ptr<Proxy> proxy, TextSlice slice)

@@ -113,6 +113,8 @@ public:
 private:
     // Keeps the slice on the heap in one block with the hold on the proxy (the slice alone without one).
     void holdOwnSlice(std::shared_ptr<Proxy> proxy, TextSlice slice);
+    // The slice's text upper-cased when the proxy shows capitals and that changes it; none otherwise.
+    std::optional<AttributedString> upperCasedIfShown(const TextSlice &slice) const;
     // The attribute sets and the text as the constructor tells.
     void setAttributes(const std::optional<QString> &text, const Attributes &otts,
                        const std::vector<CanvasAttribute> &atts);
