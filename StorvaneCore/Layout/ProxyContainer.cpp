@@ -422,14 +422,14 @@ std::vector<ProxyContainer::ProxyCanvases> ProxyContainer::proxiesIn(const Page 
 {
     const QRectF widened = rect.adjusted(-1, -1, 1, 1);
     std::vector<ProxyCanvases> found;
-    QHash<quint64, std::size_t> index;
+    QHash<const Proxy *, std::size_t> index;
     for (const CanvasPointer &canvas : m_canvases.canvasesForPage(page)) {
         if (!canvas->pageRect().canonical.intersects(widened))
             continue;
         Proxy &proxy = canvas->proxy();
-        auto at = index.constFind(proxy.hash());
+        auto at = index.constFind(&proxy);
         if (at == index.constEnd()) {
-            at = index.insert(proxy.hash(), found.size());
+            at = index.insert(&proxy, found.size());
             found.push_back({&proxy, {}});
         }
         found[*at].canvases.push_back(canvas);
