@@ -123,7 +123,7 @@ private:
     Proxy *m_proxy = nullptr;
     // The canvas's hold on its proxy and on its text slice in one shared pointer, as a layout leaves a
     // canvas for every piece of every paragraph: it points to the slice (null for a canvas without text,
-    // whose canvases of containers hold none), and its owner keeps the proxy alive. A canvas showing the
+    // such as a container's frame), and its owner keeps the proxy alive. A canvas showing the
     // proxy's own slice in place shares the proxy's ownership; any other slice is kept, on the heap, in
     // one block with a hold on the proxy.
     std::shared_ptr<const TextSlice> m_owner;
