@@ -8,19 +8,30 @@
 #include "Text/TextUnits.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-quint64 nextCanvasNumber()
+// A slice that is not its proxy's, kept in one block with the canvas's hold on the proxy.
+struct SliceWithProxy
 {
-    static std::atomic<quint64> counter = 1;
-    const quint64 number = counter.fetch_add(1);
-    if (number == std::numeric_limits<quint64>::max())
-        fatalError(QStringLiteral("The canvas counter overflowed"));
-    return number;
+    std::shared_ptr<Proxy> proxy;
+    TextSlice slice;
+};
+
+// A slice shared with others that keep it alive without the proxy (one the proxy read again onto the
+// heap), with the canvas's hold on the proxy.
+struct SharedSliceWithProxy
+{
+    std::shared_ptr<Proxy> proxy;
+    std::shared_ptr<const TextSlice> slice;
+};
+
+template<class A, class B>
+bool sameOwner(const std::shared_ptr<A> &a, const std::shared_ptr<B> &b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
 }
 
 // The letters of the description, in their order.
@@ -143,35 +154,79 @@ void CanvasList::push_back(CanvasPointer canvas)
 }
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy)
-    : m_counter(nextCanvasNumber())
-    , m_pageRect(pageRect)
-    , m_proxy(std::move(proxy))
+    : m_pageRect(pageRect)
+    , m_proxy(proxy.get())
+    // Without a slice the canvas points to none, its owner still the proxy's.
+    , m_owner(std::move(proxy), nullptr)
     , m_data(noAttributes())
 {
 }
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, const std::optional<TextSlice> &textSlice,
                const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
-    : Canvas(pageRect, std::move(proxy),
-             textSlice ? std::make_shared<const TextSlice>(*textSlice) : std::shared_ptr<const TextSlice>(), text, otts,
-             atts)
+    : m_pageRect(pageRect)
+    , m_proxy(proxy.get())
+    , m_data(noAttributes())
 {
+    if (!textSlice) {
+        m_owner = std::shared_ptr<const TextSlice>(std::move(proxy), nullptr);
+    } else {
+        TextSlice own = *textSlice;
+        if (std::optional<AttributedString> upper = upperCasedIfShown(own))
+            own.text = std::move(*upper);
+        holdOwnSlice(std::move(proxy), std::move(own));
+    }
+    setAttributes(text, otts, atts);
 }
 
 Canvas::Canvas(const PageRect &pageRect, std::shared_ptr<Proxy> proxy, std::shared_ptr<const TextSlice> textSlice,
                const std::optional<QString> &text, const Attributes &otts, const std::vector<CanvasAttribute> &atts)
-    : Canvas(pageRect, std::move(proxy))
+    : m_pageRect(pageRect)
+    , m_proxy(proxy.get())
+    , m_data(noAttributes())
 {
-    m_textSlice = std::move(textSlice);
-    if (m_textSlice && m_proxy && m_proxy->showsUpperCase()) {
-        // A text in capitals already keeps the slice it was given, shared.
-        const AttributedString upper = upperCasedKeepingLength(m_textSlice->text);
-        if (upper != m_textSlice->text) {
-            auto upperCased = std::make_shared<TextSlice>(*m_textSlice);
-            upperCased->text = upper;
-            m_textSlice = std::move(upperCased);
-        }
+    if (!textSlice) {
+        m_owner = std::shared_ptr<const TextSlice>(std::move(proxy), nullptr);
+    } else if (std::optional<AttributedString> upper = upperCasedIfShown(*textSlice)) {
+        TextSlice upperCased = *textSlice;
+        upperCased.text = std::move(*upper);
+        holdOwnSlice(std::move(proxy), std::move(upperCased));
+    } else if (!m_proxy || sameOwner(textSlice, proxy)) {
+        // The proxy's own slice in place (or no proxy): the slice's owner is all the canvas holds.
+        m_owner = std::move(textSlice);
+    } else {
+        auto held = std::make_shared<const SharedSliceWithProxy>(SharedSliceWithProxy{std::move(proxy), textSlice});
+        const TextSlice *slice = held->slice.get();
+        m_owner = std::shared_ptr<const TextSlice>(std::move(held), slice);
     }
+    setAttributes(text, otts, atts);
+}
+
+std::optional<AttributedString> Canvas::upperCasedIfShown(const TextSlice &slice) const
+{
+    // A text in capitals already keeps the slice it was given, shared.
+    if (!m_proxy || !m_proxy->showsUpperCase())
+        return std::nullopt;
+    AttributedString upper = upperCasedKeepingLength(slice.text);
+    if (upper == slice.text)
+        return std::nullopt;
+    return upper;
+}
+
+void Canvas::holdOwnSlice(std::shared_ptr<Proxy> proxy, TextSlice slice)
+{
+    if (!proxy) {
+        m_owner = std::make_shared<const TextSlice>(std::move(slice));
+        return;
+    }
+    auto held = std::make_shared<const SliceWithProxy>(SliceWithProxy{std::move(proxy), std::move(slice)});
+    const TextSlice *own = &held->slice;
+    m_owner = std::shared_ptr<const TextSlice>(std::move(held), own);
+}
+
+void Canvas::setAttributes(const std::optional<QString> &text, const Attributes &otts,
+                           const std::vector<CanvasAttribute> &atts)
+{
     const bool oneFlag = otts.empty() && !atts.empty()
         && std::all_of(atts.begin(), atts.end(), [&atts](CanvasAttribute each) { return each == atts.front(); });
     if (!text && oneFlag) {
@@ -198,11 +253,18 @@ BaseItem *Canvas::item() const
     return m_proxy ? m_proxy->item() : nullptr;
 }
 
+std::shared_ptr<Proxy> Canvas::sharedProxy() const
+{
+    if (!m_proxy)
+        return nullptr;
+    return std::shared_ptr<Proxy>(m_owner, m_proxy);
+}
+
 const TextSlice &Canvas::textSlice() const
 {
-    if (!m_textSlice)
+    if (!isText())
         fatalError(QStringLiteral("A canvas without text slice was asked for it"));
-    return *m_textSlice;
+    return *m_owner;
 }
 
 const QString &Canvas::text() const

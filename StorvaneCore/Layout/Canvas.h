@@ -44,9 +44,9 @@ struct CanvasHit
 
 // One rectangle that a proxy leaves on one page: a piece of its paragraph's text, a marker, a placeholder,
 // an image or a table-of-contents line. What pages draw and what clicks are tested against. A canvas never
-// changes its page. Its identity is its counter, unique in the process. A value with no kinds: a layout
-// leaves one for every piece of every paragraph, and a table of virtual functions would cost each a word.
-// Main thread only.
+// changes its page. Its identity is the object itself (canvases are held through shared pointers). A value
+// with no kinds: a layout leaves one for every piece of every paragraph, and a table of virtual functions
+// would cost each a word. The canvas keeps its proxy alive. Main thread only.
 class Canvas
 {
 public:
@@ -69,23 +69,23 @@ public:
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
 
-    quint64 counter() const { return m_counter; }
     const PageRect &pageRect() const { return m_pageRect; }
     Page *page() const { return m_pageRect.page; }
     Proxy &proxy() const { return *m_proxy; }
-    const std::shared_ptr<Proxy> &sharedProxy() const { return m_proxy; }
+    // The proxy, sharing the canvas's hold on it.
+    std::shared_ptr<Proxy> sharedProxy() const;
     BaseItem *item() const;
     const Attributes &attributes() const { return m_data->attributes; }
     bool has(CanvasAttribute attribute) const { return m_data->attributes.count(attribute) > 0; }
 
-    bool isText() const { return m_textSlice != nullptr; }
+    bool isText() const { return m_owner.get() != nullptr; }
     bool isEditable() const { return isText() && has(CanvasAttribute::selectable); }
     // The canvas must have a text slice (or a text).
     const TextSlice &textSlice() const;
     const QString &text() const;
     std::optional<TextSlice> optionalTextSlice() const
     {
-        return m_textSlice ? std::optional<TextSlice>(*m_textSlice) : std::nullopt;
+        return isText() ? std::optional<TextSlice>(*m_owner) : std::nullopt;
     }
 
     double rectMinX() const { return m_pageRect.canonical.left(); }
@@ -111,12 +111,22 @@ public:
     QString description() const;
 
 private:
-    const quint64 m_counter;
+    // Keeps the slice on the heap in one block with the hold on the proxy (the slice alone without one).
+    void holdOwnSlice(std::shared_ptr<Proxy> proxy, TextSlice slice);
+    // The slice's text upper-cased when the proxy shows capitals and that changes it; none otherwise.
+    std::optional<AttributedString> upperCasedIfShown(const TextSlice &slice) const;
+    // The attribute sets and the text as the constructor tells.
+    void setAttributes(const std::optional<QString> &text, const Attributes &otts,
+                       const std::vector<CanvasAttribute> &atts);
+
     PageRect m_pageRect;
-    std::shared_ptr<Proxy> m_proxy;
-    // On the heap, and only for a text canvas: the canvases of containers (a statement's, a scene's)
-    // hold none, and a slice in place would make each of them larger by the size of one.
-    std::shared_ptr<const TextSlice> m_textSlice;
+    Proxy *m_proxy = nullptr;
+    // The canvas's hold on its proxy and on its text slice in one shared pointer, as a layout leaves a
+    // canvas for every piece of every paragraph: it points to the slice (null for a canvas without text,
+    // such as a container's frame), and its owner keeps the proxy alive. A canvas showing the
+    // proxy's own slice in place shares the proxy's ownership; any other slice is kept, on the heap, in
+    // one block with a hold on the proxy.
+    std::shared_ptr<const TextSlice> m_owner;
 public:
     // The canvas's attributes and its own text (markers, table-of-contents lines). No attribute, or one
     // plain flag, without a text is shared by every canvas that has just that (most canvases are plain or

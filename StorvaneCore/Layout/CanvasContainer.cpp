@@ -31,9 +31,8 @@ void visitSelfAndDescendants(Proxy &proxy, const Visit &visit)
 
 void removeCanvas(std::vector<CanvasPointer> &canvases, const Canvas &canvas)
 {
-    const auto found = std::find_if(canvases.begin(), canvases.end(), [&canvas](const CanvasPointer &listed) {
-        return listed->counter() == canvas.counter();
-    });
+    const auto found = std::find_if(canvases.begin(), canvases.end(),
+                                    [&canvas](const CanvasPointer &listed) { return listed.get() == &canvas; });
     if (found != canvases.end())
         canvases.erase(found);
 }

@@ -132,8 +132,9 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
 
     LayoutOptions options;
     options.upcase = true;
-    laidOutWithContinuation = showsContinuation();
-    if (*laidOutWithContinuation)
+    const bool continuation = showsContinuation();
+    setKindDecision(continuation);
+    if (continuation)
         options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits());
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);

@@ -12,26 +12,10 @@
 #include "Text/TextUnits.h"
 
 #include <algorithm>
-#include <atomic>
-#include <limits>
 #include <new>
-
-namespace {
-
-quint64 nextProxyNumber()
-{
-    static std::atomic<quint64> counter = 0;
-    const quint64 number = counter.fetch_add(1);
-    if (number == std::numeric_limits<quint64>::max())
-        fatalError(QStringLiteral("The proxy creation counter overflowed"));
-    return number;
-}
-
-} // namespace
 
 Proxy::Proxy(BaseItem *item, ProxyContainer &container)
     : m_inContainer(true)
-    , m_hash(nextProxyNumber())
     , m_item(item)
     , m_container(&container)
 {
@@ -39,7 +23,6 @@ Proxy::Proxy(BaseItem *item, ProxyContainer &container)
 
 Proxy::Proxy(BaseItem *item, const CanvasContainer *canvases)
     : m_inContainer(false)
-    , m_hash(nextProxyNumber())
     , m_item(item)
     , m_canvases(canvases)
 {

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -73,7 +74,37 @@ struct MeasuringJob
     double width = 0;
 };
 
-// The layout object of one script item. The proxies form a tree that mirrors the item tree; each one
+// A proxy's natural size or none, in the room of the size alone: a script keeps a proxy per paragraph,
+// and an optional's flag would cost each a word of padding. None is held as a NaN width, which no
+// measured size has (a size with a NaN width reads as none). Read like the optional it stands for.
+class OptionalSize
+{
+public:
+    OptionalSize() = default;
+    OptionalSize(std::nullopt_t) { }
+    OptionalSize(const QSizeF &size)
+        : m_size(size)
+    {
+    }
+
+    bool has_value() const { return !std::isnan(m_size.width()); }
+    explicit operator bool() const { return has_value(); }
+    // The size; only while there is one.
+    const QSizeF &operator*() const { return m_size; }
+    const QSizeF *operator->() const { return &m_size; }
+    QSizeF value_or(const QSizeF &fallback) const { return has_value() ? m_size : fallback; }
+    operator std::optional<QSizeF>() const { return has_value() ? std::optional<QSizeF>(m_size) : std::nullopt; }
+
+    friend bool operator==(const OptionalSize &size, const std::optional<QSizeF> &other)
+    {
+        return std::optional<QSizeF>(size) == other;
+    }
+
+private:
+    QSizeF m_size{std::numeric_limits<double>::quiet_NaN(), 0};
+};
+
+// The layout object of one script item. Equality of proxies is identity. The proxies form a tree that mirrors the item tree; each one
 // measures its item (its natural size), is laid out from a ruler onto pages and leaves rectangles on
 // them (canvases, held by the canvas container). The kinds derive from it and override `poLayout` and
 // the measuring hooks; the proxy container makes them, owns them (as shared pointers; canvases share
@@ -92,9 +123,6 @@ public:
     Proxy(const Proxy &) = delete;
     Proxy &operator=(const Proxy &) = delete;
 
-    // The creation number: unique in the process, growing with every proxy made. Equality of proxies
-    // is identity, and maps of proxies are keyed by this number.
-    quint64 hash() const { return m_hash; }
     BaseItem *item() const override { return m_item; }
     // Null for a proxy outside a container.
     ProxyContainer *container() const { return m_inContainer ? m_container : nullptr; }
@@ -141,7 +169,7 @@ public:
     bool dirty() const { return m_dirty; }
     void setDirty(bool dirty);
     void makeSelfAndParentDirty();
-    std::optional<QSizeF> naturalSize;
+    OptionalSize naturalSize;
     // A byte of its own: the measuring threads set it.
     bool naturalSizeAlreadyCalculated = false;
     // Set when the item is deleted; the proxy is then out of the container's maps.
@@ -160,6 +188,9 @@ private:
     const bool m_inContainer : 1;
     // The kind's slice room holds a slice (see sliceRoom); it then holds it until the proxy goes.
     mutable bool m_sliceInRoom : 1 = false;
+    // A yes-or-no decision of the kind's last layout (see kindDecision), and whether it was made.
+    bool m_kindDecisionMade : 1 = false;
+    bool m_kindDecision : 1 = false;
 
 public:
     // The number of the container's last walk that met the proxy; it finds cycles and shared children.
@@ -284,6 +315,18 @@ protected:
     bool isMeasuredItemText(const TextSlice &slice, double width) const;
     // Moves the layout's next ruler to the following page when the item carries a page break.
     void applyPageBreak(LayoutInfo &info);
+    // Room for one yes-or-no decision of a kind (a cue's "(CONT'D)"), kept in the flag byte rather than
+    // in a field of the kind, which would cost that kind a word of padding per paragraph: none until the
+    // kind first makes it.
+    std::optional<bool> kindDecision() const
+    {
+        return m_kindDecisionMade ? std::optional<bool>(m_kindDecision) : std::nullopt;
+    }
+    void setKindDecision(bool decision)
+    {
+        m_kindDecisionMade = true;
+        m_kindDecision = decision;
+    }
 
 private:
     const CanvasContainer *canvasContainer() const;
@@ -293,7 +336,6 @@ private:
                            bool selectable);
     void addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text);
 
-    const quint64 m_hash;
     BaseItem *const m_item;
     // One of the two, as `m_inContainer` tells: a proxy of a container reaches the canvases through it.
     union {

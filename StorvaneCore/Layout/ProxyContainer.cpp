@@ -82,16 +82,14 @@ qsizetype itemCountHint(BaseItem &root)
 
 Proxy *ProxyContainer::proxyFor(const BaseItem &item) const
 {
-    const auto found = m_proxyForItem.constFind(&item);
-    return found == m_proxyForItem.constEnd() ? nullptr : found->get();
+    return m_proxyForItem.find(item);
 }
 
 std::vector<Proxy *> ProxyContainer::allProxies() const
 {
     std::vector<Proxy *> proxies;
     proxies.reserve(std::size_t(m_proxyForItem.size()));
-    for (const std::shared_ptr<Proxy> &proxy : m_proxyForItem)
-        proxies.push_back(proxy.get());
+    m_proxyForItem.forEach([&proxies](const std::shared_ptr<Proxy> &proxy) { proxies.push_back(proxy.get()); });
     return proxies;
 }
 
@@ -143,7 +141,7 @@ Proxy *ProxyContainer::registerNewProxy(BaseItem &item)
     // A new proxy starts dirty without telling; it joins the layout order when its links are set (by its
     // own update or its neighbours').
     m_dirtyNoted.push_back(made);
-    m_proxyForItem.insert(&item, std::move(proxy));
+    m_proxyForItem.insert(std::move(proxy));
     noteRegistered(*made);
     made->created();
     return made;
@@ -166,7 +164,7 @@ std::vector<Proxy *> ProxyContainer::tableOfContentsProxies() const
         bool reached = true;
         for (qsizetype steps = 0; at != m_root.get(); ++steps) {
             Proxy *parent = at->parent;
-            if (!parent || steps > m_proxyForItem.size()) {
+            if (!parent || std::size_t(steps) > m_proxyForItem.size()) {
                 reached = false;
                 break;
             }
@@ -199,13 +197,13 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     Revision *shown = revision();
     if (!shown)
         fatalError(QStringLiteral("The proxy container rebuilds without revision"));
-    for (const std::shared_ptr<Proxy> &proxy : std::as_const(m_proxyForItem))
-        m_canvases.removeAndAddToRefreshAreaFor(*proxy);
+    m_proxyForItem.forEach(
+        [this](const std::shared_ptr<Proxy> &proxy) { m_canvases.removeAndAddToRefreshAreaFor(*proxy); });
     BaseItem *rootItem = shown->root();
     // Sized once for the whole tree: growing the maps item by item moves every entry several times.
     const qsizetype expected = itemCountHint(*rootItem);
     m_proxyForItem.clear();
-    m_proxyForItem.reserve(expected);
+    m_proxyForItem.reserve(std::size_t(expected));
     m_taggedForDeletion.clear();
     m_tocProxies.clear();
     m_problems.clear();
@@ -215,33 +213,29 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
 
     // Made and linked in one pre-order walk, as update() links them: a neighbour without proxy is passed
     // over. The item tree may be damaged: an item met again already has its proxy and is not followed.
-    // One lookup per item both finds an item met again and makes the entry its new proxy fills.
     // A pass watcher is asked every so many proxies, with nothing of the pass done yet; its false stops
     // the walk: the proxies made so far stay linked, the rest of the items have none (the tree of a
     // window that closes unseen).
     qsizetype made = 0;
     bool stopped = false;
-    const auto build = [&](const auto &self, BaseItem &item, std::shared_ptr<Proxy> &entry, Proxy *parent) -> Proxy * {
+    const auto build = [&](const auto &self, BaseItem &item, Proxy *parent) -> Proxy * {
         if (m_passWatcher && ++made % proxiesPerWatchedSetup == 0 && !m_passWatcher(0))
             stopped = true;
-        entry = newProxy(item);
+        std::shared_ptr<Proxy> entry = newProxy(item);
         Proxy *proxy = entry.get();
-        if (!proxy) {
-            m_proxyForItem.remove(&item);
-        } else {
+        if (proxy) {
+            m_proxyForItem.insert(std::move(entry));
             noteRegistered(*proxy);
             proxy->created();
             proxy->parent = parent;
         }
         Proxy *previousChild = nullptr;
         for (BaseItem *child = item.firstChild(); child && !stopped; child = child->next()) {
-            const qsizetype before = m_proxyForItem.size();
-            std::shared_ptr<Proxy> &childEntry = m_proxyForItem[child];
-            if (m_proxyForItem.size() == before) {
+            if (m_proxyForItem.contains(*child)) {
                 report(QStringLiteral("An item met twice in the tree: ") + child->description());
                 break;
             }
-            Proxy *made = self(self, *child, childEntry, proxy);
+            Proxy *made = self(self, *child, proxy);
             if (!made || !proxy)
                 continue;
             made->previous = previousChild;
@@ -253,8 +247,8 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
         }
         return proxy;
     };
-    build(build, *rootItem, m_proxyForItem[rootItem], nullptr);
-    m_root = m_proxyForItem.value(rootItem);
+    if (Proxy *root = build(build, *rootItem, nullptr))
+        m_root = root->shared_from_this();
 }
 
 // --- The callbacks of the model observer
@@ -273,11 +267,9 @@ void ProxyContainer::itemWasUpdated(BaseItem &item)
 
 void ProxyContainer::itemWasDeleted(BaseItem &item)
 {
-    const auto found = m_proxyForItem.find(&item);
-    if (found == m_proxyForItem.end())
+    std::shared_ptr<Proxy> proxy = m_proxyForItem.take(item);
+    if (!proxy)
         return;
-    std::shared_ptr<Proxy> proxy = *found;
-    m_proxyForItem.erase(found);
     if (proxy->parent)
         noteReshaped(proxy->parent);
     else
@@ -430,14 +422,14 @@ std::vector<ProxyContainer::ProxyCanvases> ProxyContainer::proxiesIn(const Page 
 {
     const QRectF widened = rect.adjusted(-1, -1, 1, 1);
     std::vector<ProxyCanvases> found;
-    QHash<quint64, std::size_t> index;
+    QHash<const Proxy *, std::size_t> index;
     for (const CanvasPointer &canvas : m_canvases.canvasesForPage(page)) {
         if (!canvas->pageRect().canonical.intersects(widened))
             continue;
         Proxy &proxy = canvas->proxy();
-        auto at = index.constFind(proxy.hash());
+        auto at = index.constFind(&proxy);
         if (at == index.constEnd()) {
-            at = index.insert(proxy.hash(), found.size());
+            at = index.insert(&proxy, found.size());
             found.push_back({&proxy, {}});
         }
         found[*at].canvases.push_back(canvas);
@@ -501,13 +493,19 @@ bool ProxyContainer::debugConsistency() const
 
 Result<void, Failure> ProxyContainer::validate() const
 {
-    for (auto entry = m_proxyForItem.constBegin(); entry != m_proxyForItem.constEnd(); ++entry) {
-        const Proxy &proxy = **entry;
-        if (proxy.item() != entry.key())
-            return Failure(QStringLiteral("A proxy stands for another item: ") + entry.key()->description());
-        if (proxy.deleted)
-            return Failure(QStringLiteral("A deleted proxy is registered: ") + entry.key()->description());
-    }
+    std::optional<Failure> registered;
+    m_proxyForItem.forEach([this, &registered](const std::shared_ptr<Proxy> &proxy) {
+        if (registered)
+            return;
+        // A proxy is registered under its own item; one the map cannot find again under it is lost to
+        // every lookup.
+        if (proxyFor(*proxy->item()) != proxy.get())
+            registered = Failure(QStringLiteral("A proxy stands for another item: ") + proxy->item()->description());
+        else if (proxy->deleted)
+            registered = Failure(QStringLiteral("A deleted proxy is registered: ") + proxy->item()->description());
+    });
+    if (registered)
+        return *registered;
     if (m_root) {
         QSet<const Proxy *> seen;
         const std::function<std::optional<QString>(const Proxy &)> walk = [&](const Proxy &proxy) -> std::optional<QString> {

@@ -2,6 +2,7 @@
 
 #include "Layout/CanvasContainer.h"
 #include "Layout/Proxy.h"
+#include "Layout/ProxyTable.h"
 #include "Layout/StyleCache.h"
 #include "Foundation/Result.h"
 
@@ -277,7 +278,7 @@ private:
     bool m_watchingMeasures = false; // measuring comes first in the share told
 
     std::shared_ptr<Proxy> m_root;
-    QHash<const BaseItem *, std::shared_ptr<Proxy>> m_proxyForItem;
+    ProxyTable m_proxyForItem;
     // Deleted proxies stay alive until the next pass, as neighbours may still name them until then.
     std::vector<std::shared_ptr<Proxy>> m_taggedForDeletion;
     // The registered proxies of table-of-contents items, in no order.

@@ -52,7 +52,7 @@ public:
     // What the last layout of the cue decided; none before its first layout. A relayout compares it with
     // showsContinuation(): an edit among the items before the cue can change the answer without touching
     // the cue.
-    std::optional<bool> laidOutWithContinuation;
+    std::optional<bool> laidOutWithContinuation() const { return kindDecision(); }
 };
 
 // A speech: cut with MORE and the continuation line ("<CUE> (CONT'D)") when its revision shows them, also

@@ -351,7 +351,8 @@ void ProxyContainer::noteCuesWhoseContinuationChanged()
         if (!proxy || proxy->deleted || proxy->dirty() || proxy->role() != Proxy::Role::cue || !proxy->item())
             continue;
         auto &cue = static_cast<PersonaProxy &>(*proxy);
-        if (cue.laidOutWithContinuation && *cue.laidOutWithContinuation != cue.showsContinuation())
+        const std::optional<bool> laidOut = cue.laidOutWithContinuation();
+        if (laidOut && *laidOut != cue.showsContinuation())
             cue.setDirty(true);
     }
 }

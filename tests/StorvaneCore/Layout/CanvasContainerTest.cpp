@@ -32,6 +32,27 @@ TEST(CanvasContainerTest, FlushesBandsToEveryListenerInOrder)
     EXPECT_EQ(fixture.canvases.pendingRefreshArea().size(), 2u) << "the old rectangles are drawn again";
 }
 
+// Canvases are told apart by identity alone: taking a proxy's canvases off leaves the canvases of another
+// proxy with the same page, rectangle and text, and the same proxy's twins on another page go too.
+TEST(CanvasContainerTest, TakesOffExactlyTheProxysCanvasesAmongTwins)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    auto removed = fixture.proxy(ItemType::general, QStringLiteral("twin"));
+    auto kept = fixture.proxy(ItemType::general, QStringLiteral("twin"));
+    const QRectF rect(108, 100, 432, 14);
+    const CanvasPointer keptFirst = fixture.canvas(kept, pages[0], rect);
+    fixture.canvas(removed, pages[0], rect);
+    fixture.canvas(removed, pages[1], rect);
+    const CanvasPointer keptLast = fixture.canvas(kept, pages[0], rect);
+
+    fixture.canvases.removeAndAddToRefreshAreaFor(*removed);
+    EXPECT_EQ(fixture.canvases.canvasesForPage(*pages[0]), (std::vector<CanvasPointer>{keptFirst, keptLast}));
+    EXPECT_TRUE(fixture.canvases.canvasesForPage(*pages[1]).empty());
+    EXPECT_EQ(fixture.canvases.canvasesForProxy(*kept).toVector(),
+              (std::vector<CanvasPointer>{keptFirst, keptLast}));
+}
+
 TEST(CanvasContainerTest, OverlappingBandsOfAPageAreDrawnOnce)
 {
     LayoutFixture fixture;

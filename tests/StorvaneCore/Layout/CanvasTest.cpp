@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 TEST(CanvasTest, IdentityAndAttributes)
@@ -17,9 +18,9 @@ TEST(CanvasTest, IdentityAndAttributes)
     auto proxy = fixture.proxy(ItemType::general, QStringLiteral("Some text"));
     const PageRect rect{page, QRectF(108, 100, 432, 14)};
     Canvas one(rect, proxy);
-    Canvas two(rect, proxy);
-    EXPECT_NE(one.counter(), two.counter());
     EXPECT_FALSE(one.isText());
+    EXPECT_EQ(&one.proxy(), proxy.get());
+    EXPECT_EQ(one.sharedProxy(), proxy);
 
     const Canvas flagged(rect, proxy, TextSlice(AttributedString(QStringLiteral("Some text")), std::nullopt, Traits()),
                          std::nullopt, Canvas::Attributes{{CanvasAttribute::selectable, false}},
@@ -301,4 +302,76 @@ TEST(ClickableTest, AReleaseWithinReachRunsTheFirst)
     container.removeFor(*proxy);
     EXPECT_EQ(container.clickables.size(), 1u);
     EXPECT_TRUE(container.clickables[0]->description().startsWith(QStringLiteral("Clickable: ")));
+}
+
+// A canvas holds its proxy and its slice in one pointer: whatever kind of slice it shows (a piece of its
+// own, the proxy's slice in place, a slice shared on the heap, upper-cased or none), the proxy lives as long
+// as the canvas does, the canvas reads the text it was given, and the proxy goes with the canvas.
+TEST(CanvasTest, HoldsItsProxyWhateverSliceItShows)
+{
+    EngineFixture engine;
+    const PageRect rect{nullptr, QRectF(108, 100, 432, 14)};
+    const AttributedString text(QStringLiteral("Some text"));
+    const Traits traits;
+    auto heapSlice = std::make_shared<const TextSlice>(text, TextRange{5, 4}, traits);
+    const auto withSlice = [&rect](const std::shared_ptr<Proxy> &proxy, auto slice) {
+        return std::make_unique<Canvas>(rect, proxy, slice, std::nullopt, Canvas::Attributes{},
+                                        std::vector<CanvasAttribute>{});
+    };
+    struct Case
+    {
+        const char *name;
+        ItemType type;
+        std::function<std::unique_ptr<Canvas>(const std::shared_ptr<Proxy> &)> make;
+        QString shown; // "" for a canvas without text
+    };
+    const Case cases[] = {
+        {"no slice", ItemType::general,
+         [&](const std::shared_ptr<Proxy> &proxy) { return std::make_unique<Canvas>(rect, proxy); }, QString()},
+        {"a piece of its own", ItemType::general,
+         [&](const std::shared_ptr<Proxy> &proxy) {
+             return withSlice(proxy, std::optional<TextSlice>(TextSlice(text, TextRange{0, 4}, traits)));
+         },
+         QStringLiteral("Some")},
+        {"a slice shared on the heap", ItemType::general,
+         [&](const std::shared_ptr<Proxy> &proxy) { return withSlice(proxy, heapSlice); }, QStringLiteral("text")},
+        {"the proxy's own slice", ItemType::general,
+         [&](const std::shared_ptr<Proxy> &proxy) {
+             auto canvas = withSlice(proxy, proxy->sharedItemSlice());
+             EXPECT_EQ(&canvas->textSlice(), &proxy->itemSlice()) << "shown in place, not copied";
+             return canvas;
+         },
+         QStringLiteral("Words")},
+        {"a cue's slice, upper-cased", ItemType::persona,
+         [&](const std::shared_ptr<Proxy> &proxy) {
+             EXPECT_TRUE(proxy->showsUpperCase());
+             return withSlice(proxy, heapSlice);
+         },
+         QStringLiteral("TEXT")},
+        {"a cue's piece, upper-cased", ItemType::persona,
+         [&](const std::shared_ptr<Proxy> &proxy) {
+             return withSlice(proxy, std::optional<TextSlice>(TextSlice(text, TextRange{0, 4}, traits)));
+         },
+         QStringLiteral("SOME")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        std::shared_ptr<Proxy> proxy = engine.proxies.newProxy(*engine.item(each.type, QStringLiteral("Words")));
+        ASSERT_TRUE(proxy);
+        std::weak_ptr<Proxy> watched = proxy;
+        std::unique_ptr<Canvas> canvas = each.make(proxy);
+        proxy.reset();
+        ASSERT_FALSE(watched.expired()) << "the canvas holds its proxy";
+        EXPECT_EQ(&canvas->proxy(), watched.lock().get());
+        EXPECT_EQ(canvas->sharedProxy(), watched.lock());
+        EXPECT_EQ(canvas->isText(), !each.shown.isEmpty());
+        if (canvas->isText()) {
+            const TextSlice &slice = canvas->textSlice();
+            EXPECT_EQ(slice.text.string().mid(slice.range.location, slice.range.length), each.shown);
+            EXPECT_EQ(canvas->optionalTextSlice()->range, slice.range);
+        }
+        canvas.reset();
+        EXPECT_TRUE(watched.expired()) << "the proxy goes with its last canvas";
+    }
+    EXPECT_EQ(heapSlice.use_count(), 1) << "a shared slice is let go with its canvases";
 }
