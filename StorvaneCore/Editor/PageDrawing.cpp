@@ -150,13 +150,20 @@ void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, d
     // Each text sets its pen and puts the painter's back: the page's texts share one pen, set once.
     const QPen pagePen = painter.pen();
     painter.setPen(TextRenderer::penFor(dark, textColor));
-    for (const ProxyContainer::ProxyCanvases &entry : m_proxies.proxiesIn(page, pageRect)) {
-        if (!entry.proxy || entry.proxy->deleted || !entry.proxy->item()) {
-            logw(QStringLiteral("Oops, proxy has no item"));
-            continue;
+    {
+        TextRenderer::GatheredGlyphs gathered(m_renderer, painter, intent);
+        for (const ProxyContainer::ProxyCanvases &entry : m_proxies.proxiesIn(page, pageRect)) {
+            if (!entry.proxy || entry.proxy->deleted || !entry.proxy->item()) {
+                logw(QStringLiteral("Oops, proxy has no item"));
+                continue;
+            }
+            for (const CanvasPointer &canvas : entry.canvases) {
+                // A picture lies over the texts before it.
+                if (!canvas->isText())
+                    gathered.draw();
+                drawCanvas(painter, *canvas, m_renderer, drawing);
+            }
         }
-        for (const CanvasPointer &canvas : entry.canvases)
-            drawCanvas(painter, *canvas, m_renderer, drawing);
     }
     painter.setPen(pagePen);
 
