@@ -692,6 +692,9 @@ bool TextFrame::placeGlyphs(const QPointF &topLeft, PlacedGlyphs &glyphs) const
 {
     if (!d->plainUnshaped || d->layout.textOption().alignment() & Qt::AlignJustify)
         return false;
+    // An empty stretch draws nothing, in any font.
+    if (d->range.length == 0)
+        return true;
     UnshapedFace &face = unshapedFaceFor(d->font);
     if (!face.font().isValid() || (!glyphs.glyphs.isEmpty() && glyphs.font != face.font()))
         return false;
@@ -705,9 +708,10 @@ bool TextFrame::placeGlyphs(const QPointF &topLeft, PlacedGlyphs &glyphs) const
     for (qsizetype number = 0; number < lineCount(); ++number) {
         const QTextLine line = d->layout.lineAt(int(number));
         const int start = line.textStart();
-        // The blanks a line ends with are placed but not drawn.
+        // The blanks a line ends with are placed but not drawn. (Other white space the layout may leave
+        // undrawn there is counted in: the line's width then does not come out.)
         int end = start + line.textLength();
-        while (end > start && text.at(end - 1).isSpace())
+        while (end > start && text.at(end - 1) == u' ')
             --end;
         if (end == start)
             continue;
