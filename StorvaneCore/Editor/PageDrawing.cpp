@@ -4,6 +4,7 @@
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/ProxyDrawing.h"
+#include "Layout/StructureProxies.h"
 #include "Layout/TextRenderer.h"
 #include "Model/DecorationTabStops.h"
 #include "Model/Geometry.h"
@@ -158,8 +159,9 @@ void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, d
                 continue;
             }
             for (const CanvasPointer &canvas : entry.canvases) {
-                // A picture lies over the texts before it.
-                if (!canvas->isText())
+                // A picture lies over the texts before it. (Texts are gathered for print only, where no
+                // other canvas without text draws anything.)
+                if (!canvas->isText() && dynamic_cast<const ImageProxy *>(&canvas->proxy()))
                     gathered.draw();
                 drawCanvas(painter, *canvas, m_renderer, drawing);
             }
