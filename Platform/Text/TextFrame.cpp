@@ -77,6 +77,60 @@ const QFont &qFontFor(const Font &font, bool unshaped = false)
     return unshaped ? fonts.unshaped : fonts.shaped;
 }
 
+// The face of a font laid out without shaping, with the glyph and advance (design metrics, as the text
+// layout places them) of each character asked for, learned once per font and thread.
+class UnshapedFace
+{
+public:
+    explicit UnshapedFace(const QRawFont &font)
+        : m_font(font)
+    {
+    }
+    const QRawFont &font() const { return m_font; }
+
+    struct Glyph
+    {
+        quint32 index = 0;
+        double advance = -1; // unknown yet
+    };
+    // The character's glyph; none when the face has none for it.
+    const Glyph *glyph(char16_t unit)
+    {
+        Glyph &glyph = unit < tableSize ? m_table[unit] : m_others[unit];
+        if (glyph.advance < 0) {
+            const QChar character(unit);
+            int count = 1;
+            QPointF advance;
+            if (!m_font.glyphIndexesForChars(&character, 1, &glyph.index, &count) || count != 1 || glyph.index == 0
+                || !m_font.advancesForGlyphIndexes(&glyph.index, &advance, 1, QRawFont::UseDesignMetrics))
+                glyph.index = 0;
+            glyph.advance = advance.x();
+        }
+        return glyph.index == 0 ? nullptr : &glyph;
+    }
+
+private:
+    // The Latin letters and marks drawnAsOneGlyphUnshaped allows lie below this, in a table; its few
+    // punctuation marks above it are kept in a map.
+    static constexpr char16_t tableSize = 0x300;
+    QRawFont m_font;
+    std::vector<Glyph> m_table = std::vector<Glyph>(tableSize);
+    std::unordered_map<char16_t, Glyph> m_others;
+};
+
+UnshapedFace &unshapedFaceFor(const Font &font)
+{
+    thread_local std::unordered_map<Font, UnshapedFace, FontHash> faces;
+    thread_local std::pair<const Font, UnshapedFace> *last = nullptr;
+    if (last && last->first == font)
+        return last->second;
+    auto found = faces.find(font);
+    if (found == faces.end())
+        found = faces.emplace(font, UnshapedFace(QRawFont::fromFont(qFontFor(font, true)))).first;
+    last = &*found;
+    return found->second;
+}
+
 bool isMonospaced(const Font &font)
 {
     thread_local QHash<QString, bool> families;
@@ -253,6 +307,10 @@ struct TextFrame::Data
     TextRange range;
     std::vector<LineData> lines;
     std::vector<Underline> underlines;
+    // Laid out without shaping in one font, with no format: every glyph is its character's in the font's
+    // own face, at one advance after the other.
+    bool plainUnshaped = false;
+    Font font;
     QSizeF size;
     // No line was left out for want of height.
     bool complete = false;
@@ -419,8 +477,10 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
     layout.setFont(qFontFor(baseFont, unshaped));
     std::vector<FontStretch> stretches;
     QList<QTextLayout::FormatRange> formats;
+    data.font = baseFont;
     if (from == to) {
         stretches.push_back({0, 0, linePitch(baseFont)});
+        data.plainUnshaped = true;
     } else {
         // Only the runs inside the range: a stretch of a long paragraph with many runs visits its own.
         // Runs in the layout's own font with nothing else set (a colour counts only where the frame is
@@ -469,6 +529,7 @@ void TextFrame::layOut(Data &data, const AttributedString &text, TextRange range
         }
         if (!onlyBaseFont)
             layout.setFormats(formats);
+        data.plainUnshaped = unshaped && onlyBaseFont;
     }
 
     QTextOption option;
@@ -625,6 +686,66 @@ void TextFrame::draw(QPainter &painter, const QPointF &topLeft) const
         if (!d->underlines.empty())
             drawUnderlines(painter, topLeft, line);
     }
+}
+
+bool TextFrame::placeGlyphs(const QPointF &topLeft, PlacedGlyphs &glyphs) const
+{
+    if (!d->plainUnshaped || d->layout.textOption().alignment() & Qt::AlignJustify)
+        return false;
+    // An empty stretch draws nothing, in any font.
+    if (d->range.length == 0)
+        return true;
+    UnshapedFace &face = unshapedFaceFor(d->font);
+    if (!face.font().isValid() || (!glyphs.glyphs.isEmpty() && glyphs.font != face.font()))
+        return false;
+    const QString &text = d->layout.text();
+    const qsizetype before = glyphs.glyphs.size();
+    const auto undo = [&glyphs, before] {
+        glyphs.glyphs.resize(before);
+        glyphs.positions.resize(before);
+        return false;
+    };
+    for (qsizetype number = 0; number < lineCount(); ++number) {
+        const QTextLine line = d->layout.lineAt(int(number));
+        const int start = line.textStart();
+        // The blanks a line ends with are placed but not drawn. (Other white space the layout may leave
+        // undrawn there is counted in: the line's width then does not come out.)
+        int end = start + line.textLength();
+        while (end > start && text.at(end - 1) == u' ')
+            --end;
+        if (end == start)
+            continue;
+        // The glyphs stand from the line's aligned start one advance after the other. Advances are whole
+        // 64ths of a point, so their sums are exact: the line's own width must come out, or the layout
+        // placed them otherwise (kerning, spacing) and draw() alone draws them.
+        const double baseline = topLeft.y() + line.y() + line.ascent();
+        const double left = topLeft.x() + line.naturalTextRect().x();
+        const qsizetype first = glyphs.glyphs.size();
+        glyphs.glyphs.resize(first + (end - start));
+        glyphs.positions.resize(first + (end - start));
+        quint32 *index = glyphs.glyphs.data() + first;
+        QPointF *position = glyphs.positions.data() + first;
+        const QChar *units = text.constData();
+        double x = 0;
+        for (int at = start; at < end; ++at) {
+            // Characters the text layout may place without drawing a glyph (tabs, breaks, invisible
+            // marks) or with another (soft hyphens) leave the frame to draw().
+            const char16_t unit = units[at].unicode();
+            if (unit == u'\t' || unit == 0x2028 || !drawnAsOneGlyphUnshaped(unit))
+                return undo();
+            const UnshapedFace::Glyph *glyph = face.glyph(unit);
+            if (!glyph)
+                return undo();
+            *index++ = glyph->index;
+            *position++ = QPointF(left + x, baseline);
+            x += glyph->advance;
+        }
+        if (x != line.naturalTextWidth())
+            return undo();
+    }
+    if (glyphs.glyphs.size() > before)
+        glyphs.font = face.font();
+    return true;
 }
 
 void TextFrame::drawUnderlines(QPainter &painter, const QPointF &topLeft, qsizetype line) const

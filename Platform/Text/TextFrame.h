@@ -3,17 +3,28 @@
 #include "Text/AttributedString.h"
 #include "Text/TextRange.h"
 
+#include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
 struct Font;
 class TextFrameLines;
+
+// Glyphs of one face with the place of each, in a painter's coordinates.
+struct PlacedGlyphs
+{
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
 
 // A stretch of an attributed text laid out in lines that fit into a rectangle, in points. Measuring,
 // page cutting, hit tests and drawing all lay text out through this class, so that they break lines
@@ -66,6 +77,13 @@ public:
     // Draws the fitted lines with the rectangle's top left corner at `topLeft`, in the painter's
     // coordinates. Runs with a foreground colour draw in it, the others in the painter's pen.
     void draw(QPainter &painter, const QPointF &topLeft) const;
+    // Appends the glyphs draw() draws, line after line, at the places where it draws them for the same
+    // `topLeft`, when that is all it draws: one font whose glyphs need no shaping, one glyph a character,
+    // in the painter's pen, nothing underlined. They go to `glyphs` when it holds none yet (its font
+    // becomes the frame's) or holds glyphs of the frame's font. Answers false, appending nothing,
+    // otherwise: another font, or a frame that only draw() draws as it should look. Nothing is laid out
+    // again, so a painter that takes a page's glyphs at once draws a frame for a fraction of draw()'s cost.
+    bool placeGlyphs(const QPointF &topLeft, PlacedGlyphs &glyphs) const;
     // The lines as plain values, when the frame holds every line of its range (its height stopped none);
     // none otherwise.
     std::shared_ptr<const TextFrameLines> completeLines() const;

@@ -4,6 +4,7 @@
 #include "Layout/CanvasContainer.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/ProxyDrawing.h"
+#include "Layout/StructureProxies.h"
 #include "Layout/TextRenderer.h"
 #include "Model/DecorationTabStops.h"
 #include "Model/Geometry.h"
@@ -150,13 +151,21 @@ void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, d
     // Each text sets its pen and puts the painter's back: the page's texts share one pen, set once.
     const QPen pagePen = painter.pen();
     painter.setPen(TextRenderer::penFor(dark, textColor));
-    for (const ProxyContainer::ProxyCanvases &entry : m_proxies.proxiesIn(page, pageRect)) {
-        if (!entry.proxy || entry.proxy->deleted || !entry.proxy->item()) {
-            logw(QStringLiteral("Oops, proxy has no item"));
-            continue;
+    {
+        TextRenderer::GatheredGlyphs gathered(m_renderer, painter, intent);
+        for (const ProxyContainer::ProxyCanvases &entry : m_proxies.proxiesIn(page, pageRect)) {
+            if (!entry.proxy || entry.proxy->deleted || !entry.proxy->item()) {
+                logw(QStringLiteral("Oops, proxy has no item"));
+                continue;
+            }
+            for (const CanvasPointer &canvas : entry.canvases) {
+                // A picture lies over the texts before it. (Texts are gathered for print only, where no
+                // other canvas without text draws anything.)
+                if (!canvas->isText() && dynamic_cast<const ImageProxy *>(&canvas->proxy()))
+                    gathered.draw();
+                drawCanvas(painter, *canvas, m_renderer, drawing);
+            }
         }
-        for (const CanvasPointer &canvas : entry.canvases)
-            drawCanvas(painter, *canvas, m_renderer, drawing);
     }
     painter.setPen(pagePen);
 

@@ -12,6 +12,8 @@
 #include "Services/Log.h"
 #include "Tree/TextSlice.h"
 
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -160,6 +162,10 @@ qsizetype TextRenderer::draw(QPainter &painter, const Proxy *proxy, const TextSl
     // The overlays and the boxes are the screen's, and set more than the pen.
     const bool overlays = proxy && drawing.intent == Intent::screen && drawing.showTypos;
     const bool boxes = drawBoxes && drawing.intent == Intent::screen;
+    if (!overlays && !boxes && !doDrawBackground && drawing.zoom == 1 && !m_lines.empty()
+        && gather(painter, m_lines.front().frame, rect.topLeft(), penFor(drawing.dark, drawing.defaultTextColor)))
+        return qsizetype(m_lines.size());
+    drawGathered(painter);
     const PainterStateKeeper kept(painter, drawing.zoom, !overlays && !boxes);
     if (overlays) {
         drawSelection(painter);
@@ -192,6 +198,10 @@ void TextRenderer::simpleDraw(QPainter &painter, const AttributedString &text, c
                               bool dark, const std::optional<QColor> &defaultTextColor)
 {
     layOut(preparedText(text, dark, defaultTextColor), text.wholeRange(), rect);
+    if (!doDrawBackground && zoom == 1 && !m_lines.empty()
+        && gather(painter, m_lines.front().frame, rect.topLeft(), penFor(dark, defaultTextColor)))
+        return;
+    drawGathered(painter);
     const PainterStateKeeper kept(painter, zoom, true);
     if (doDrawBackground)
         drawBackground(painter);
@@ -199,6 +209,62 @@ void TextRenderer::simpleDraw(QPainter &painter, const AttributedString &text, c
         painter.setPen(penFor(dark, defaultTextColor));
         m_lines.front().frame.draw(painter, rect.topLeft());
     }
+}
+
+TextRenderer::GatheredGlyphs::GatheredGlyphs(TextRenderer &renderer, QPainter &painter, Intent intent)
+    : m_renderer(renderer)
+    , m_painter(painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    m_gathers = intent == Intent::print && engine && engine->type() == QPaintEngine::Pdf && !renderer.m_gatheringFor;
+    if (m_gathers)
+        renderer.m_gatheringFor = &painter;
+}
+
+TextRenderer::GatheredGlyphs::~GatheredGlyphs()
+{
+    if (!m_gathers)
+        return;
+    draw();
+    m_renderer.m_gatheringFor = nullptr;
+}
+
+void TextRenderer::GatheredGlyphs::draw()
+{
+    if (m_gathers)
+        m_renderer.drawGathered(m_painter);
+}
+
+bool TextRenderer::gather(QPainter &painter, const TextFrame &frame, const QPointF &topLeft, const QPen &pen)
+{
+    if (m_gatheringFor != &painter)
+        return false;
+    if (m_gatheredPen != pen)
+        drawGathered(painter);
+    m_gatheredPen = pen;
+    if (frame.placeGlyphs(topLeft, m_gathered))
+        return true;
+    // Another font starts a run of its own.
+    if (m_gathered.glyphs.isEmpty())
+        return false;
+    drawGathered(painter);
+    return frame.placeGlyphs(topLeft, m_gathered);
+}
+
+void TextRenderer::drawGathered(QPainter &painter)
+{
+    if (m_gatheringFor != &painter || m_gathered.glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_gathered.font);
+    run.setGlyphIndexes(m_gathered.glyphs);
+    run.setPositions(m_gathered.positions);
+    const QPen pen = painter.pen();
+    painter.setPen(m_gatheredPen);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.setPen(pen);
+    m_gathered.glyphs.clear();
+    m_gathered.positions.clear();
 }
 
 void TextRenderer::drawSelection(QPainter &painter) const

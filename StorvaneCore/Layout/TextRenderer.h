@@ -118,7 +118,34 @@ public:
     // printing share a renderer, so a page printed after it was shown is not shaped again.
     TextFrameCache &frameCache() { return m_frames; }
 
+    // For as long as it lives, the texts the renderer draws for print on a PDF painter at 100 % are
+    // gathered rather than drawn, as long as each is plain glyphs in the pen (TextFrame::placeGlyphs),
+    // and drawn together, in the order drawn, as one run of glyphs per stretch of one font and pen. Qt's
+    // PDF engine writes a text object with its graphics state, font and colour for every run it is
+    // given, and the text layout gives it one a line; gathered, a script page's some 45 lines make a few
+    // runs, the same glyphs at the same places. Whatever else draws on the painter meanwhile must call
+    // draw() first, so that it lies over the texts drawn before it and under the later ones; the
+    // renderer does so itself for every text it draws otherwise. Other painters draw as always.
+    class GatheredGlyphs
+    {
+    public:
+        GatheredGlyphs(TextRenderer &renderer, QPainter &painter, Intent intent);
+        ~GatheredGlyphs();
+        GatheredGlyphs(const GatheredGlyphs &) = delete;
+        GatheredGlyphs &operator=(const GatheredGlyphs &) = delete;
+        // Draws the glyphs gathered so far.
+        void draw();
+
+    private:
+        TextRenderer &m_renderer;
+        QPainter &m_painter;
+        bool m_gathers = false;
+    };
+
 private:
+    // Adds the frame's glyphs to those gathered for the painter; false where they cannot be.
+    bool gather(QPainter &painter, const TextFrame &frame, const QPointF &topLeft, const QPen &pen);
+    void drawGathered(QPainter &painter);
     AttributedString preparedText(const AttributedString &text, bool dark,
                                   const std::optional<QColor> &defaultTextColor) const;
     void layOut(const AttributedString &text, TextRange range, const QRectF &rect);
@@ -139,4 +166,8 @@ private:
     AttributedString m_text;
     bool m_last = false;
     TextFrameCache m_frames;
+    // The painter whose texts are gathered, and the glyphs gathered for it, in one pen.
+    QPainter *m_gatheringFor = nullptr;
+    PlacedGlyphs m_gathered;
+    QPen m_gatheredPen;
 };

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include <thread>
@@ -632,4 +634,102 @@ TEST(TextFrameTest, LinesLaidOutWithoutShapingAreTheShapedLines)
         }
         EXPECT_TRUE(laidOut == shaped) << "the lines draw other pixels than shaped ones";
     }
+}
+
+// A frame of plain glyphs gives each where the layout placed its character: at the caret before it, on
+// the line's baseline, from a top left corner between whole points, in every alignment and with indents,
+// the blanks a line ends with left out. Any other frame gives none and leaves the glyphs gathered before
+// as they were, even when its first lines were plain; so does a frame in another face than theirs.
+TEST(TextFrameTest, PlacedGlyphsStandWhereTheLayoutPutItsCharacters)
+{
+    const QString words = u"INT. KITCHEN - NIGHT  Two  blanks, (parentheses) “quotes” naïve — Straße; "
+                          u"and words enough to wrap the line more than once here."_s;
+    const QPointF topLeft(100.37, 200.113);
+    for (const TextAlignment alignment :
+         {TextAlignment::Left, TextAlignment::Natural, TextAlignment::Right, TextAlignment::Center}) {
+        SCOPED_TRACE(int(alignment));
+        TextAttributes attributes;
+        attributes.font = courier;
+        ParagraphStyle style;
+        style.alignment = alignment;
+        style.firstLineHeadIndent = 12;
+        style.headIndent = 7.5;
+        attributes.paragraphStyle = style;
+        const AttributedString text(words, attributes);
+        const TextFrame frame = frameOf(text, 190);
+        ASSERT_GT(frame.lineCount(), 2);
+
+        PlacedGlyphs placed;
+        ASSERT_TRUE(frame.placeGlyphs(topLeft, placed));
+        ASSERT_TRUE(placed.font.isValid());
+        qsizetype glyph = 0;
+        for (qsizetype line = 0; line < frame.lineCount(); ++line) {
+            const TextRange range = frame.lineRange(line);
+            qsizetype end = range.end();
+            while (end > range.location && words.at(end - 1) == u' ')
+                --end;
+            const QPointF origin = frame.lineOrigin(line);
+            for (qsizetype offset = range.location; offset < end; ++offset, ++glyph) {
+                SCOPED_TRACE(offset);
+                ASSERT_LT(glyph, placed.glyphs.size());
+                EXPECT_EQ(placed.glyphs[glyph], placed.font.glyphIndexesForString(words.mid(offset, 1)).value(0));
+                EXPECT_NEAR(placed.positions[glyph].x(), topLeft.x() + origin.x() + frame.xForOffset(line, offset),
+                            1e-9);
+                EXPECT_NEAR(placed.positions[glyph].y(), topLeft.y() + origin.y(), 1.0 / 64);
+            }
+        }
+        EXPECT_EQ(placed.glyphs.size(), glyph);
+        EXPECT_EQ(placed.positions.size(), glyph);
+    }
+
+    const auto withRun = [](const QString &string, const std::function<void(TextAttributes &)> &change) {
+        MutableAttributedString text = inFont(string, courier);
+        text.modifyAttributes(TextRange{5, 6}, change);
+        return AttributedString(text);
+    };
+    TextAttributes justified;
+    justified.font = courier;
+    ParagraphStyle justifying;
+    justifying.alignment = TextAlignment::Justified;
+    justified.paragraphStyle = justifying;
+    Font smaller = courier;
+    smaller.pointSize = 11;
+    const QString plain = u"Plain words that wrap onto a second line of the frame"_s;
+    struct Case
+    {
+        const char *name;
+        AttributedString text;
+    } others[] = {
+        {"a tab", inFont(u"INT.\tHOUSE - DAY"_s, courier)},
+        {"a tab on the last line only", inFont(plain + u" and\ta tab"_s, courier)},
+        {"a soft hyphen", inFont(u"extra\u00ADordinary"_s, courier)},
+        {"a line break", inFont(u"FADE IN:\nA line"_s, courier)},
+        {"a character outside the plain ones", inFont(u"It costs 5 € only"_s, courier)},
+        {"an underlined run", withRun(plain, [](TextAttributes &a) { a.underlineStyle = UnderlineStyle::Single; })},
+        {"a run in a colour", withRun(plain, [](TextAttributes &a) { a.foregroundColor = QColor(Qt::red); })},
+        {"a bold run", withRun(plain, [](TextAttributes &a) { a.font->bold = true; })},
+        {"letter spacing", withRun(plain, [](TextAttributes &a) { a.kerning = 1.5; })},
+        {"a proportional font", inFont(plain, charter)},
+        {"justified lines", AttributedString(plain, justified)},
+        {"another face than the gathered glyphs'", inFont(plain, smaller)},
+    };
+    PlacedGlyphs gathered;
+    ASSERT_TRUE(frameOf(inFont(u"FADE IN:"_s, courier), 300).placeGlyphs(QPointF(), gathered));
+    ASSERT_EQ(gathered.glyphs.size(), 8);
+    const QList<quint32> glyphs = gathered.glyphs;
+    const QList<QPointF> positions = gathered.positions;
+    for (const Case &c : others) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(frameOf(c.text, 190).placeGlyphs(topLeft, gathered));
+        EXPECT_EQ(gathered.glyphs, glyphs);
+        EXPECT_EQ(gathered.positions, positions);
+    }
+
+    // An empty text draws nothing and has nothing to give; another face starts its own glyphs.
+    EXPECT_TRUE(frameOf(inFont(QString(), courier), 190).placeGlyphs(topLeft, gathered));
+    EXPECT_EQ(gathered.glyphs, glyphs);
+    PlacedGlyphs fresh;
+    EXPECT_TRUE(frameOf(inFont(plain, smaller), 190).placeGlyphs(topLeft, fresh));
+    EXPECT_FALSE(fresh.glyphs.isEmpty());
+    EXPECT_FALSE(fresh.font == gathered.font);
 }

@@ -8,16 +8,22 @@
 #include "Model/Root.h"
 #include "Model/Text.h"
 #include "StorvaneCore/support/ScriptGenerator.h"
+#include "Tree/TextSlice.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 #include <QPdfSelection>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -58,7 +64,7 @@ struct ReadPdf
     std::vector<QImage> pictures;
 };
 
-ReadPdf readPdf(const QByteArray &bytes)
+ReadPdf readPdf(const QByteArray &bytes, double pixelsPerPoint = 2)
 {
     ReadPdf read;
     QBuffer buffer;
@@ -71,16 +77,16 @@ ReadPdf readPdf(const QByteArray &bytes)
         return read;
     for (int page = 0; page < document.pageCount(); ++page) {
         read.texts.push_back(document.getAllText(page).text());
-        read.pictures.push_back(document.render(page, (document.pagePointSize(page) * 2).toSize()));
+        read.pictures.push_back(document.render(page, (document.pagePointSize(page) * pixelsPerPoint).toSize()));
     }
     return read;
 }
 
 // Both PDFs have the same pages with the same text and the same pixels.
-void expectSamePages(const QByteArray &expected, const QByteArray &actual)
+void expectSamePages(const QByteArray &expected, const QByteArray &actual, double pixelsPerPoint = 2)
 {
-    const ReadPdf want = readPdf(expected);
-    const ReadPdf got = readPdf(actual);
+    const ReadPdf want = readPdf(expected, pixelsPerPoint);
+    const ReadPdf got = readPdf(actual, pixelsPerPoint);
     ASSERT_FALSE(want.texts.empty()) << "the PDF cannot be read";
     ASSERT_EQ(got.texts.size(), want.texts.size());
     for (std::size_t page = 0; page < want.texts.size(); ++page) {
@@ -147,6 +153,107 @@ TEST(PdfOutputTest, KeptFramesPrintWhatFreshOnesPrint)
         return withoutBlanks(text).contains(QStringLiteral("XYLOPHONES"));
     });
     EXPECT_TRUE(printed) << "the edited words are printed";
+}
+
+// While a page is written, the renderer gathers the texts that are plain glyphs into runs and draws the
+// others alone, and what else is drawn meanwhile lies over the texts before it. The page must read and
+// look as with every text drawn alone: plain texts in every alignment, at places between whole points,
+// with blanks ending wrapped lines and in two sizes, between texts drawn alone (a tab, a coloured, an
+// underlined and a bold run, a proportional font), and a white band over the first text, drawn after it.
+TEST(PdfOutputTest, GatheredTextsPrintAsTextsDrawnAlone)
+{
+    const auto inFont = [](const QString &string, const Font &font, TextAlignment alignment = TextAlignment::Natural) {
+        TextAttributes attributes;
+        attributes.font = font;
+        ParagraphStyle style;
+        style.alignment = alignment;
+        attributes.paragraphStyle = style;
+        return AttributedString(string, attributes);
+    };
+    const auto withRun = [&inFont](const QString &string, const std::function<void(TextAttributes &)> &change) {
+        MutableAttributedString text = inFont(string, Font{QStringLiteral("Courier New"), 12});
+        text.modifyAttributes(TextRange{4, 5}, change);
+        return AttributedString(text);
+    };
+    const Font courier{QStringLiteral("Courier New"), 12};
+    const Font smaller{QStringLiteral("Courier New"), 11};
+    const QString words = QStringLiteral("JOHN (V.O.) walks to the door,  twice, and wraps “here” — naïve.");
+    const struct
+    {
+        AttributedString text;
+        QRectF rect;
+    } texts[] = {
+        {inFont(words, courier), QRectF(20.4, 10.3, 200, 60)},
+        {inFont(words, courier, TextAlignment::Right), QRectF(30.17, 60.61, 210, 60)},
+        {inFont(QStringLiteral("INT.\tHOUSE - DAY"), courier), QRectF(20, 110, 250, 20)},
+        {inFont(words, courier, TextAlignment::Center), QRectF(10.5, 130.25, 230, 60)},
+        {withRun(words, [](TextAttributes &a) { a.foregroundColor = QColor(Qt::red); }), QRectF(20, 180, 250, 60)},
+        {inFont(words, smaller), QRectF(20.01, 230.99, 180, 60)},
+        {withRun(words, [](TextAttributes &a) { a.underlineStyle = UnderlineStyle::Single; }), QRectF(20, 280, 250, 40)},
+        {inFont(QStringLiteral("CUT TO:"), courier, TextAlignment::Right), QRectF(20, 320, 250, 20)},
+        {withRun(words, [](TextAttributes &a) { a.font->bold = true; }), QRectF(20, 335, 250, 40)},
+        {inFont(words, Font{QStringLiteral("Charter"), 12}), QRectF(20, 370, 250, 30)},
+    };
+    const auto pdf = [&texts](bool gathering) {
+        QBuffer buffer;
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(300, 420), QPageSize::Point), QPageLayout::Portrait,
+                                         QMarginsF(), QPageLayout::Point));
+        QPainter painter(&writer);
+        painter.setPen(TextRenderer::penFor(false, std::nullopt));
+        TextRenderer renderer;
+        std::optional<TextRenderer::GatheredGlyphs> gathered;
+        if (gathering)
+            gathered.emplace(renderer, painter, Intent::print);
+        TextDrawing print;
+        print.intent = Intent::print;
+        bool first = true;
+        for (const auto &text : texts) {
+            renderer.draw(painter, nullptr, TextSlice(text.text, std::nullopt, Traits{}), text.rect, nullptr, print);
+            if (first) {
+                if (gathered)
+                    gathered->draw();
+                painter.fillRect(QRectF(0, 10, 300, 14), Qt::white);
+                first = false;
+            }
+        }
+        gathered.reset();
+        painter.end();
+        return buffer.buffer();
+    };
+    const QByteArray alone = pdf(false);
+    const QByteArray gathered = pdf(true);
+    EXPECT_NE(alone, gathered) << "the texts were drawn alone both times";
+    // The glyphs stand at the same places to the 64th of a point; a reader that adds up the steps from
+    // glyph to glyph in floating point may shade an edge one level apart, where a glyph moved by a
+    // sixth of a point would change whole pixels.
+    const ReadPdf want = readPdf(alone, 6);
+    const ReadPdf got = readPdf(gathered, 6);
+    ASSERT_EQ(want.texts.size(), 1);
+    ASSERT_EQ(got.texts.size(), 1);
+    EXPECT_EQ(got.texts[0], want.texts[0]);
+    const QImage wanted = want.pictures[0].convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = got.pictures[0].convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawn.size(), wanted.size());
+    int apart = 0;
+    int inked = 0;
+    for (int y = 0; y < wanted.height(); ++y) {
+        for (int x = 0; x < wanted.width(); ++x) {
+            const QRgb a = wanted.pixel(x, y);
+            const QRgb b = drawn.pixel(x, y);
+            inked += qGray(a) < 128 ? 1 : 0;
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            apart += difference > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 1000) << "the texts are drawn";
+    EXPECT_EQ(apart, 0) << "pixels differ by more than a shade";
+    const ReadPdf read = readPdf(gathered);
+    ASSERT_EQ(read.texts.size(), 1);
+    EXPECT_TRUE(withoutBlanks(read.texts[0]).contains(QStringLiteral("CUTTO:")));
 }
 
 TEST(PdfOutputTest, EveryPageIsOnePdfPageWithItsTextAsText)
