@@ -4,7 +4,9 @@
 #include "Text/TextRange.h"
 
 #include <QList>
+#include <QSharedData>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -14,7 +16,9 @@ class MutableAttributedString;
 // Text with attributes: a QString and runs of attributes over it. Ranges and indices are UTF-16 units;
 // count characters with TextUnits. Runs cover the text without gaps, are never empty, and two neighbours
 // never carry equal attributes, so that two strings are equal exactly when text and attributes are.
-// A value: copies share their data until one of them changes.
+// A value: copies share their data until one of them changes. The value is one pointer to a block holding
+// the text and its runs (none for the empty string), so that a QVariant, as the object store keeps texts
+// in, holds it inline; the usual text of one run keeps that run in the block too, without a list of its own.
 // Cost: finding the run of an index takes O(log runs). An edit costs the runs and text it replaces plus
 // moving what follows it, so appending, as readers do piece by piece, takes amortised constant time.
 class AttributedString
@@ -29,16 +33,16 @@ public:
     AttributedString() = default;
     explicit AttributedString(const QString &text, const TextAttributes &attributes = {});
 
-    const QString &string() const { return m_text; }
-    qsizetype length() const { return m_text.size(); }
-    bool isEmpty() const { return m_text.isEmpty(); }
+    const QString &string() const { return data().text; }
+    qsizetype length() const { return data().text.size(); }
+    bool isEmpty() const { return length() == 0; }
     TextRange wholeRange() const { return {0, length()}; }
 
     // The run holding the UTF-16 index; an index outside the text answers an empty run at the end.
     Run runAt(qsizetype index) const;
     TextAttributes attributesAt(qsizetype index) const { return runAt(index).attributes; }
     QList<Run> runs() const;
-    qsizetype runCount() const { return m_runs.size(); }
+    qsizetype runCount() const { return data().runs.size(); }
 
     // Ranges reaching outside the text are cut to it.
     AttributedString attributedSubstring(TextRange range) const;
@@ -78,13 +82,28 @@ protected:
         }
     };
 
+    // One run is kept in the block itself.
+    using StoredRuns = QVarLengthArray<StoredRun, 1>;
+
+    struct Data : QSharedData
+    {
+        QString text;
+        StoredRuns runs;
+    };
+
+    const Data &data() const { return d ? *d : emptyData(); }
+    // The empty string's data, for the string that has no block.
+    static const Data &emptyData();
     TextRange clamped(TextRange range) const;
     // The index of the run holding `index`, which lies inside the text.
     qsizetype runIndexAt(qsizetype index) const;
 
-    QString m_text;
-    QList<StoredRun> m_runs;
+    // Null for the empty string; shared by the copies of this string until one changes.
+    QExplicitlySharedDataPointer<Data> d;
 };
+
+// Relocatable, so that a QVariant holds an attributed string in its own storage.
+Q_DECLARE_TYPEINFO(AttributedString, Q_RELOCATABLE_TYPE);
 
 // The left text followed by the right one.
 MutableAttributedString operator+(const AttributedString &left, const AttributedString &right);
@@ -118,6 +137,8 @@ public:
     void removeAttribute(const QString &name, TextRange range);
 
 private:
+    // This string's own block, made or detached from its copies first, for a change.
+    Data &mutableData();
     // Replaces the range when it lies inside one run and `source` is one run of that run's attributes:
     // then only that run's length changes (typing, or a reader continuing the last run). False, and
     // nothing changed, otherwise.
@@ -130,3 +151,5 @@ private:
     // Moves the starts of the runs from `first` on by `delta` after the text before them changed length.
     void shiftStarts(qsizetype first, qsizetype delta);
 };
+
+Q_DECLARE_TYPEINFO(MutableAttributedString, Q_RELOCATABLE_TYPE);
