@@ -53,7 +53,29 @@ AttributedString::AttributedString(const QString &text, const TextAttributes &at
         return;
     d = new Data;
     d->text = text;
-    d->runs.append(StoredRun{0, text.size(), std::make_shared<const TextAttributes>(attributes)});
+    d->onlyRun = std::make_shared<const TextAttributes>(attributes);
+}
+
+AttributedString::Data::Data(const Data &other)
+    : QSharedData(other)
+    , text(other.text)
+    , onlyRun(other.onlyRun)
+    , runs(other.runs ? std::make_unique<StoredRuns>(*other.runs) : nullptr)
+{
+}
+
+void AttributedString::Data::setRuns(StoredRuns &&all)
+{
+    if (all.size() == 1) {
+        onlyRun = std::move(all.front().attributes);
+        runs.reset();
+        return;
+    }
+    onlyRun.reset();
+    if (all.empty())
+        runs.reset();
+    else
+        runs = std::make_unique<StoredRuns>(std::move(all));
 }
 
 const AttributedString::Data &AttributedString::emptyData()
@@ -76,10 +98,12 @@ TextRange AttributedString::clamped(TextRange range) const
 qsizetype AttributedString::runIndexAt(qsizetype index) const
 {
     Q_ASSERT(index >= 0 && index < length());
-    const StoredRuns &runs = d->runs;
+    if (!d->runs)
+        return 0;
+    const StoredRuns &runs = *d->runs;
     // Appends and the readers ask for the last run: answered without a search.
     if (index >= runs.back().start)
-        return runs.size() - 1;
+        return qsizetype(runs.size()) - 1;
     const auto after = std::upper_bound(runs.cbegin(), runs.cend(), index,
                                         [](qsizetype offset, const StoredRun &run) { return offset < run.start; });
     return qsizetype(after - runs.cbegin()) - 1;
@@ -89,16 +113,17 @@ AttributedString::Run AttributedString::runAt(qsizetype index) const
 {
     if (index < 0 || index >= length())
         return Run{{length(), 0}, {}};
-    const StoredRun &run = d->runs[runIndexAt(index)];
-    return Run{{run.start, run.length}, *run.attributes};
+    const qsizetype run = runIndexAt(index);
+    return Run{{d->startOf(run), d->lengthOf(run)}, *d->attributesOf(run)};
 }
 
 QList<AttributedString::Run> AttributedString::runs() const
 {
+    const Data &data = this->data();
     QList<Run> result;
-    result.reserve(runCount());
-    for (const StoredRun &run : data().runs)
-        result.append(Run{{run.start, run.length}, *run.attributes});
+    result.reserve(data.runCount());
+    for (qsizetype i = 0; i < data.runCount(); ++i)
+        result.append(Run{{data.startOf(i), data.lengthOf(i)}, *data.attributesOf(i)});
     return result;
 }
 
@@ -110,13 +135,13 @@ AttributedString AttributedString::attributedSubstring(TextRange range) const
         return result;
     result.d = new Data;
     result.d->text = d->text.mid(cut.location, cut.length);
-    const StoredRuns &runs = d->runs;
-    for (qsizetype i = runIndexAt(cut.location); i < runs.size() && runs[i].start < cut.end(); ++i) {
-        const StoredRun &run = runs[i];
-        const qsizetype from = std::max(run.start, cut.location);
-        const qsizetype to = std::min(run.end(), cut.end());
-        result.d->runs.append(StoredRun{from - cut.location, to - from, run.attributes});
+    StoredRuns pieces;
+    for (qsizetype i = runIndexAt(cut.location); i < d->runCount() && d->startOf(i) < cut.end(); ++i) {
+        const qsizetype from = std::max(d->startOf(i), cut.location);
+        const qsizetype to = std::min(d->startOf(i) + d->lengthOf(i), cut.end());
+        pieces.push_back(StoredRun{from - cut.location, to - from, d->attributesOf(i)});
     }
+    result.d->setRuns(std::move(pieces));
     return result;
 }
 
@@ -132,12 +157,14 @@ AttributedString AttributedString::upperCased() const
         return result;
     result.d = new Data;
     Data &upperData = *result.d;
-    upperData.runs.reserve(runCount());
-    for (const StoredRun &run : d->runs) {
-        const QString upper = QStringView(d->text).mid(run.start, run.length).toString().toUpper();
+    StoredRuns upperRuns;
+    upperRuns.reserve(std::size_t(d->runCount()));
+    for (qsizetype i = 0; i < d->runCount(); ++i) {
+        const QString upper = QStringView(d->text).mid(d->startOf(i), d->lengthOf(i)).toString().toUpper();
         upperData.text += upper;
-        upperData.runs.append(StoredRun{upperData.text.size() - upper.size(), upper.size(), run.attributes});
+        upperRuns.push_back(StoredRun{upperData.text.size() - upper.size(), upper.size(), d->attributesOf(i)});
     }
+    upperData.setRuns(std::move(upperRuns));
     return result;
 }
 
@@ -150,7 +177,7 @@ AttributedString AttributedString::withTextInFirstAttributes(const QString &text
         return result;
     result.d = new Data;
     result.d->text = text;
-    result.d->runs.append(StoredRun{0, text.size(), d->runs.front().attributes});
+    result.d->onlyRun = d->attributesOf(0);
     return result;
 }
 
@@ -174,10 +201,12 @@ bool operator==(const AttributedString &a, const AttributedString &b)
         return true;
     const AttributedString::Data &left = a.data();
     const AttributedString::Data &right = b.data();
-    if (left.text != right.text || left.runs.size() != right.runs.size())
+    if (left.text != right.text || left.runCount() != right.runCount())
         return false;
-    for (qsizetype i = 0; i < left.runs.size(); ++i) {
-        if (left.runs[i].length != right.runs[i].length || !left.runs[i].sameAttributes(right.runs[i]))
+    for (qsizetype i = 0; i < left.runCount(); ++i) {
+        const AttributedString::SharedAttributes &mine = left.attributesOf(i);
+        const AttributedString::SharedAttributes &theirs = right.attributesOf(i);
+        if (left.lengthOf(i) != right.lengthOf(i) || (mine != theirs && *mine != *theirs))
             return false;
     }
     return true;
@@ -209,18 +238,36 @@ AttributedString::Data &MutableAttributedString::mutableData()
     return *d;
 }
 
+AttributedString::StoredRuns &MutableAttributedString::expandedRuns()
+{
+    Data &data = mutableData();
+    if (!data.runs) {
+        data.runs = std::make_unique<StoredRuns>();
+        if (data.onlyRun)
+            data.runs->push_back(StoredRun{0, data.text.size(), std::move(data.onlyRun)});
+        data.onlyRun.reset();
+    }
+    return *data.runs;
+}
+
+void MutableAttributedString::compactRuns()
+{
+    if (d && d->runs && d->runs->size() <= 1)
+        d->setRuns(std::move(*d->runs));
+}
+
 qsizetype MutableAttributedString::splitAt(qsizetype offset)
 {
     if (offset >= length())
         return runCount();
     const qsizetype index = runIndexAt(offset);
-    StoredRuns &runs = mutableData().runs;
-    StoredRun &run = runs[index];
-    if (run.start == offset)
+    if (d->startOf(index) == offset)
         return index;
+    StoredRuns &runs = expandedRuns();
+    StoredRun &run = runs[std::size_t(index)];
     StoredRun tail{offset, run.end() - offset, run.attributes};
     run.length = offset - run.start;
-    runs.insert(index + 1, std::move(tail));
+    runs.insert(runs.begin() + index + 1, std::move(tail));
     return index + 1;
 }
 
@@ -228,29 +275,29 @@ void MutableAttributedString::mergeRuns(qsizetype first, qsizetype last)
 {
     first = std::max<qsizetype>(first, 0);
     last = std::min(last, runCount() - 1);
-    if (first >= last)
-        return;
-    StoredRuns &runs = mutableData().runs;
-    // One pass that moves each kept run down once, so that joining many runs costs no more than one.
-    qsizetype kept = first;
-    for (qsizetype i = first + 1; i <= last; ++i) {
-        if (runs[i].sameAttributes(runs[kept]))
-            runs[kept].length += runs[i].length;
-        else if (++kept != i)
-            runs[kept] = std::move(runs[i]);
+    if (first < last) {
+        StoredRuns &runs = expandedRuns();
+        // One pass that moves each kept run down once, so that joining many runs costs no more than one.
+        qsizetype kept = first;
+        for (qsizetype i = first + 1; i <= last; ++i) {
+            if (runs[std::size_t(i)].sameAttributes(runs[std::size_t(kept)]))
+                runs[std::size_t(kept)].length += runs[std::size_t(i)].length;
+            else if (++kept != i)
+                runs[std::size_t(kept)] = std::move(runs[std::size_t(i)]);
+        }
+        runs.erase(runs.begin() + kept + 1, runs.begin() + last + 1);
     }
-    runs.remove(kept + 1, last - kept);
-    // Back to one run: into the block again, rather than keep a list for it.
-    if (runs.size() == 1 && runs.capacity() > 1)
-        runs.squeeze();
+    // Back to one run: into the block again.
+    compactRuns();
 }
 
 void MutableAttributedString::shiftStarts(qsizetype first, qsizetype delta)
 {
-    if (delta == 0 || first >= runCount())
+    // The one run of a text starts at 0 whatever the edit.
+    if (delta == 0 || first >= runCount() || !d->runs)
         return;
-    StoredRuns &runs = mutableData().runs;
-    for (qsizetype i = first; i < runs.size(); ++i)
+    StoredRuns &runs = *mutableData().runs;
+    for (std::size_t i = std::size_t(first); i < runs.size(); ++i)
         runs[i].start += delta;
 }
 
@@ -266,7 +313,7 @@ void MutableAttributedString::replace(TextRange range, const QString &text)
     AttributedString piece;
     piece.d = new Data;
     piece.d->text = text;
-    piece.d->runs.append(StoredRun{0, text.size(), d->runs[runIndexAt(from)].attributes});
+    piece.d->onlyRun = d->attributesOf(runIndexAt(from));
     replace(cut, piece);
 }
 
@@ -284,26 +331,17 @@ void MutableAttributedString::replace(TextRange range, const AttributedString &t
         return;
     const qsizetype first = splitAt(cut.location);
     const qsizetype last = splitAt(cut.end());
-    const StoredRuns &pieces = source.data().runs;
-    Data &data = mutableData();
-    if (last > first)
-        data.runs.remove(first, last - first);
-    if (!pieces.isEmpty()) {
-        // The array's own insert grows it by exactly what it inserts: grown in steps that double here, so
-        // that a reader appending run by run pays amortised constant time.
-        const qsizetype needed = data.runs.size() + pieces.size();
-        if (needed > data.runs.capacity())
-            data.runs.reserve(std::max(needed, 2 * data.runs.capacity()));
-        data.runs.insert(first, pieces.size(), StoredRun{0, 0, {}});
-    }
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        StoredRun &run = data.runs[first + i];
-        run = pieces[i];
-        run.start += cut.location;
-    }
-    shiftStarts(first + pieces.size(), source.length() - cut.length);
-    data.text.replace(cut.location, cut.length, source.string());
-    mergeRuns(first - 1, first + pieces.size());
+    const Data &pieces = source.data();
+    StoredRuns &runs = expandedRuns();
+    const auto at = runs.erase(runs.begin() + first, runs.begin() + last);
+    StoredRuns inserted;
+    inserted.reserve(std::size_t(pieces.runCount()));
+    for (qsizetype i = 0; i < pieces.runCount(); ++i)
+        inserted.push_back(StoredRun{pieces.startOf(i) + cut.location, pieces.lengthOf(i), pieces.attributesOf(i)});
+    runs.insert(at, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+    shiftStarts(first + pieces.runCount(), source.length() - cut.length);
+    d->text.replace(cut.location, cut.length, source.string());
+    mergeRuns(first - 1, first + pieces.runCount());
 }
 
 bool MutableAttributedString::replaceInsideRun(TextRange cut, const AttributedString &source)
@@ -312,12 +350,16 @@ bool MutableAttributedString::replaceInsideRun(TextRange cut, const AttributedSt
         return false;
     // An insertion joins the run before it, as the merge after a general replacement would.
     const qsizetype index = runIndexAt(cut.length == 0 && cut.location > 0 ? cut.location - 1 : cut.location);
-    const StoredRun &run = d->runs[index];
-    if (cut.location < run.start || cut.end() > run.end() || !run.sameAttributes(source.d->runs.front()))
+    const qsizetype start = d->startOf(index);
+    const qsizetype end = start + d->lengthOf(index);
+    const SharedAttributes &mine = d->attributesOf(index);
+    const SharedAttributes &theirs = source.d->attributesOf(0);
+    if (cut.location < start || cut.end() > end || (mine != theirs && *mine != *theirs))
         return false;
     const qsizetype delta = source.length() - cut.length;
     Data &data = mutableData();
-    data.runs[index].length += delta;
+    if (data.runs)
+        (*data.runs)[std::size_t(index)].length += delta;
     shiftStarts(index + 1, delta);
     data.text.replace(cut.location, cut.length, source.string());
     return true;
@@ -335,13 +377,14 @@ void MutableAttributedString::modifyAttributes(TextRange range, const std::funct
         return;
     const qsizetype first = splitAt(cut.location);
     const qsizetype last = splitAt(cut.end());
-    StoredRuns &runs = mutableData().runs;
+    Data &data = mutableData();
     for (qsizetype i = first; i < last; ++i) {
-        TextAttributes changed = *runs[i].attributes;
+        SharedAttributes &attributes = data.runs ? (*data.runs)[std::size_t(i)].attributes : data.onlyRun;
+        TextAttributes changed = *attributes;
         change(changed);
         // Unchanged attributes stay shared with the texts they came from.
-        if (changed != *runs[i].attributes)
-            runs[i].attributes = std::make_shared<const TextAttributes>(std::move(changed));
+        if (changed != *attributes)
+            attributes = std::make_shared<const TextAttributes>(std::move(changed));
     }
     mergeRuns(first - 1, last);
 }

@@ -6,10 +6,10 @@
 #include <QList>
 #include <QSharedData>
 #include <QString>
-#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MutableAttributedString;
 
@@ -42,7 +42,7 @@ public:
     Run runAt(qsizetype index) const;
     TextAttributes attributesAt(qsizetype index) const { return runAt(index).attributes; }
     QList<Run> runs() const;
-    qsizetype runCount() const { return data().runs.size(); }
+    qsizetype runCount() const { return data().runCount(); }
 
     // Ranges reaching outside the text are cut to it.
     AttributedString attributedSubstring(TextRange range) const;
@@ -82,13 +82,32 @@ protected:
         }
     };
 
-    // One run is kept in the block itself.
-    using StoredRuns = QVarLengthArray<StoredRun, 1>;
+    using StoredRuns = std::vector<StoredRun>;
+    using SharedAttributes = std::shared_ptr<const TextAttributes>;
 
+    // The usual text of one run keeps only that run's attributes, its start and length being those of
+    // the text, so that the block of such a text is no larger than a small allocation.
     struct Data : QSharedData
     {
+        Data() = default;
+        Data(const Data &other);
+        Data &operator=(const Data &) = delete;
+
         QString text;
-        StoredRuns runs;
+        // The attributes of a text of one run; null when the text is empty or `runs` holds its runs.
+        SharedAttributes onlyRun;
+        // The runs of a text of two runs or more; null otherwise.
+        std::unique_ptr<StoredRuns> runs;
+
+        qsizetype runCount() const { return runs ? qsizetype(runs->size()) : (onlyRun ? 1 : 0); }
+        qsizetype startOf(qsizetype run) const { return runs ? (*runs)[std::size_t(run)].start : 0; }
+        qsizetype lengthOf(qsizetype run) const { return runs ? (*runs)[std::size_t(run)].length : text.size(); }
+        const SharedAttributes &attributesOf(qsizetype run) const
+        {
+            return runs ? (*runs)[std::size_t(run)].attributes : onlyRun;
+        }
+        // Takes the runs, in the form of one run when there is one.
+        void setRuns(StoredRuns &&all);
     };
 
     const Data &data() const { return d ? *d : emptyData(); }
@@ -139,6 +158,10 @@ public:
 private:
     // This string's own block, made or detached from its copies first, for a change.
     Data &mutableData();
+    // The runs of this string's own block as a list, a text of one run included; compactRuns() takes
+    // a list of one run back into the block.
+    StoredRuns &expandedRuns();
+    void compactRuns();
     // Replaces the range when it lies inside one run and `source` is one run of that run's attributes:
     // then only that run's length changes (typing, or a reader continuing the last run). False, and
     // nothing changed, otherwise.
