@@ -48,10 +48,41 @@ QString describe(const TextAttributes &attributes)
 } // namespace
 
 AttributedString::AttributedString(const QString &text, const TextAttributes &attributes)
-    : m_text(text)
 {
-    if (!text.isEmpty())
-        m_runs.append(StoredRun{0, text.size(), std::make_shared<const TextAttributes>(attributes)});
+    if (text.isEmpty())
+        return;
+    d = new Data;
+    d->text = text;
+    d->onlyRun = std::make_shared<const TextAttributes>(attributes);
+}
+
+AttributedString::Data::Data(const Data &other)
+    : QSharedData(other)
+    , text(other.text)
+    , onlyRun(other.onlyRun)
+    , runs(other.runs ? std::make_unique<StoredRuns>(*other.runs) : nullptr)
+{
+}
+
+void AttributedString::Data::setRuns(StoredRuns &&all)
+{
+    if (all.size() == 1) {
+        onlyRun = std::move(all.front().attributes);
+        runs.reset();
+        return;
+    }
+    onlyRun.reset();
+    if (all.empty())
+        runs.reset();
+    else
+        runs = std::make_unique<StoredRuns>(std::move(all));
+}
+
+const AttributedString::Data &AttributedString::emptyData()
+{
+    // Never changed: a change makes a block of the string's own first.
+    static const Data empty;
+    return empty;
 }
 
 TextRange AttributedString::clamped(TextRange range) const
@@ -67,28 +98,32 @@ TextRange AttributedString::clamped(TextRange range) const
 qsizetype AttributedString::runIndexAt(qsizetype index) const
 {
     Q_ASSERT(index >= 0 && index < length());
+    if (!d->runs)
+        return 0;
+    const StoredRuns &runs = *d->runs;
     // Appends and the readers ask for the last run: answered without a search.
-    if (index >= m_runs.constLast().start)
-        return m_runs.size() - 1;
-    const auto after = std::upper_bound(m_runs.cbegin(), m_runs.cend(), index,
+    if (index >= runs.back().start)
+        return qsizetype(runs.size()) - 1;
+    const auto after = std::upper_bound(runs.cbegin(), runs.cend(), index,
                                         [](qsizetype offset, const StoredRun &run) { return offset < run.start; });
-    return qsizetype(after - m_runs.cbegin()) - 1;
+    return qsizetype(after - runs.cbegin()) - 1;
 }
 
 AttributedString::Run AttributedString::runAt(qsizetype index) const
 {
     if (index < 0 || index >= length())
         return Run{{length(), 0}, {}};
-    const StoredRun &run = m_runs[runIndexAt(index)];
-    return Run{{run.start, run.length}, *run.attributes};
+    const qsizetype run = runIndexAt(index);
+    return Run{{d->startOf(run), d->lengthOf(run)}, *d->attributesOf(run)};
 }
 
 QList<AttributedString::Run> AttributedString::runs() const
 {
+    const Data &data = this->data();
     QList<Run> result;
-    result.reserve(m_runs.size());
-    for (const StoredRun &run : m_runs)
-        result.append(Run{{run.start, run.length}, *run.attributes});
+    result.reserve(data.runCount());
+    for (qsizetype i = 0; i < data.runCount(); ++i)
+        result.append(Run{{data.startOf(i), data.lengthOf(i)}, *data.attributesOf(i)});
     return result;
 }
 
@@ -96,15 +131,17 @@ AttributedString AttributedString::attributedSubstring(TextRange range) const
 {
     const TextRange cut = clamped(range);
     AttributedString result;
-    result.m_text = m_text.mid(cut.location, cut.length);
     if (cut.length == 0)
         return result;
-    for (qsizetype i = runIndexAt(cut.location); i < m_runs.size() && m_runs[i].start < cut.end(); ++i) {
-        const StoredRun &run = m_runs[i];
-        const qsizetype from = std::max(run.start, cut.location);
-        const qsizetype to = std::min(run.end(), cut.end());
-        result.m_runs.append(StoredRun{from - cut.location, to - from, run.attributes});
+    result.d = new Data;
+    result.d->text = d->text.mid(cut.location, cut.length);
+    StoredRuns pieces;
+    for (qsizetype i = runIndexAt(cut.location); i < d->runCount() && d->startOf(i) < cut.end(); ++i) {
+        const qsizetype from = std::max(d->startOf(i), cut.location);
+        const qsizetype to = std::min(d->startOf(i) + d->lengthOf(i), cut.end());
+        pieces.push_back(StoredRun{from - cut.location, to - from, d->attributesOf(i)});
     }
+    result.d->setRuns(std::move(pieces));
     return result;
 }
 
@@ -116,28 +153,31 @@ MutableAttributedString AttributedString::mutableCopy() const
 AttributedString AttributedString::upperCased() const
 {
     AttributedString result;
-    result.m_runs.reserve(m_runs.size());
-    qsizetype start = 0;
-    for (const StoredRun &run : m_runs) {
-        const QString upper = QStringView(m_text).mid(start, run.length).toString().toUpper();
-        result.m_text += upper;
-        result.m_runs.append(StoredRun{result.m_text.size() - upper.size(), upper.size(), run.attributes});
-        start += run.length;
+    if (isEmpty())
+        return result;
+    result.d = new Data;
+    Data &upperData = *result.d;
+    StoredRuns upperRuns;
+    upperRuns.reserve(std::size_t(d->runCount()));
+    for (qsizetype i = 0; i < d->runCount(); ++i) {
+        const QString upper = QStringView(d->text).mid(d->startOf(i), d->lengthOf(i)).toString().toUpper();
+        upperData.text += upper;
+        upperRuns.push_back(StoredRun{upperData.text.size() - upper.size(), upper.size(), d->attributesOf(i)});
     }
+    upperData.setRuns(std::move(upperRuns));
     return result;
 }
 
 AttributedString AttributedString::withTextInFirstAttributes(const QString &text) const
 {
-    if (m_runs.isEmpty())
+    if (isEmpty())
         return AttributedString(text);
     AttributedString result;
     if (text.isEmpty())
         return result;
-    result.m_text = text;
-    // One run, allocated at its size: an append to the empty list would ask its growth policy first.
-    result.m_runs.reserve(1);
-    result.m_runs.emplaceBack(StoredRun{0, text.size(), m_runs.front().attributes});
+    result.d = new Data;
+    result.d->text = text;
+    result.d->onlyRun = d->attributesOf(0);
     return result;
 }
 
@@ -148,7 +188,7 @@ QString AttributedString::debugDescription() const
         lines << QStringLiteral("[%1+%2] \"%3\" %4")
                      .arg(run.range.location)
                      .arg(run.range.length)
-                     .arg(m_text.mid(run.range.location, run.range.length), describe(run.attributes));
+                     .arg(string().mid(run.range.location, run.range.length), describe(run.attributes));
     if (lines.isEmpty())
         return QStringLiteral("(empty)");
     return lines.join(QLatin1Char('\n'));
@@ -156,14 +196,17 @@ QString AttributedString::debugDescription() const
 
 bool operator==(const AttributedString &a, const AttributedString &b)
 {
-    // Copies of one text share their string and runs: equal without reading them.
-    if (a.m_text.constData() == b.m_text.constData() && a.m_text.size() == b.m_text.size()
-        && a.m_runs.constData() == b.m_runs.constData() && a.m_runs.size() == b.m_runs.size())
+    // Copies of one text share their block: equal without reading it.
+    if (a.d == b.d)
         return true;
-    if (a.m_text != b.m_text || a.m_runs.size() != b.m_runs.size())
+    const AttributedString::Data &left = a.data();
+    const AttributedString::Data &right = b.data();
+    if (left.text != right.text || left.runCount() != right.runCount())
         return false;
-    for (qsizetype i = 0; i < a.m_runs.size(); ++i) {
-        if (a.m_runs[i].length != b.m_runs[i].length || !a.m_runs[i].sameAttributes(b.m_runs[i]))
+    for (qsizetype i = 0; i < left.runCount(); ++i) {
+        const AttributedString::SharedAttributes &mine = left.attributesOf(i);
+        const AttributedString::SharedAttributes &theirs = right.attributesOf(i);
+        if (left.lengthOf(i) != right.lengthOf(i) || (mine != theirs && *mine != *theirs))
             return false;
     }
     return true;
@@ -186,43 +229,76 @@ MutableAttributedString::MutableAttributedString(const AttributedString &other)
 {
 }
 
+AttributedString::Data &MutableAttributedString::mutableData()
+{
+    if (!d)
+        d = new Data;
+    else
+        d.detach();
+    return *d;
+}
+
+AttributedString::StoredRuns &MutableAttributedString::expandedRuns()
+{
+    Data &data = mutableData();
+    if (!data.runs) {
+        data.runs = std::make_unique<StoredRuns>();
+        if (data.onlyRun)
+            data.runs->push_back(StoredRun{0, data.text.size(), std::move(data.onlyRun)});
+        data.onlyRun.reset();
+    }
+    return *data.runs;
+}
+
+void MutableAttributedString::compactRuns()
+{
+    if (d && d->runs && d->runs->size() <= 1)
+        d->setRuns(std::move(*d->runs));
+}
+
 qsizetype MutableAttributedString::splitAt(qsizetype offset)
 {
     if (offset >= length())
-        return m_runs.size();
+        return runCount();
     const qsizetype index = runIndexAt(offset);
-    StoredRun &run = m_runs[index];
-    if (run.start == offset)
+    if (d->startOf(index) == offset)
         return index;
+    StoredRuns &runs = expandedRuns();
+    StoredRun &run = runs[std::size_t(index)];
     StoredRun tail{offset, run.end() - offset, run.attributes};
     run.length = offset - run.start;
-    m_runs.insert(index + 1, std::move(tail));
+    runs.insert(runs.begin() + index + 1, std::move(tail));
     return index + 1;
 }
 
 void MutableAttributedString::mergeRuns(qsizetype first, qsizetype last)
 {
     first = std::max<qsizetype>(first, 0);
-    last = std::min(last, m_runs.size() - 1);
-    if (first >= last)
-        return;
-    // One pass that moves each kept run down once, so that joining many runs costs no more than one.
-    qsizetype kept = first;
-    for (qsizetype i = first + 1; i <= last; ++i) {
-        if (m_runs[i].sameAttributes(m_runs[kept]))
-            m_runs[kept].length += m_runs[i].length;
-        else if (++kept != i)
-            m_runs[kept] = std::move(m_runs[i]);
+    last = std::min(last, runCount() - 1);
+    if (first < last) {
+        StoredRuns &runs = expandedRuns();
+        // One pass that moves each kept run down once, so that joining many runs costs no more than one.
+        qsizetype kept = first;
+        for (qsizetype i = first + 1; i <= last; ++i) {
+            if (runs[std::size_t(i)].sameAttributes(runs[std::size_t(kept)]))
+                runs[std::size_t(kept)].length += runs[std::size_t(i)].length;
+            else if (++kept != i)
+                runs[std::size_t(kept)] = std::move(runs[std::size_t(i)]);
+        }
+        runs.erase(runs.begin() + kept + 1, runs.begin() + last + 1);
     }
-    m_runs.remove(kept + 1, last - kept);
+    // Back to one run: into the block again.
+    compactRuns();
 }
 
 void MutableAttributedString::shiftStarts(qsizetype first, qsizetype delta)
 {
-    if (delta == 0)
+    // The one run of a text starts at 0 whatever the edit.
+    if (delta == 0 || first >= runCount() || !d->runs)
         return;
-    for (qsizetype i = first; i < m_runs.size(); ++i)
-        m_runs[i].start += delta;
+    StoredRuns &runs = *mutableData().runs;
+    for (std::size_t i = std::size_t(first); i < runs.size(); ++i)
+        runs[i].start += delta;
 }
 
 void MutableAttributedString::replace(TextRange range, const QString &text)
@@ -235,8 +311,9 @@ void MutableAttributedString::replace(TextRange range, const QString &text)
     // The piece shares the attributes of the run it takes them from.
     const qsizetype from = cut.length == 0 && cut.location > 0 ? cut.location - 1 : cut.location;
     AttributedString piece;
-    piece.m_text = text;
-    piece.m_runs.append(StoredRun{0, text.size(), m_runs.at(runIndexAt(from)).attributes});
+    piece.d = new Data;
+    piece.d->text = text;
+    piece.d->onlyRun = d->attributesOf(runIndexAt(from));
     replace(cut, piece);
 }
 
@@ -245,35 +322,46 @@ void MutableAttributedString::replace(TextRange range, const AttributedString &t
     // A shallow copy first: `text` may be this very string.
     const AttributedString source = text;
     const TextRange cut = clamped(range);
+    // The whole text replaced: the result is the source, whose block it shares.
+    if (cut.location == 0 && cut.length == length()) {
+        d = source.d;
+        return;
+    }
     if (replaceInsideRun(cut, source))
         return;
     const qsizetype first = splitAt(cut.location);
     const qsizetype last = splitAt(cut.end());
-    m_runs.remove(first, last - first);
-    m_runs.insert(first, source.m_runs.size(), StoredRun{0, 0, {}});
-    for (qsizetype i = 0; i < source.m_runs.size(); ++i) {
-        StoredRun &run = m_runs[first + i];
-        run = source.m_runs[i];
-        run.start += cut.location;
-    }
-    shiftStarts(first + source.m_runs.size(), source.length() - cut.length);
-    m_text.replace(cut.location, cut.length, source.m_text);
-    mergeRuns(first - 1, first + source.m_runs.size());
+    const Data &pieces = source.data();
+    StoredRuns &runs = expandedRuns();
+    const auto at = runs.erase(runs.begin() + first, runs.begin() + last);
+    StoredRuns inserted;
+    inserted.reserve(std::size_t(pieces.runCount()));
+    for (qsizetype i = 0; i < pieces.runCount(); ++i)
+        inserted.push_back(StoredRun{pieces.startOf(i) + cut.location, pieces.lengthOf(i), pieces.attributesOf(i)});
+    runs.insert(at, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+    shiftStarts(first + pieces.runCount(), source.length() - cut.length);
+    d->text.replace(cut.location, cut.length, source.string());
+    mergeRuns(first - 1, first + pieces.runCount());
 }
 
 bool MutableAttributedString::replaceInsideRun(TextRange cut, const AttributedString &source)
 {
-    if (source.m_runs.size() != 1 || isEmpty())
+    if (source.runCount() != 1 || isEmpty())
         return false;
     // An insertion joins the run before it, as the merge after a general replacement would.
     const qsizetype index = runIndexAt(cut.length == 0 && cut.location > 0 ? cut.location - 1 : cut.location);
-    const StoredRun &run = m_runs.at(index);
-    if (cut.location < run.start || cut.end() > run.end() || !run.sameAttributes(source.m_runs.front()))
+    const qsizetype start = d->startOf(index);
+    const qsizetype end = start + d->lengthOf(index);
+    const SharedAttributes &mine = d->attributesOf(index);
+    const SharedAttributes &theirs = source.d->attributesOf(0);
+    if (cut.location < start || cut.end() > end || (mine != theirs && *mine != *theirs))
         return false;
     const qsizetype delta = source.length() - cut.length;
-    m_runs[index].length += delta;
+    Data &data = mutableData();
+    if (data.runs)
+        (*data.runs)[std::size_t(index)].length += delta;
     shiftStarts(index + 1, delta);
-    m_text.replace(cut.location, cut.length, source.m_text);
+    data.text.replace(cut.location, cut.length, source.string());
     return true;
 }
 
@@ -289,10 +377,14 @@ void MutableAttributedString::modifyAttributes(TextRange range, const std::funct
         return;
     const qsizetype first = splitAt(cut.location);
     const qsizetype last = splitAt(cut.end());
+    Data &data = mutableData();
     for (qsizetype i = first; i < last; ++i) {
-        TextAttributes changed = *m_runs[i].attributes;
+        SharedAttributes &attributes = data.runs ? (*data.runs)[std::size_t(i)].attributes : data.onlyRun;
+        TextAttributes changed = *attributes;
         change(changed);
-        m_runs[i].attributes = std::make_shared<const TextAttributes>(std::move(changed));
+        // Unchanged attributes stay shared with the texts they came from.
+        if (changed != *attributes)
+            attributes = std::make_shared<const TextAttributes>(std::move(changed));
     }
     mergeRuns(first - 1, last);
 }

@@ -4,17 +4,21 @@
 #include "Text/TextRange.h"
 
 #include <QList>
+#include <QSharedData>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MutableAttributedString;
 
 // Text with attributes: a QString and runs of attributes over it. Ranges and indices are UTF-16 units;
 // count characters with TextUnits. Runs cover the text without gaps, are never empty, and two neighbours
 // never carry equal attributes, so that two strings are equal exactly when text and attributes are.
-// A value: copies share their data until one of them changes.
+// A value: copies share their data until one of them changes. The value is one pointer to a block holding
+// the text and its runs (none for the empty string), so that a QVariant, as the object store keeps texts
+// in, holds it inline; the usual text of one run keeps that run in the block too, without a list of its own.
 // Cost: finding the run of an index takes O(log runs). An edit costs the runs and text it replaces plus
 // moving what follows it, so appending, as readers do piece by piece, takes amortised constant time.
 class AttributedString
@@ -29,16 +33,16 @@ public:
     AttributedString() = default;
     explicit AttributedString(const QString &text, const TextAttributes &attributes = {});
 
-    const QString &string() const { return m_text; }
-    qsizetype length() const { return m_text.size(); }
-    bool isEmpty() const { return m_text.isEmpty(); }
+    const QString &string() const { return data().text; }
+    qsizetype length() const { return data().text.size(); }
+    bool isEmpty() const { return length() == 0; }
     TextRange wholeRange() const { return {0, length()}; }
 
     // The run holding the UTF-16 index; an index outside the text answers an empty run at the end.
     Run runAt(qsizetype index) const;
     TextAttributes attributesAt(qsizetype index) const { return runAt(index).attributes; }
     QList<Run> runs() const;
-    qsizetype runCount() const { return m_runs.size(); }
+    qsizetype runCount() const { return data().runCount(); }
 
     // Ranges reaching outside the text are cut to it.
     AttributedString attributedSubstring(TextRange range) const;
@@ -78,13 +82,47 @@ protected:
         }
     };
 
+    using StoredRuns = std::vector<StoredRun>;
+    using SharedAttributes = std::shared_ptr<const TextAttributes>;
+
+    // The usual text of one run keeps only that run's attributes, its start and length being those of
+    // the text, so that the block of such a text is no larger than a small allocation.
+    struct Data : QSharedData
+    {
+        Data() = default;
+        Data(const Data &other);
+        Data &operator=(const Data &) = delete;
+
+        QString text;
+        // The attributes of a text of one run; null when the text is empty or `runs` holds its runs.
+        SharedAttributes onlyRun;
+        // The runs of a text of two runs or more; null otherwise.
+        std::unique_ptr<StoredRuns> runs;
+
+        qsizetype runCount() const { return runs ? qsizetype(runs->size()) : (onlyRun ? 1 : 0); }
+        qsizetype startOf(qsizetype run) const { return runs ? (*runs)[std::size_t(run)].start : 0; }
+        qsizetype lengthOf(qsizetype run) const { return runs ? (*runs)[std::size_t(run)].length : text.size(); }
+        const SharedAttributes &attributesOf(qsizetype run) const
+        {
+            return runs ? (*runs)[std::size_t(run)].attributes : onlyRun;
+        }
+        // Takes the runs, in the form of one run when there is one.
+        void setRuns(StoredRuns &&all);
+    };
+
+    const Data &data() const { return d ? *d : emptyData(); }
+    // The empty string's data, for the string that has no block.
+    static const Data &emptyData();
     TextRange clamped(TextRange range) const;
     // The index of the run holding `index`, which lies inside the text.
     qsizetype runIndexAt(qsizetype index) const;
 
-    QString m_text;
-    QList<StoredRun> m_runs;
+    // Null for the empty string; shared by the copies of this string until one changes.
+    QExplicitlySharedDataPointer<Data> d;
 };
+
+// Relocatable, so that a QVariant holds an attributed string in its own storage.
+Q_DECLARE_TYPEINFO(AttributedString, Q_RELOCATABLE_TYPE);
 
 // The left text followed by the right one.
 MutableAttributedString operator+(const AttributedString &left, const AttributedString &right);
@@ -118,6 +156,12 @@ public:
     void removeAttribute(const QString &name, TextRange range);
 
 private:
+    // This string's own block, made or detached from its copies first, for a change.
+    Data &mutableData();
+    // The runs of this string's own block as a list, a text of one run included; compactRuns() takes
+    // a list of one run back into the block.
+    StoredRuns &expandedRuns();
+    void compactRuns();
     // Replaces the range when it lies inside one run and `source` is one run of that run's attributes:
     // then only that run's length changes (typing, or a reader continuing the last run). False, and
     // nothing changed, otherwise.
@@ -130,3 +174,5 @@ private:
     // Moves the starts of the runs from `first` on by `delta` after the text before them changed length.
     void shiftStarts(qsizetype first, qsizetype delta);
 };
+
+Q_DECLARE_TYPEINFO(MutableAttributedString, Q_RELOCATABLE_TYPE);

@@ -4,8 +4,11 @@
 #include "support/TextFixtures.h"
 #include "support/TextPrinters.h"
 
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -137,6 +140,132 @@ TEST(AttributedString, CopiesAreIndependent)
     EXPECT_EQ(runsOf(sum), QStringLiteral("ab|A cd|B ab|A cd|B"));
 }
 
+TEST(AttributedString, EditsOfACopyLeaveTheOriginal)
+{
+    // Copies share one block: each kind of edit must change the copy's own, whether it changes one run's
+    // length only (typing), splits runs, or replaces all of them.
+    struct Edit
+    {
+        const char *name;
+        std::function<void(MutableAttributedString &)> apply;
+    };
+    const QList<Edit> edits{
+        {"typing inside the first run", [](MutableAttributedString &s) { s.insert(std::min<qsizetype>(1, s.length()), QStringLiteral("x")); }},
+        {"attributed text in the middle", [](MutableAttributedString &s) { s.insert(s.length() / 2, AttributedString(QStringLiteral("y"), c)); }},
+        {"new attributes over part", [](MutableAttributedString &s) { s.setFont(*c.font, {0, std::min<qsizetype>(2, s.length())}); }},
+        {"new attributes over all", [](MutableAttributedString &s) { s.setCustomAttribute(QStringLiteral("Revision"), QStringLiteral("R"), s.wholeRange()); }},
+        {"removing all", [](MutableAttributedString &s) { s.remove(s.wholeRange()); }},
+        {"appending itself", [](MutableAttributedString &s) { s.append(s); }},
+        {"replacing all", [](MutableAttributedString &s) { s.replace(s.wholeRange(), QStringLiteral("new")); }},
+    };
+    const QList<std::pair<const char *, AttributedString>> originals{
+        {"empty", AttributedString()},
+        {"one run", AttributedString(QStringLiteral("abcd"), a)},
+        {"two runs", make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}})},
+    };
+    for (const auto &[originalName, original] : originals) {
+        const QString before = original.debugDescription();
+        for (const Edit &edit : edits) {
+            SCOPED_TRACE(testing::Message() << edit.name << " of " << originalName);
+            MutableAttributedString copy = original;
+            edit.apply(copy);
+            EXPECT_EQ(original.debugDescription(), before);
+            const AttributedString kept = copy;
+            const QString edited = kept.debugDescription();
+            copy.insert(0, QStringLiteral("z"));
+            EXPECT_EQ(kept.debugDescription(), edited) << "a second edit of the copy leaves what it was given to";
+        }
+    }
+}
+
+TEST(AttributedString, OneRunBecomesTwoAndBack)
+{
+    const AttributedString original(QStringLiteral("abcdef"), a);
+    MutableAttributedString string = original;
+    string.insert(3, AttributedString(QStringLiteral("XY"), b));
+    EXPECT_EQ(runsOf(string), QStringLiteral("abc|A XY|B def|A"));
+    string.remove({3, 2});
+    EXPECT_EQ(runsOf(string), QStringLiteral("abcdef|A"));
+    EXPECT_EQ(string.runCount(), 1);
+    EXPECT_EQ(string, original);
+    string.setFont(*b.font, {5, 1});
+    EXPECT_EQ(runsOf(string), QStringLiteral("abcde|A f|B"));
+    string.insert(6, QStringLiteral("g"));
+    EXPECT_EQ(runsOf(string), QStringLiteral("abcde|A fg|B")) << "typing at the end continues the last run";
+    string.setFont(*a.font, string.wholeRange());
+    EXPECT_EQ(runsOf(string), QStringLiteral("abcdefg|A"));
+    EXPECT_EQ(string.runAt(6).range, (TextRange{0, 7}));
+    EXPECT_EQ(runsOf(original), QStringLiteral("abcdef|A"));
+}
+
+TEST(AttributedString, EmptyTextsAreOneValueWhateverMadeThem)
+{
+    const AttributedString oneRun(QStringLiteral("abc"), a);
+    MutableAttributedString removed = oneRun;
+    removed.remove(removed.wholeRange());
+    MutableAttributedString emptied = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}});
+    emptied.replace(emptied.wholeRange(), QString());
+    const QList<std::pair<const char *, AttributedString>> cases{
+        {"default", AttributedString()},
+        {"empty text with attributes", AttributedString(QString(), a)},
+        {"an empty, not null, text", AttributedString(QStringLiteral(""), a)},
+        {"all removed", removed},
+        {"replaced by nothing", emptied},
+        {"an empty substring", oneRun.attributedSubstring({1, 0})},
+        {"the empty text in the first attributes", oneRun.withTextInFirstAttributes(QString())},
+        {"upper-cased", AttributedString().upperCased()},
+        {"a default mutable string", MutableAttributedString()},
+    };
+    for (const auto &[name, empty] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(empty.isEmpty());
+        EXPECT_TRUE(empty.string().isEmpty());
+        EXPECT_EQ(empty.length(), 0);
+        EXPECT_EQ(empty.runCount(), 0);
+        EXPECT_TRUE(empty.runs().isEmpty());
+        EXPECT_EQ(empty.runAt(0).range, (TextRange{0, 0}));
+        EXPECT_EQ(empty, AttributedString());
+        EXPECT_NE(empty, oneRun);
+        EXPECT_EQ(empty.debugDescription(), QStringLiteral("(empty)"));
+        MutableAttributedString filled = empty;
+        filled.insert(0, QStringLiteral("x"));
+        filled.setFont(*b.font, {0, 1});
+        EXPECT_EQ(runsOf(filled), QStringLiteral("x|B"));
+        EXPECT_TRUE(empty.isEmpty());
+    }
+}
+
+TEST(AttributedString, AQVariantHoldsItInItsOwnStorage)
+{
+    // The object store keeps every text in a QVariant: one that fits there costs no block of its own.
+    static_assert(sizeof(AttributedString) <= sizeof(void *) * 3);
+    static_assert(QTypeInfo<AttributedString>::isRelocatable);
+    const QList<std::pair<const char *, AttributedString>> cases{
+        {"empty", AttributedString()},
+        {"one run", AttributedString(QStringLiteral("INT. HOUSE - DAY"), a)},
+        {"three runs", make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}, {QStringLiteral("ef"), c}})},
+    };
+    for (const auto &[name, text] : cases) {
+        SCOPED_TRACE(name);
+        const QString expected = runsOf(text);
+        QVariant value = QVariant::fromValue(text);
+        const auto *storage = static_cast<const char *>(value.constData());
+        const auto *variant = reinterpret_cast<const char *>(&value);
+        EXPECT_TRUE(storage >= variant && storage < variant + sizeof(QVariant)) << "the value is held inline";
+        ASSERT_EQ(value.metaType(), QMetaType::fromType<AttributedString>());
+        EXPECT_EQ(value.value<AttributedString>(), text);
+        EXPECT_EQ(runsOf(*static_cast<const AttributedString *>(value.constData())), expected);
+
+        const QVariant copy = value;
+        MutableAttributedString changed = value.value<AttributedString>();
+        changed.append(AttributedString(QStringLiteral("!")));
+        value = QVariant::fromValue(AttributedString(changed));
+        EXPECT_EQ(runsOf(copy.value<AttributedString>()), expected) << "a copy of the variant keeps its text";
+        EXPECT_EQ(runsOf(value.value<AttributedString>()), expected + (expected.isEmpty() ? "" : " ") + "!|-");
+        EXPECT_EQ(runsOf(text), expected);
+    }
+}
+
 TEST(AttributedString, SubstringCutsRuns)
 {
     const AttributedString string = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}, {QStringLiteral("ef"), c}});
@@ -251,6 +380,8 @@ TEST(AttributedString, RandomEditsAgreeWithACharacterModel)
             model.replace({0, 40}, QString(), {});
         }
         const TextRange range = randomRange(string.length());
+        const AttributedString before = string;
+        const QString beforeRuns = runsOf(before);
         QString piece;
         QList<int> pieceAttributes;
         MutableAttributedString attributedPiece;
@@ -304,6 +435,7 @@ TEST(AttributedString, RandomEditsAgreeWithACharacterModel)
                                         << range.length);
         ASSERT_EQ(string.string(), model.text);
         ASSERT_EQ(runsOf(string), model.runs(table));
+        ASSERT_EQ(runsOf(before), beforeRuns) << "the edit changed a copy taken before it";
         for (qsizetype i = 0; i < string.length(); ++i) {
             const AttributedString::Run run = string.runAt(i);
             ASSERT_TRUE(run.range.contains(i)) << "index " << i;
