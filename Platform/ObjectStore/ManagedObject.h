@@ -178,7 +178,8 @@ private:
 
     // An object of a store opened on demand may still be a fault: known by identity and entity only,
     // its stored values read when first touched. Some of its relationships may be unread as well (one
-    // bit each in m_unloaded: to-one slots first, then to-many slots).
+    // bit each in m_unloaded: to-one slots first, then to-many slots; ObjectGraph::setFaultSource
+    // refuses a model with more relationships to an entity than the bits).
     static constexpr quint16 faultState = 1 << 9;
     void fireIfFault() const
     {
@@ -231,9 +232,10 @@ private:
     ObjectContext *m_context = nullptr;
     const EntityDescription *m_entity = nullptr;
     qint64 m_id = 0;
-    quint64 m_unloaded = 0;
+    // 32 bits, not 64, and no place in the change tracker's lists: 48 bytes in all, which puts a text
+    // (one in every line of a script) into the next smaller heap block.
+    quint32 m_unloaded = 0;
     quint32 m_registryPosition = 0; // in the context's list of live objects of the entity
-    quint32 m_pendingIndex = 0;     // in the change tracker's list of changed keys of this pass
     quint16 m_state = 0;            // ObjectStoreInternal::ObjectState flags
     // 0 until the context has given the object its storage.
     quint16 m_toOneOffset = 0;

@@ -231,7 +231,7 @@ private:
     FaultSource *m_source = nullptr;
     // Every object, when loading on demand.
     ObjectsById m_byId;
-    std::vector<quint64> m_faultMasks;                  // by entity index: the relationships a fault lacks
+    std::vector<quint32> m_faultMasks;                  // by entity index: the relationships a fault lacks
     std::optional<StoreError> m_loadFailure;
     std::vector<QVariant> m_rowValues; // the row being read by fire(), kept for its capacity
     std::vector<qint64> m_rowLinks;
