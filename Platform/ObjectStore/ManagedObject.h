@@ -137,6 +137,10 @@ protected:
             if constexpr (std::is_same_v<T, QString>) {
                 if (form == StoredForm::UuidForm)
                     return uuidFormString(slot);
+                if (form == StoredForm::Shared) {
+                    const QString *shared = *static_cast<const QString *const *>(stored);
+                    return shared && isAttributeSet(slot) ? *shared : QString();
+                }
             }
         }
         return qvariant_cast<T>(*static_cast<const QVariant *>(stored));
@@ -196,8 +200,9 @@ private:
         return *reinterpret_cast<const quint64 *>(attributeValues()) & (quint64(1) << slot);
     }
     // How an attribute's value lies in the object's storage: as its own type, as a variant
-    // (transformable), or as a string in UUID form (ObjectStoreInternal::UuidFormValue).
-    enum class StoredForm : quint8 { Typed, Variant, UuidForm };
+    // (transformable), as a string in UUID form (ObjectStoreInternal::UuidFormValue), or as the address
+    // of the graph's copy of a string with few values (null for nil).
+    enum class StoredForm : quint8 { Typed, Variant, UuidForm, Shared };
     // Where the attribute's value lies in the object's storage, and in which form; null for a rarely
     // set attribute whose object has no rare part (its value is the type's zero).
     const void *attributeStorage(int slot, StoredForm &form) const;
