@@ -191,6 +191,15 @@ EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::uuidForm()
     return *this;
 }
 
+EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::fewValues()
+{
+    AttributeDeclaration &attribute = m_entity.m_attributes[m_index];
+    if (attribute.type != AttributeType::String)
+        fatalError(QStringLiteral("%1.%2 is not a string attribute").arg(m_entity.name(), attribute.name));
+    attribute.fewValues = true;
+    return *this;
+}
+
 EntityBuilder::AttributeOptions &EntityBuilder::AttributeOptions::rarelySet()
 {
     m_entity.m_attributes[m_index].rarelySet = true;

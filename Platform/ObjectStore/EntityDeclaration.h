@@ -27,6 +27,7 @@ struct AttributeDeclaration
     QVariant defaultValue; // of the attribute's own type; invalid: none
     QString transformer;   // transformable attributes only
     bool uuidForm = false; // string attributes only: EntityBuilder::AttributeOptions::uuidForm()
+    bool fewValues = false; // string attributes only: EntityBuilder::AttributeOptions::fewValues()
     bool rarelySet = false; // EntityBuilder::AttributeOptions::rarelySet()
 };
 
@@ -116,6 +117,12 @@ public:
         // such value is kept in memory as its 16 bytes, any other string as it is. Readers see the
         // same strings either way, and the store keeps them as strings; only the memory differs.
         AttributeOptions &uuidForm();
+        // A string attribute whose values come from a short list (the name of a template's item): the
+        // objects of a context keep a reference to one copy of each value the context has seen, 8
+        // bytes where a string takes 24, and the context keeps every such value until it goes.
+        // Readers, the store, undo and observation see the same strings; only the memory differs. Not
+        // for values that vary from object to object, nor together with uuidForm() or rarelySet().
+        AttributeOptions &fewValues();
         // An attribute that nearly every object leaves nil or at its type's zero (0, false, a null
         // string, date or data). Its value is kept out of the object's block, in a part of its own that
         // the object makes on the first write of any other value and lets go once every such value is

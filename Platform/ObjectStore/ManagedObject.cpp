@@ -76,6 +76,8 @@ void constructValue(std::byte *storage, const AttributeDescription &attribute)
     case AttributeType::String:
         if (attribute.inUuidForm())
             new (place) UuidFormValue();
+        else if (attribute.hasFewValues())
+            new (place) const QString *(nullptr);
         else
             new (place) QString();
         break;
@@ -95,7 +97,7 @@ void destroyValue(std::byte *storage, const AttributeDescription &attribute)
     case AttributeType::String:
         if (attribute.inUuidForm())
             storedAs<UuidFormValue>(storage, attribute).~UuidFormValue();
-        else
+        else if (!attribute.hasFewValues()) // a reference to the graph's copy
             storedAs<QString>(storage, attribute).~QString();
         break;
     case AttributeType::Date: storedAs<QDateTime>(storage, attribute).~QDateTime(); break;
@@ -253,6 +255,10 @@ QVariant readValue(const std::byte *storage, const EntityDescription &entity, co
     case AttributeType::String:
         if (attribute.inUuidForm())
             return QVariant(ObjectStoreInternal::uuidFormText(storedAs<UuidFormValue>(place, attribute)));
+        if (attribute.hasFewValues()) {
+            const QString *shared = storedAs<const QString *>(place, attribute);
+            return QVariant(shared ? *shared : QString());
+        }
         return QVariant(storedAs<QString>(place, attribute));
     case AttributeType::Date: return QVariant(storedAs<QDateTime>(place, attribute));
     case AttributeType::Binary: return QVariant(storedAs<QByteArray>(place, attribute));
@@ -516,6 +522,8 @@ const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
     form = attribute.type() == AttributeType::Transformable ? StoredForm::Variant
          : attribute.inUuidForm()                          ? StoredForm::UuidForm
                                                            : StoredForm::Typed;
+    if (attribute.hasFewValues())
+        form = StoredForm::Shared;
     const std::byte *place = valuePlace(attributeValues(), *m_entity, attribute);
     return place ? place + attribute.storageOffset() : nullptr;
 }
@@ -557,6 +565,21 @@ bool ManagedObjectAccess::hasRarePart(const ManagedObject &object)
 
 void ManagedObjectAccess::setValue(ManagedObject &object, int slot, QVariant &&value)
 {
+    const AttributeDescription &attribute = *object.m_entity->attributes()[std::size_t(slot)];
+    if (attribute.hasFewValues()) {
+        // Never rarely set (ObjectModel refuses it): the value lies in the block.
+        std::byte *storage = object.attributeValues();
+        const quint64 bit = quint64(1) << slot;
+        if (value.isValid()) {
+            storedAs<const QString *>(storage, attribute) =
+                object.m_context->graph().sharedString(taken<QString>(value));
+            setBits(storage) |= bit;
+        } else {
+            storedAs<const QString *>(storage, attribute) = nullptr;
+            setBits(storage) &= ~bit;
+        }
+        return;
+    }
     writeValue(object.attributeValues(), *object.m_entity, *object.m_entity->attributes()[std::size_t(slot)],
                std::move(value));
 }

@@ -137,6 +137,10 @@ protected:
             if constexpr (std::is_same_v<T, QString>) {
                 if (form == StoredForm::UuidForm)
                     return uuidFormString(slot);
+                if (form == StoredForm::Shared) {
+                    const QString *shared = *static_cast<const QString *const *>(stored);
+                    return shared && isAttributeSet(slot) ? *shared : QString();
+                }
             }
         }
         return qvariant_cast<T>(*static_cast<const QVariant *>(stored));
@@ -178,7 +182,8 @@ private:
 
     // An object of a store opened on demand may still be a fault: known by identity and entity only,
     // its stored values read when first touched. Some of its relationships may be unread as well (one
-    // bit each in m_unloaded: to-one slots first, then to-many slots).
+    // bit each in m_unloaded: to-one slots first, then to-many slots; ObjectGraph::setFaultSource
+    // refuses a model with more relationships to an entity than the bits).
     static constexpr quint16 faultState = 1 << 9;
     void fireIfFault() const
     {
@@ -195,8 +200,9 @@ private:
         return *reinterpret_cast<const quint64 *>(attributeValues()) & (quint64(1) << slot);
     }
     // How an attribute's value lies in the object's storage: as its own type, as a variant
-    // (transformable), or as a string in UUID form (ObjectStoreInternal::UuidFormValue).
-    enum class StoredForm : quint8 { Typed, Variant, UuidForm };
+    // (transformable), as a string in UUID form (ObjectStoreInternal::UuidFormValue), or as the address
+    // of the graph's copy of a string with few values (null for nil).
+    enum class StoredForm : quint8 { Typed, Variant, UuidForm, Shared };
     // Where the attribute's value lies in the object's storage, and in which form; null for a rarely
     // set attribute whose object has no rare part (its value is the type's zero).
     const void *attributeStorage(int slot, StoredForm &form) const;
@@ -231,9 +237,10 @@ private:
     ObjectContext *m_context = nullptr;
     const EntityDescription *m_entity = nullptr;
     qint64 m_id = 0;
-    quint64 m_unloaded = 0;
+    // 32 bits, not 64, and no place in the change tracker's lists: 48 bytes in all, which puts a text
+    // (one in every line of a script) into the next smaller heap block.
+    quint32 m_unloaded = 0;
     quint32 m_registryPosition = 0; // in the context's list of live objects of the entity
-    quint32 m_pendingIndex = 0;     // in the change tracker's list of changed keys of this pass
     quint16 m_state = 0;            // ObjectStoreInternal::ObjectState flags
     // 0 until the context has given the object its storage.
     quint16 m_toOneOffset = 0;

@@ -25,6 +25,7 @@ namespace ObjectStoreInternal {
 class AttributeObservers;
 class ObjectGraph;
 class SqliteStore;
+struct ManagedObjectAccess;
 } // namespace ObjectStoreInternal
 
 struct StoreOpenOptions
@@ -190,6 +191,7 @@ public:
 
 private:
     friend class ManagedObject;
+    friend struct ObjectStoreInternal::ManagedObjectAccess; // for the graph's copies of shared values
     friend class ObjectStoreInternal::SqliteStore;
     ManagedObject *insertObject(const class EntityDeclaration &declaration);
     // A typed fetch must name an entity whose objects are of the class (or of a subclass).

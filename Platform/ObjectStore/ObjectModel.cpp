@@ -94,7 +94,7 @@ static_assert(rarePartPointerBytes % alignof(QVariant) == 0);
 
 // The bytes an attribute's value takes in an object's storage: its type's size, rounded up so that the
 // next value is aligned for any of the types.
-std::size_t attributeStorageSize(AttributeType type, bool uuidForm)
+std::size_t attributeStorageSize(AttributeType type, bool uuidForm, bool fewValues)
 {
     std::size_t size = 0;
     switch (type) {
@@ -102,7 +102,9 @@ std::size_t attributeStorageSize(AttributeType type, bool uuidForm)
     case AttributeType::Double: size = sizeof(double); break;
     case AttributeType::Float: size = sizeof(float); break;
     case AttributeType::Boolean: size = sizeof(bool); break;
-    case AttributeType::String: size = uuidForm ? sizeof(ObjectStoreInternal::UuidFormValue) : sizeof(QString); break;
+    case AttributeType::String:
+        size = uuidForm ? sizeof(ObjectStoreInternal::UuidFormValue) : fewValues ? sizeof(const QString *) : sizeof(QString);
+        break;
     case AttributeType::Date: size = sizeof(QDateTime); break;
     case AttributeType::Binary: size = sizeof(QByteArray); break;
     case AttributeType::Transformable: size = sizeof(QVariant); break;
@@ -196,18 +198,22 @@ ObjectModel::ObjectModel(const QString &name, int version, const std::vector<con
             auto description = std::make_unique<AttributeDescription>(a.name, &entity, a.optional, a.type,
                                                                       defaultValue, a.transformer, int(i));
             description->m_uuidForm = a.uuidForm;
+            description->m_fewValues = a.fewValues;
             description->m_rarelySet = a.rarelySet;
+            if (a.fewValues && (a.uuidForm || a.rarelySet))
+                modelFault(name, QStringLiteral("%1.%2 cannot have few values: it is in UUID form or rarely set")
+                                     .arg(entity.m_name, a.name));
             if (a.rarelySet) {
                 if (a.type == AttributeType::Transformable || a.uuidForm)
                     modelFault(name, QStringLiteral("%1.%2 cannot be rarely set: it is transformable or in UUID form")
                                          .arg(entity.m_name, a.name));
                 addRarePartPointer(entity);
                 description->m_storageOffset = entity.m_rarePartBytes;
-                entity.m_rarePartBytes += attributeStorageSize(a.type, a.uuidForm);
+                entity.m_rarePartBytes += attributeStorageSize(a.type, a.uuidForm, a.fewValues);
                 entity.m_rareAttributes.push_back(description.get());
             } else {
                 description->m_storageOffset = entity.m_attributeStorageBytes;
-                entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm);
+                entity.m_attributeStorageBytes += attributeStorageSize(a.type, a.uuidForm, a.fewValues);
             }
             entity.m_attributes.push_back(description.get());
             if (defaultValue.isValid())

@@ -59,6 +59,9 @@ public:
     std::size_t storageOffset() const { return m_storageOffset; }
     // A string attribute kept as UUID bits where it can be (EntityBuilder::AttributeOptions::uuidForm).
     bool inUuidForm() const { return m_uuidForm; }
+    // A string attribute kept as a reference to its context's copy of the value
+    // (EntityBuilder::AttributeOptions::fewValues).
+    bool hasFewValues() const { return m_fewValues; }
     // Kept in the object's rare part (EntityBuilder::AttributeOptions::rarelySet).
     bool isRarelySet() const { return m_rarelySet; }
 
@@ -66,6 +69,7 @@ private:
     friend class ObjectModel;
     AttributeType m_type;
     bool m_uuidForm = false;
+    bool m_fewValues = false;
     bool m_rarelySet = false;
     QVariant m_defaultValue;
     QString m_transformer;

@@ -4,6 +4,9 @@
 #include "ObjectStore/ManagedObject.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <span>
 
 namespace ObjectStoreInternal {
 
@@ -21,13 +24,30 @@ void ObjectSetStorage::Members::push_back(ManagedObject *member)
     begin()[m_size++] = member;
 }
 
+ObjectSetStorage::~ObjectSetStorage()
+{
+    std::destroy_n(m_buckets, m_bucketCount);
+    ::operator delete(m_buckets);
+}
+
 ObjectSetStorage::Bucket &ObjectSetStorage::bucketFor(const EntityDescription &entity)
 {
-    for (Bucket &bucket : m_buckets)
+    for (Bucket &bucket : std::span(m_buckets, m_bucketCount))
         if (bucket.entity == &entity)
             return bucket;
-    m_buckets.push_back(Bucket{&entity, Members()});
-    return m_buckets.back();
+    if (m_bucketCount == m_bucketCapacity) {
+        constexpr quint32 fewBuckets = 4;
+        const quint32 capacity = m_bucketCapacity < fewBuckets ? m_bucketCapacity + 1 : m_bucketCapacity * 2;
+        auto *grown = static_cast<Bucket *>(::operator new(sizeof(Bucket) * capacity));
+        std::uninitialized_move_n(m_buckets, m_bucketCount, grown);
+        std::destroy_n(m_buckets, m_bucketCount);
+        ::operator delete(m_buckets);
+        m_buckets = grown;
+        m_bucketCapacity = capacity;
+    }
+    Bucket *bucket = ::new (m_buckets + m_bucketCount) Bucket{&entity, Members()};
+    ++m_bucketCount;
+    return *bucket;
 }
 
 quint32 ObjectSetStorage::append(ManagedObject *member)
@@ -65,7 +85,7 @@ bool ObjectSetStorage::removeMember(ManagedObject *member)
 
 bool ObjectSetStorage::containsMember(const ManagedObject *member) const
 {
-    for (const Bucket &bucket : m_buckets)
+    for (const Bucket &bucket : buckets())
         if (bucket.entity == &member->entity())
             return std::find(bucket.members.begin(), bucket.members.end(), member) != bucket.members.end();
     return false;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,28 @@ public:
         Members members;
     };
 
-    const std::vector<Bucket> &buckets() const { return m_buckets; }
+    ObjectSetStorage() = default;
+    ObjectSetStorage(ObjectSetStorage &&other) noexcept
+        : m_buckets(std::exchange(other.m_buckets, nullptr))
+        , m_bucketCount(std::exchange(other.m_bucketCount, 0))
+        , m_bucketCapacity(std::exchange(other.m_bucketCapacity, 0))
+        , m_size(std::exchange(other.m_size, 0))
+    {
+    }
+    ObjectSetStorage &operator=(ObjectSetStorage &&other) noexcept
+    {
+        ObjectSetStorage taken(std::move(other));
+        std::swap(m_buckets, taken.m_buckets);
+        std::swap(m_bucketCount, taken.m_bucketCount);
+        std::swap(m_bucketCapacity, taken.m_bucketCapacity);
+        std::swap(m_size, taken.m_size);
+        return *this;
+    }
+    ObjectSetStorage(const ObjectSetStorage &) = delete;
+    ObjectSetStorage &operator=(const ObjectSetStorage &) = delete;
+    ~ObjectSetStorage();
+
+    std::span<const Bucket> buckets() const { return {m_buckets, m_bucketCount}; }
     std::size_t size() const { return m_size; }
 
     // Answers the member's position in its bucket.
@@ -87,7 +109,12 @@ public:
 
 private:
     Bucket &bucketFor(const EntityDescription &entity);
-    std::vector<Bucket> m_buckets;
+    // The buckets in an array of their own, grown one at a time while they are few: most sets of a
+    // script hold members of one to three entities (a scene's heading, action and speeches), and the
+    // whole set takes 24 bytes beside its array where a vector and a count took 32 and a doubled array.
+    Bucket *m_buckets = nullptr;
+    quint32 m_bucketCount = 0;
+    quint32 m_bucketCapacity = 0;
     std::size_t m_size = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "Import/FountainSyntax.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -551,6 +552,15 @@ private:
         ImportedParagraph paragraph;
         paragraph.kind = kind;
         paragraph.text = trimmedText(text);
+        // A script names its few characters and places again and again: their cues and headings share
+        // one copy of each text, which the document's texts then share as well, where each line's own
+        // copy took a heap block of every cue and heading of a long script.
+        if (kind == ItemType::persona || kind == ItemType::intExt) {
+            if (const auto known = m_repeatedTexts.constFind(paragraph.text); known != m_repeatedTexts.cend())
+                paragraph.text = *known;
+            else
+                m_repeatedTexts.insert(paragraph.text);
+        }
         m_script.paragraphs.push_back(std::move(paragraph));
         m_openDialogue = false;
         m_emptyDialogueLines = 0;
@@ -571,6 +581,7 @@ private:
 
     ImportVocabulary m_vocabulary;
     ImportedScript m_script;
+    QSet<QString> m_repeatedTexts; // of cues and headings
     QStringList m_pendingNotes;
     qsizetype m_lineNumber = 0;
     bool m_inSpeech = false;

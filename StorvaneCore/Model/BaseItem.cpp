@@ -28,7 +28,7 @@ static void describeBaseItem(EntityBuilder &entity)
 {
     entity.setAbstract();
     entity.attribute("sharedId", AttributeType::String).uuidForm();
-    entity.attribute("templateItem", AttributeType::String);
+    entity.attribute("templateItem", AttributeType::String).fewValues();
     // Nearly every item of a screenplay leaves these at zero (an import of a long one makes hundreds of
     // thousands of items); the indents and space before are set on most, and stay in the item's block.
     entity.attribute("alignment", AttributeType::Integer64).required().defaultValue(qint64(0)).rarelySet();

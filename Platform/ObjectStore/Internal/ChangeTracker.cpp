@@ -23,7 +23,6 @@ void ChangeTracker::noteInPass(ManagedObject &object)
     if (state & PassListed)
         return;
     state |= PassListed;
-    ManagedObjectAccess::pendingIndex(object) = quint32(m_passObjects.size());
     m_passObjects.push_back(&object);
     if (m_passObjects.size() == 1 && m_firstChange)
         m_firstChange();
@@ -70,7 +69,7 @@ void ChangeTracker::noteChange(ManagedObject &object, const PropertyDescription 
     // every new object a small vector grown key by key, most of an insert's allocations.
     if (state & PassInserted)
         return;
-    std::vector<const PropertyDescription *> &keys = m_passKeys[ManagedObjectAccess::pendingIndex(object)];
+    std::vector<const PropertyDescription *> &keys = m_passKeys[&object];
     if (std::find(keys.begin(), keys.end(), &key) == keys.end())
         keys.push_back(&key);
 }
@@ -87,7 +86,7 @@ ObjectChangesPointer ChangeTracker::takePassChanges()
         } else if (state & PassUpdated) {
             changes->updated.push_back(object);
             QStringList names;
-            if (const auto keys = m_passKeys.find(ManagedObjectAccess::pendingIndex(*object)); keys != m_passKeys.end()) {
+            if (const auto keys = m_passKeys.find(object); keys != m_passKeys.end()) {
                 for (const PropertyDescription *key : keys->second)
                     names << key->name();
             }

@@ -65,9 +65,9 @@ private:
 
     std::function<void()> m_firstChange;
     std::vector<ManagedObject *> m_passObjects; // in order of first change
-    // The changed keys of the objects of the pass that were not inserted in it, by pending index: an
-    // import inserts hundreds of thousands of objects and updates none.
-    std::unordered_map<quint32, std::vector<const PropertyDescription *>> m_passKeys;
+    // The changed keys of the objects of the pass that were not inserted in it (an import inserts
+    // hundreds of thousands of objects and updates none); every object here is in m_passObjects.
+    std::unordered_map<const ManagedObject *, std::vector<const PropertyDescription *>> m_passKeys;
     std::vector<ManagedObject *> m_saveList;
 };
 

@@ -71,12 +71,12 @@ struct ManagedObjectAccess
     static ObjectSetStorage *&toManyPlace(ManagedObject &object, int slot);
     static constexpr quint16 faultStateForCheck() { return ManagedObject::faultState; }
     static bool isFault(const ManagedObject &object) { return object.m_state & Fault; }
-    static quint64 &unloaded(ManagedObject &object) { return object.m_unloaded; }
-    static quint64 unloaded(const ManagedObject &object) { return object.m_unloaded; }
-    static quint64 toOneBit(int slot) { return quint64(1) << slot; }
-    static quint64 toManyBit(const ManagedObject &object, int slot);
+    static quint32 &unloaded(ManagedObject &object) { return object.m_unloaded; }
+    static quint32 unloaded(const ManagedObject &object) { return object.m_unloaded; }
+    static constexpr int unloadedBits = 32;
+    static quint32 toOneBit(int slot) { return quint32(1) << slot; }
+    static quint32 toManyBit(const ManagedObject &object, int slot);
     static quint32 &registryPosition(ManagedObject &object) { return object.m_registryPosition; }
-    static quint32 &pendingIndex(ManagedObject &object) { return object.m_pendingIndex; }
     static void willTurnIntoFault(ManagedObject &object) { object.willTurnIntoFault(); }
 
     // A new object of the entity's class with its context, identity and storage, all in one block: the

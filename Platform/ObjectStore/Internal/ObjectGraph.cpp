@@ -43,9 +43,9 @@ void unlist(std::vector<ManagedObject *> &objects, ManagedObject &object)
 
 } // namespace
 
-quint64 ManagedObjectAccess::toManyBit(const ManagedObject &object, int slot)
+quint32 ManagedObjectAccess::toManyBit(const ManagedObject &object, int slot)
 {
-    return quint64(1) << (object.entity().toOneCount() + slot);
+    return quint32(1) << (object.entity().toOneCount() + slot);
 }
 
 ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::function<void()> firstChangeOfPass)
@@ -370,15 +370,15 @@ void ObjectGraph::setFaultSource(FaultSource *source)
             m_byId.insert(object->objectId(), object);
     const ObjectModel &model = m_context.model();
     for (const EntityDescription *entity : model.entities()) {
-        if (entity->toOneCount() + entity->toManyCount() > 64)
+        if (entity->toOneCount() + entity->toManyCount() > Access::unloadedBits)
             fatalError(QStringLiteral("Entity \"%1\" has more relationships than a store read on demand can track")
                            .arg(entity->name()));
-        quint64 mask = 0;
+        quint32 mask = 0;
         for (const RelationshipDescription *relationship : entity->relationships()) {
             if (relationship->isToMany())
-                mask |= quint64(1) << (entity->toOneCount() + relationship->slot());
+                mask |= quint32(1) << (entity->toOneCount() + relationship->slot());
             else if (!relationship->isStoredSide())
-                mask |= quint64(1) << relationship->slot();
+                mask |= quint32(1) << relationship->slot();
         }
         m_faultMasks.push_back(mask);
     }
@@ -465,7 +465,7 @@ void ObjectGraph::fire(ManagedObject &object)
                 attachToInverseSet(object, *relationship);
             continue;
         }
-        const quint64 bit = Access::toOneBit(inverse.slot());
+        const quint32 bit = Access::toOneBit(inverse.slot());
         if (!(Access::unloaded(*target) & bit)) {
             if (Access::toOneTarget(*target, inverse.slot()) != &object)
                 noteLoadFailure(StoreError{StoreError::Kind::Damaged,
@@ -486,7 +486,7 @@ void ObjectGraph::loadToOne(ManagedObject &object, int slot)
     if (!m_source)
         return;
     fire(object);
-    const quint64 bit = Access::toOneBit(slot);
+    const quint32 bit = Access::toOneBit(slot);
     if (!(Access::unloaded(object) & bit))
         return;
     Access::unloaded(object) &= ~bit;
@@ -525,7 +525,7 @@ void ObjectGraph::loadToMany(ManagedObject &object, int slot)
 {
     if (!m_source)
         return;
-    const quint64 bit = Access::toManyBit(object, slot);
+    const quint32 bit = Access::toManyBit(object, slot);
     if (!(Access::unloaded(object) & bit))
         return;
     Access::unloaded(object) &= ~bit;
@@ -591,7 +591,7 @@ void ObjectGraph::loadForAll(const std::vector<ManagedObject *> &objects, const 
     for (ManagedObject *object : objects) {
         if (!belongs(object))
             continue;
-        const quint64 bit = relationship.isToMany() ? Access::toManyBit(*object, relationship.slot())
+        const quint32 bit = relationship.isToMany() ? Access::toManyBit(*object, relationship.slot())
                                                     : Access::toOneBit(relationship.slot());
         if (!(Access::unloaded(*object) & bit))
             continue;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class AttributeDescription;
@@ -181,6 +182,10 @@ public:
     // The live (not deleted) objects of a concrete entity.
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;
 
+    // The graph's one copy of a value of a string attribute with few values
+    // (EntityBuilder::AttributeOptions::fewValues), kept until the graph goes.
+    const QString *sharedString(const QString &value) { return &*m_sharedStrings.insert(value).first; }
+
 private:
     // Links an object whose relationship was just marked loaded to the objects the store found for it.
     void linkToOne(ManagedObject &object, int slot, const std::vector<StoredIdentity> &found);
@@ -221,6 +226,8 @@ private:
     void loadRelationship(ManagedObject &object, const RelationshipDescription &relationship);
 
     ObjectContext &m_context;
+    // A node set: the address of a value stays as others come.
+    std::unordered_set<QString> m_sharedStrings;
     ChangeTracker m_tracker;
     UndoManager *m_undoManager = nullptr;
     // Every object, owned by the graph until it goes: the live ones by entity index, each at its
@@ -231,7 +238,7 @@ private:
     FaultSource *m_source = nullptr;
     // Every object, when loading on demand.
     ObjectsById m_byId;
-    std::vector<quint64> m_faultMasks;                  // by entity index: the relationships a fault lacks
+    std::vector<quint32> m_faultMasks;                  // by entity index: the relationships a fault lacks
     std::optional<StoreError> m_loadFailure;
     std::vector<QVariant> m_rowValues; // the row being read by fire(), kept for its capacity
     std::vector<qint64> m_rowLinks;

@@ -10,31 +10,40 @@ namespace ObjectStoreInternal {
 
 // How an object keeps the value of a string attribute in UUID form: a UUID in the stored form as its
 // bits (16 bytes in place, where the string would take a heap block of about a hundred), any other
-// string as it is, in a block of its own (such attributes nearly always hold UUIDs). 24 bytes in all,
-// where a variant of a string and the bits took 32 in every item. The value is nil or not by the
-// object's set bits, as every attribute's is; a value made by default holds the null string.
+// string as it is, in a block of its own (such attributes nearly always hold UUIDs). 16 bytes in all:
+// the bits form holds only UUIDs of the standard variant (the top bits of the 17th hex digit are 10, as
+// in every identifier newUuidString() makes), which frees the other patterns of those two bits to tell
+// the forms apart; a UUID of another variant is kept as any other string. Every item holds two such
+// values and its text a third. The value is nil or not by the object's set bits, as every attribute's
+// is; a value made by default holds the null string.
 class UuidFormValue
 {
 public:
     UuidFormValue() = default;
     explicit UuidFormValue(UuidBits bits)
-        : m_bits(bits)
-        , m_other(bitsTag)
     {
+        if (Form(bits.low >> 62) == Form::Bits) {
+            m_high = bits.high;
+            m_low = bits.low;
+        } else {
+            m_high = reinterpret_cast<quintptr>(new QString(uuidString(bits)));
+            m_low = otherTag;
+        }
     }
     explicit UuidFormValue(const QString &text)
-        : m_other(text.isNull() ? nullTag : reinterpret_cast<quintptr>(new QString(text)))
+        : m_high(text.isNull() ? 0 : reinterpret_cast<quintptr>(new QString(text)))
+        , m_low(text.isNull() ? 0 : otherTag)
     {
     }
     UuidFormValue(UuidFormValue &&other) noexcept
-        : m_bits(other.m_bits)
-        , m_other(std::exchange(other.m_other, nullTag))
+        : m_high(std::exchange(other.m_high, 0))
+        , m_low(std::exchange(other.m_low, 0))
     {
     }
     UuidFormValue &operator=(UuidFormValue &&other) noexcept
     {
-        std::swap(m_bits, other.m_bits);
-        std::swap(m_other, other.m_other);
+        std::swap(m_high, other.m_high);
+        std::swap(m_low, other.m_low);
         return *this;
     }
     UuidFormValue(const UuidFormValue &) = delete;
@@ -43,27 +52,28 @@ public:
 
     QString text() const
     {
-        if (m_other == bitsTag)
-            return uuidString(m_bits);
+        if (form() == Form::Bits)
+            return uuidString(UuidBits{m_high, m_low});
         const QString *other = otherString();
         return other ? *other : QString();
     }
 
 private:
-    // m_other tells the forms apart: the tags, or the address of a string of any other form (a heap
-    // address is neither 0 nor 1).
-    static constexpr quintptr nullTag = 0;
-    static constexpr quintptr bitsTag = 1;
+    // The top two bits of m_low: 10 for the bits of a UUID of the standard variant (which puts them
+    // there), 11 for another string, whose address m_high then holds, and 00 (all zero) for null.
+    enum class Form : quint64 { Null = 0, Bits = 2, Other = 3 };
+    static constexpr quint64 otherTag = quint64(Form::Other) << 62;
+    Form form() const { return Form(m_low >> 62); }
     const QString *otherString() const
     {
-        return m_other > bitsTag ? reinterpret_cast<const QString *>(m_other) : nullptr;
+        return form() == Form::Other ? reinterpret_cast<const QString *>(quintptr(m_high)) : nullptr;
     }
 
-    UuidBits m_bits;
-    quintptr m_other = nullTag;
+    quint64 m_high = 0;
+    quint64 m_low = 0;
 };
 
-static_assert(sizeof(UuidFormValue) == 24);
+static_assert(sizeof(UuidFormValue) == 16);
 
 inline UuidFormValue uuidFormValue(const QString &text)
 {

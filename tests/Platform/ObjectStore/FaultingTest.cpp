@@ -3,6 +3,7 @@
 #include "Foundation/MainQueue.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/UndoManager.h"
+#include "support/FatalErrors.h"
 #include "support/ResultMessages.h"
 
 #include <QFile>
@@ -882,4 +883,147 @@ TEST_F(FaultingTest, AStoreReadWholeKeepsItsObjects)
     const StoredObjects all = fetchAll(*context);
     EXPECT_FALSE(context->turnIntoFaults(asObjects(all.tags)));
     EXPECT_FALSE(all.tags.front()->isFault());
+}
+
+// An object read on demand keeps one bit for each of its relationships that is still unread, and an
+// entity may have as many relationships as there are bits: a hub and its spokes with sixteen pairs of
+// relationships each way, the last of which takes the highest bit on both sides.
+class WideHub : public ManagedObject
+{
+    STORVANE_ENTITY(WideHub, ManagedObject)
+public:
+    STORVANE_ATTRIBUTE(QString, name, setName)
+};
+
+class WideSpoke : public ManagedObject
+{
+    STORVANE_ENTITY(WideSpoke, ManagedObject)
+public:
+    STORVANE_ATTRIBUTE(QString, name, setName)
+};
+
+namespace {
+
+constexpr int widePairs = 16;
+
+QString wideKey(const char *stem, int index)
+{
+    return QString::fromLatin1(stem) + QString::number(index);
+}
+
+void describeWideHub(EntityBuilder &entity)
+{
+    entity.attribute(QStringLiteral("name"), AttributeType::String);
+    for (int i = 0; i < widePairs; ++i) {
+        entity.toOne(wideKey("pick", i), QStringLiteral("WideSpoke"), wideKey("pickedBy", i));
+        entity.toMany(wideKey("spokes", i), QStringLiteral("WideSpoke"), wideKey("hub", i));
+    }
+}
+
+void describeWideSpoke(EntityBuilder &entity)
+{
+    entity.attribute(QStringLiteral("name"), AttributeType::String);
+    for (int i = 0; i < widePairs; ++i) {
+        entity.toMany(wideKey("pickedBy", i), QStringLiteral("WideHub"), wideKey("pick", i));
+        entity.toOne(wideKey("hub", i), QStringLiteral("WideHub"), wideKey("spokes", i));
+    }
+}
+
+} // namespace
+
+STORVANE_DEFINE_ENTITY(WideHub, "WideHub", describeWideHub)
+STORVANE_DEFINE_ENTITY(WideSpoke, "WideSpoke", describeWideSpoke)
+
+// One relationship more than the bits: refused when a store is read on demand.
+class WiderHub : public ManagedObject
+{
+    STORVANE_ENTITY(WiderHub, ManagedObject)
+};
+
+namespace {
+
+void describeWiderHub(EntityBuilder &entity)
+{
+    for (int i = 0; i <= widePairs; ++i) {
+        entity.toOne(wideKey("pick", i), QStringLiteral("WiderHub"), wideKey("pickedBy", i));
+        entity.toMany(wideKey("pickedBy", i), QStringLiteral("WiderHub"), wideKey("pick", i));
+    }
+}
+
+} // namespace
+
+STORVANE_DEFINE_ENTITY(WiderHub, "WiderHub", describeWiderHub)
+
+TEST(FaultingWideEntityTest, EveryRelationshipUpToTheLastBitReadsAsWritten)
+{
+    const auto model = std::make_shared<const ObjectModel>(
+        QStringLiteral("WideTest"), 1,
+        std::vector<const EntityDeclaration *>{&WideHub::staticDeclaration(), &WideSpoke::staticDeclaration()});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wide"));
+    {
+        auto context = openStore(path, model);
+        ASSERT_TRUE(context);
+        context->setUndoManager(nullptr);
+        auto *hub = context->insert<WideHub>();
+        hub->setName(QStringLiteral("hub"));
+        for (const int i : {0, widePairs - 1}) {
+            auto *picked = context->insert<WideSpoke>();
+            picked->setName(wideKey("picked ", i));
+            hub->setRelatedObject(picked, wideKey("pick", i));
+            auto *spoke = context->insert<WideSpoke>();
+            spoke->setName(wideKey("spoke ", i));
+            hub->addRelatedObject(spoke, wideKey("spokes", i));
+        }
+        ASSERT_EQ(failureMessage(context->save()), QString());
+    }
+
+    StoreOpenOptions options;
+    options.loading = StoreOpenOptions::Loading::OnDemand;
+    auto opened = ObjectContext::open(path, model, options);
+    ASSERT_TRUE(opened) << opened.error().message().toStdString();
+    ObjectContext &context = *opened.value();
+    const std::vector<WideHub *> hubs = context.fetch(WideHub::fetchRequest());
+    ASSERT_EQ(hubs.size(), 1u);
+    WideHub &hub = *hubs.front();
+    const auto nameOf = [](const ManagedObject *object) {
+        return object ? static_cast<const WideSpoke *>(object)->name() : QStringLiteral("none");
+    };
+    for (int i = 0; i < widePairs; ++i) {
+        SCOPED_TRACE(i);
+        const bool linked = i == 0 || i == widePairs - 1;
+        ManagedObject *picked = hub.relatedObject(wideKey("pick", i));
+        EXPECT_EQ(nameOf(picked), linked ? wideKey("picked ", i) : QStringLiteral("none"));
+        const std::vector<ManagedObject *> spokes = hub.relatedObjects(wideKey("spokes", i)).toVector();
+        ASSERT_EQ(spokes.size(), linked ? 1u : 0u);
+        if (!linked)
+            continue;
+        EXPECT_EQ(nameOf(spokes.front()), wideKey("spoke ", i));
+        EXPECT_EQ(spokes.front()->relatedObject(wideKey("hub", i)), &hub);
+        EXPECT_EQ(picked->relatedObjects(wideKey("pickedBy", i)).toVector(), std::vector<ManagedObject *>{&hub});
+        // The neighbouring slots of the spokes stay empty: no bit was read for another.
+        EXPECT_EQ(spokes.front()->relatedObject(wideKey("hub", i == 0 ? 1 : i - 1)), nullptr);
+        EXPECT_TRUE(picked->relatedObjects(wideKey("pickedBy", i == 0 ? 1 : i - 1)).isEmpty());
+    }
+    EXPECT_EQ(failureMessage(context.validate()), QString());
+}
+
+TEST(FaultingWideEntityTest, AnEntityWithMoreRelationshipsThanBitsIsRefusedOnDemand)
+{
+    FatalErrorsThrow fatalErrors;
+    const auto model = std::make_shared<const ObjectModel>(
+        QStringLiteral("WiderTest"), 1, std::vector<const EntityDeclaration *>{&WiderHub::staticDeclaration()});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wider"));
+    {
+        auto context = openStore(path, model); // read whole: no bits needed
+        ASSERT_TRUE(context);
+        context->insert<WiderHub>();
+        ASSERT_EQ(failureMessage(context->save()), QString());
+    }
+    StoreOpenOptions options;
+    options.loading = StoreOpenOptions::Loading::OnDemand;
+    EXPECT_THROW((void)ObjectContext::open(path, model, options), FatalErrorThrown);
 }

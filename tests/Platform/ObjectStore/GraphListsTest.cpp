@@ -117,3 +117,91 @@ TEST_F(GraphListsTest, ObjectsByIdentityFindEachWhereverItLies)
                 EXPECT_EQ(byId.value(unknown), nullptr) << unknown;
     }
 }
+
+// A set keeps one bucket for each entity of its members, in an array grown one bucket at a time while
+// they are few and doubled beyond: six entities of their own take it through both.
+#define GRAPH_LISTS_KIND(Class)                                                                              \
+    class Class : public ManagedObject                                                                       \
+    {                                                                                                        \
+        STORVANE_ENTITY(Class, ManagedObject)                                                                \
+    };                                                                                                       \
+    STORVANE_DEFINE_ENTITY(Class, #Class, [](EntityBuilder &) {})
+GRAPH_LISTS_KIND(ListKindA)
+GRAPH_LISTS_KIND(ListKindB)
+GRAPH_LISTS_KIND(ListKindC)
+GRAPH_LISTS_KIND(ListKindD)
+GRAPH_LISTS_KIND(ListKindE)
+GRAPH_LISTS_KIND(ListKindF)
+#undef GRAPH_LISTS_KIND
+
+TEST(GraphSetBucketsTest, EveryMemberStaysInItsEntitysBucketThroughGrowthRemovalAndMoves)
+{
+    MainQueueTestDriver queue;
+    const auto model = std::make_shared<const ObjectModel>(
+        QStringLiteral("GraphListsKinds"), 1,
+        std::vector<const EntityDeclaration *>{&ListKindA::staticDeclaration(), &ListKindB::staticDeclaration(),
+                                               &ListKindC::staticDeclaration(), &ListKindD::staticDeclaration(),
+                                               &ListKindE::staticDeclaration(), &ListKindF::staticDeclaration()});
+    ObjectContext context(model);
+    const std::vector<const EntityDescription *> &kinds = model->entities();
+    ASSERT_EQ(kinds.size(), 6u);
+    using ObjectStoreInternal::ObjectSetStorage;
+    // Members of each entity in turn, three rounds, as the members of a scene come.
+    const auto fill = [&](ObjectSetStorage &set, std::size_t entities, std::vector<std::vector<ManagedObject *>> &byKind) {
+        byKind.assign(entities, {});
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t kind = 0; kind < entities; ++kind) {
+                ManagedObject *member = context.insertObject(*kinds[kind]);
+                EXPECT_EQ(set.append(member), quint32(byKind[kind].size()));
+                byKind[kind].push_back(member);
+            }
+    };
+    const auto expectHolds = [](const ObjectSetStorage &set, const std::vector<std::vector<ManagedObject *>> &byKind) {
+        std::size_t size = 0;
+        ASSERT_EQ(set.buckets().size(), byKind.size());
+        for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
+            const ObjectSetStorage::Bucket &bucket = set.buckets()[kind];
+            ASSERT_FALSE(byKind[kind].empty());
+            EXPECT_EQ(bucket.entity, &byKind[kind].front()->entity()) << kind;
+            EXPECT_EQ(std::vector<ManagedObject *>(bucket.members.begin(), bucket.members.end()), byKind[kind]) << kind;
+            size += byKind[kind].size();
+        }
+        EXPECT_EQ(set.size(), size);
+        const ObjectSetView<ManagedObject> view(&set, nullptr, -1);
+        EXPECT_EQ(view.toVector().size(), size);
+    };
+    for (std::size_t entities = 1; entities <= kinds.size(); ++entities) {
+        SCOPED_TRACE(entities);
+        ObjectSetStorage set;
+        std::vector<std::vector<ManagedObject *>> byKind;
+        fill(set, entities, byKind);
+        expectHolds(set, byKind);
+
+        // The first member of the last entity goes: that bucket's last member takes its place.
+        const std::size_t last = entities - 1;
+        EXPECT_EQ(set.removeAt(*kinds[last], 0), byKind[last].back());
+        byKind[last].front() = byKind[last].back();
+        byKind[last].pop_back();
+        expectHolds(set, byKind);
+        EXPECT_TRUE(set.containsMember(byKind[0].back()));
+        EXPECT_TRUE(set.removeMember(byKind[0].back()));
+        EXPECT_FALSE(set.containsMember(byKind[0].back()));
+        byKind[0].pop_back();
+        expectHolds(set, byKind);
+
+        // Moved whole, into a new set and over one that held buckets of its own.
+        ObjectSetStorage moved(std::move(set));
+        EXPECT_EQ(set.size(), 0u);
+        EXPECT_TRUE(set.buckets().empty());
+        expectHolds(moved, byKind);
+        ObjectSetStorage over;
+        std::vector<std::vector<ManagedObject *>> overwritten;
+        fill(over, kinds.size(), overwritten);
+        over = std::move(moved);
+        expectHolds(over, byKind);
+        // A set moved from takes members again.
+        ManagedObject *again = context.insertObject(*kinds[0]);
+        EXPECT_EQ(set.append(again), 0u);
+        expectHolds(set, {{again}});
+    }
+}

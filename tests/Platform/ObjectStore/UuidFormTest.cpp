@@ -58,6 +58,7 @@ const std::vector<StampCase> &stampCases()
         {"a new identifier", newUuidString(), true},
         {"all zero", QStringLiteral("00000000-0000-0000-0000-000000000000"), true},
         {"all ones", QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"), true},
+        {"an older variant", QStringLiteral("3F2504E0-4F89-41D3-5A0C-0305E82C3301"), true},
         {"every digit", QStringLiteral("01234567-89AB-CDEF-0123-456789ABCDEF"), true},
         {"lower case", QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"), false},
         {"one lower-case digit", QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C330a"), false},
@@ -288,14 +289,21 @@ TEST(UuidFormDeclarationTest, OnlyAStringAttributeTakesTheForm)
 }
 
 // The value itself, as the object's storage moves it: each form reads back as the very string, and a
-// value moved from reads as the null string, whatever form either held before.
+// value moved from reads as the null string, whatever form either held before. The identifiers cover
+// every pattern of the two bits that tell the forms apart in the value (the top bits of the 17th hex
+// digit): only 10 is held as bits, the others as strings, and all of them read back alike.
 TEST(UuidFormValueTest, EachFormReadsBackAndMovesWhole)
 {
     const QString texts[] = {
         QString(),
         QStringLiteral(""),
         QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"),
+        QStringLiteral("3F2504E0-4F89-41D3-BFFF-FFFFFFFFFFFF"),
+        QStringLiteral("3F2504E0-4F89-41D3-5A0C-0305E82C3301"),
+        QStringLiteral("3F2504E0-4F89-41D3-CA0C-0305E82C3301"),
+        QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"),
         QStringLiteral("00000000-0000-0000-0000-000000000000"),
+        QStringLiteral("00000000-0000-0000-8000-000000000000"),
         QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"),
         QStringLiteral("INT. HOUSE - DAY"),
     };

@@ -219,6 +219,40 @@ TEST(FountainClassifier, rulesOfSingleLines)
             << c.text;
 }
 
+// A long script names its characters and places again and again: each repeated cue and heading shares
+// its text with the first one, and only a text that is the same to the letter does; emphasis and
+// extensions make texts of their own.
+TEST(FountainClassifier, repeatedCuesAndHeadingsShareTheirText)
+{
+    const ImportedScript script = readFountain(QStringLiteral("INT. HOUSE - DAY\n\n"
+                                                              "ANN\nHi.\n\n"
+                                                              "BEN\nHi.\n\n"
+                                                              "ANN (CONT'D)\nHi.\n\n"
+                                                              "INT. HOUSE - DAY\n\n"
+                                                              "ANN (V.O.)\nHi.\n\n"
+                                                              "@ANN\nHi.\n\n"
+                                                              "INT. HOUSE - NIGHT\n\n"
+                                                              "ANN\n*Hi.*\n\n"
+                                                              "*ANN*\nHi.\n"),
+                                               screenplay());
+    EXPECT_EQ(dump(script).toStdString(), "H INT. HOUSE - DAY\nP ANN\nD Hi.\nP BEN\nD Hi.\nP ANN\nD Hi.\n"
+                                          "H INT. HOUSE - DAY\nP ANN (V.O.)\nD Hi.\nP ANN\nD Hi.\n"
+                                          "H INT. HOUSE - NIGHT\nP ANN\nD Hi.\nP ANN\nD Hi.");
+    std::vector<const ImportedParagraph *> paragraphs;
+    for (const ImportedParagraph &paragraph : script.paragraphs)
+        paragraphs.push_back(&paragraph);
+    ASSERT_EQ(paragraphs.size(), 17u);
+    const QString &ann = paragraphs[1]->text;
+    for (const std::size_t repeated : {5u, 10u, 13u})
+        EXPECT_TRUE(paragraphs[repeated]->text.isSharedWith(ann)) << repeated;
+    EXPECT_TRUE(paragraphs[7]->text.isSharedWith(paragraphs[0]->text));
+    EXPECT_FALSE(paragraphs[3]->text.isSharedWith(ann)); // BEN
+    EXPECT_FALSE(paragraphs[8]->text.isSharedWith(ann)); // ANN (V.O.)
+    EXPECT_FALSE(paragraphs[12]->text.isSharedWith(paragraphs[0]->text)); // NIGHT
+    EXPECT_TRUE(paragraphs[15]->text == ann); // emphasis read out of "*ANN*": equal, a text of its own
+    EXPECT_FALSE(paragraphs[15]->emphasis.empty());
+}
+
 TEST(FountainClassifier, transitionFallsBackToShotOrGeneral)
 {
     ImportVocabulary vocabulary;
