@@ -793,40 +793,42 @@ private:
         return true;
     }
 
-    // One of the lock commands of the Revisions menu with the caret in a paragraph picked at random;
-    // false when the menu does not offer it (nothing to unlock, say).
+    // One of the lock commands of the Revisions menu, with the caret at the end of an action paragraph
+    // picked at random; false when the menu does not offer it (nothing to unlock, say). The caret goes
+    // there while going to the action, as placeCaret puts it: what leaving a heading or a cue makes is
+    // no part of the lock's step.
     bool pageLock()
     {
         m_world.show(0);
-        if (m_onlyGoing) {
-            // As placeCaret: a caret leaving a heading makes its locations, a step that is not the lock's.
-            m_world.controller->rootItem().forSelfAndEachDescendant([this](BaseItem &item) {
-                if (item.type() == ItemType::intExt)
-                    m_world.controller->locations().updateLocations(&item, [] {});
-            });
+        if (!m_onlyGoing) {
+            static const std::array commands = {MenuItemId::menuLockPage,      MenuItemId::menuUnlockPage,
+                                                MenuItemId::menuLockAllPages,  MenuItemId::menuUnlockAllPages,
+                                                MenuItemId::menuLockAllAPages, MenuItemId::menuUnlockAllAPages};
+            if (!WriterMenus::perform(*m_world.window, commands.at(lockDraw(commands.size()))))
+                return false;
+            m_world.settle();
+            answerAlerts();
             return true;
         }
         std::vector<BaseItem *> paragraphs;
+        std::vector<BaseItem *> headings;
         m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
             if (item.type() == ItemType::general && item.text())
                 paragraphs.push_back(&item);
+            if (item.type() == ItemType::intExt)
+                headings.push_back(&item);
         });
-        const auto draw = [this](std::size_t count) {
-            return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_lockRandom);
-        };
+        for (BaseItem *heading : headings)
+            m_world.controller->locations().updateLocations(heading, [] {});
+        m_world.settle();
         if (!paragraphs.empty()) {
-            m_world.controller->selecting().select(*paragraphs.at(draw(paragraphs.size())), 0, false);
+            BaseItem &paragraph = *paragraphs.at(lockDraw(paragraphs.size()));
+            m_world.controller->selecting().select(paragraph, EditorInputTestSupport::textOf(paragraph).size(), false);
             m_world.settle();
         }
-        static const std::array commands = {MenuItemId::menuLockPage,      MenuItemId::menuUnlockPage,
-                                            MenuItemId::menuLockAllPages,  MenuItemId::menuUnlockAllPages,
-                                            MenuItemId::menuLockAllAPages, MenuItemId::menuUnlockAllAPages};
-        if (!WriterMenus::perform(*m_world.window, commands.at(draw(commands.size()))))
-            return false;
-        m_world.settle();
-        answerAlerts();
         return true;
     }
+    std::size_t lockDraw(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_lockRandom); }
 
     bool board(PaneAction action)
     {
