@@ -17,6 +17,7 @@
 #include "../../EditorView/EditorInputTestSupport.h"
 
 #include "support/LoopCount.h"
+#include "support/ObjectSnapshot.h"
 #include "support/QtTestRegistry.h"
 
 #include "Shell/Document/Document.h"
@@ -472,7 +473,7 @@ private:
     }
 
     // The revision before the shown one, edited as a writer would who has not noticed it is an old one:
-    // every edit is refused and leaves its script as it was; then back to the revision shown before.
+    // every edit is refused and the document stays as it was; then back to the revision shown before.
     void editAnOlderRevision()
     {
         Revision *shown = &m_world.controller->revision();
@@ -483,7 +484,7 @@ private:
             m_stepFault = u"Previous Revision left the shown revision"_s;
             return;
         }
-        const QString before = scriptOf(m_world.controller->rootItem());
+        const QStringList before = objectSnapshot(*m_world.controller->objectContext());
         caretAtRandom();
         QTest::keyClicks(&editor(), pick(words));
         QTest::keyClick(&editor(), Qt::Key_Return);
@@ -498,9 +499,18 @@ private:
         }
         notice->done(QMessageBox::Ok);
         m_world.settle();
-        const QString after = scriptOf(m_world.controller->rootItem());
+        // Nothing at all is written: neither the edits nor what the caret leaving a heading or a cue
+        // would bring in line.
+        const QStringList after = objectSnapshot(*m_world.controller->objectContext());
         if (after != before) {
-            m_stepFault = u"the older revision\n%1became\n%2"_s.arg(before, after);
+            QStringList changed;
+            for (const QString &line : after)
+                if (!before.contains(line))
+                    changed << u"now "_s + line.left(160);
+            for (const QString &line : before)
+                if (!after.contains(line))
+                    changed << u"was "_s + line.left(160);
+            m_stepFault = u"the older revision was written to:\n"_s + changed.mid(0, 8).join(u'\n');
             return;
         }
         while (&m_world.controller->revision() != shown
