@@ -204,11 +204,15 @@ void ChunkUndoManager::addNotch(NotchKind kind, const QString &name)
     if (notched && (kind == NotchKind::click || kind == NotchKind::arrows) && m_stepOpen && !m_doingUndo
         && !m_doingRedo && changeCount() != m_changesAtTopChunk)
         undoManager().closeAutomaticGroup();
-    if (notched)
-        registerNotch(chunkName);
-    else if (topChunkIsEmpty())
-        // The edit fills the chunk a click or a caret move began: the chunk is named after it.
+    const bool edits = kind != NotchKind::click && kind != NotchKind::arrows;
+    if (notched) {
+        registerNotch(chunkName, edits);
+    } else if (topChunkIsEmpty() || (edits && !m_undoChunks.empty() && !m_undoChunks.back().namedByEdit)) {
+        // The edit fills the chunk a click or a caret move began: the chunk is named after it, also when
+        // the edit changed something before it announced its kind (a deletion first unlocks its pages).
         m_undoChunks.back().name = chunkName;
+        m_undoChunks.back().namedByEdit = edits;
+    }
     m_lastKind = kind;
 }
 
@@ -226,7 +230,7 @@ void ChunkUndoManager::beginAction(const QString &name)
             undoManager().closeAutomaticGroup();
     }
     if (m_actionDepth++ == 0 && !m_doingUndo && !m_doingRedo) {
-        registerNotch(name.isEmpty() ? nameOfKind(NotchKind::structural) : name);
+        registerNotch(name.isEmpty() ? nameOfKind(NotchKind::structural) : name, true);
         m_lastKind = NotchKind::structural;
     }
 }
@@ -292,7 +296,7 @@ void ChunkUndoManager::settleTopChunk()
         m_undoChunks.back().empty = topChunkIsEmpty();
 }
 
-void ChunkUndoManager::registerNotch(const QString &name)
+void ChunkUndoManager::registerNotch(const QString &name, bool namedByEdit)
 {
     if (!undoManager().isUndoRegistrationEnabled())
         return;
@@ -302,7 +306,7 @@ void ChunkUndoManager::registerNotch(const QString &name)
     countOwnRegistration();
     undoManager().registerUndo(this, [this, notch] { setNotchWithTime(notch); });
     // A new chunk: what was undone can no longer be redone.
-    m_undoChunks.push_back({notch, name, true});
+    m_undoChunks.push_back({notch, name, true, namedByEdit});
     m_redoChunks.clear();
     m_changesAtTopChunk = changeCount();
 }

@@ -189,18 +189,20 @@ private:
     // A chunk on the undo or the redo stack, known by the notch that begins it: the notch's undo action
     // moves its own entry between the stacks, so that a name can never belong to another chunk, even
     // when two notches share a group of the undo manager. `empty` while nothing but the chunk undo's
-    // own actions was registered after the notch.
+    // own actions was registered after the notch. `namedByEdit` once an edit, not a click or a caret
+    // move, gave the chunk its name.
     struct Chunk
     {
         quint64 notch;
         QString name;
         bool empty;
+        bool namedByEdit;
     };
 
     qint64 nowSeconds() const;
     UndoManager &undoManager() const;
     ChunkUndoDispatch &requireDispatcher() const;
-    void registerNotch(const QString &name);
+    void registerNotch(const QString &name, bool namedByEdit);
     // The undo actions: each registers itself again, so that Redo and a later Undo meet it again.
     void setNotchWithTime(quint64 notch);
     // What the undo manager recorded besides this object's own notches and records.

@@ -66,6 +66,9 @@ void EditorLocations::updateLocations(BaseItem *heading, std::function<void()> c
     if (!scene || heading->bookBased())
         return (*done)();
     Revision &revision = *heading->revision();
+    // An older revision is read only: its headings keep the locations they had.
+    if (revision.next())
+        return (*done)();
     if (!scene->location()) {
         m_context.controller.structuralEdit(QStringLiteral("New Location"),
                                             [&] { LocationSync::createLocationsFor(*scene, revision); });

@@ -232,24 +232,29 @@ void EditorPages::omit(BaseItem &item)
 {
     if (!m_context.controller.editable())
         return;
-    m_context.selection.selectAsChild(item);
-    m_context.selection.unlockPages();
-    item.forSelfAndEachDescendant([&](BaseItem &each) {
-        each.setOmitted(true);
-        invalidateProxy(m_context.controller, each);
+    // One undo step of its own: an Undo right after it must not take back the typing before it too.
+    m_context.controller.structuralEdit(QStringLiteral("Omit Scene"), [&] {
+        m_context.selection.selectAsChild(item);
+        m_context.selection.unlockPages();
+        item.forSelfAndEachDescendant([&](BaseItem &each) {
+            each.setOmitted(true);
+            invalidateProxy(m_context.controller, each);
+        });
+        m_context.proxies.relayout();
     });
-    m_context.proxies.relayout();
 }
 
 void EditorPages::show(BaseItem &item)
 {
     if (!m_context.controller.editable())
         return;
-    item.forSelfAndEachDescendant([&](BaseItem &each) {
-        each.setOmitted(false);
-        invalidateProxy(m_context.controller, each);
+    m_context.controller.structuralEdit(QStringLiteral("Restore Scene"), [&] {
+        item.forSelfAndEachDescendant([&](BaseItem &each) {
+            each.setOmitted(false);
+            invalidateProxy(m_context.controller, each);
+        });
+        m_context.proxies.relayout();
     });
-    m_context.proxies.relayout();
 }
 
 qint64 EditorPages::firstPageWithoutTitle() const

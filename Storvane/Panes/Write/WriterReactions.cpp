@@ -137,8 +137,10 @@ void Writer::itemChangedCallback(BaseItem *oldItem, std::function<void()> execut
         return;
     }
     auto *persona = dynamic_cast<Persona *>(oldItem);
-    // A cue of another revision than the shown one would be tied to a character of the wrong revision.
-    if (persona && live(*persona) && persona->revision() == &controller.revision()) {
+    // A cue of another revision than the shown one would be tied to a character of the wrong revision;
+    // an older revision is read only and keeps the characters its cues had.
+    if (persona && live(*persona) && persona->revision() == &controller.revision()
+        && !controller.revision().next()) {
         QHash<QString, Charakter *> table = Charakter::lookupTable(&controller.revision());
         persona->buildCharakter(table);
     }

@@ -544,6 +544,33 @@ TEST_F(ChunkUndoTest, anEditAfterAClickFillsTheClicksChunkUnderItsOwnName)
     EXPECT_EQ(text.text, QStringLiteral("a-"));
 }
 
+// Delete unlocks the pages it touches before it announces its kind: the click's chunk is then no longer
+// empty when the deletion fills it, and still takes the deletion's name, not the click's.
+TEST_F(ChunkUndoTest, aDeletionThatChangesSomethingBeforeItsKindNamesTheClicksChunk)
+{
+    chunks.beginAction(QStringLiteral("Lock Page"));
+    text.append(QStringLiteral("a"));
+    endOfEvent();
+    chunks.endAction();
+    chunks.addNotch(NotchKind::click);
+    endOfEvent();
+    text.append(QStringLiteral("u")); // the page unlocked
+    chunks.addNotch(NotchKind::delete_);
+    text.append(QStringLiteral("-"));
+    endOfEvent();
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Delete"));
+    // A click after the deletion leaves its name alone.
+    chunks.addNotch(NotchKind::click);
+    endOfEvent();
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Delete"));
+    undo();
+    EXPECT_EQ(text.text, QStringLiteral("a"));
+    EXPECT_EQ(chunks.undoActionName(), QStringLiteral("Lock Page"));
+    EXPECT_EQ(chunks.redoActionName(), QStringLiteral("Delete"));
+    redo();
+    EXPECT_EQ(text.text, QStringLiteral("au-"));
+}
+
 // Empty chunks between two actions are passed over: each Undo still takes back exactly one action, and
 // the Redo of each brings back that action.
 // A form field written as the page takes a click: the field's step (an action around the write, or a

@@ -329,3 +329,36 @@ TEST_F(UndoScenarioTest, onlyTheMainWindowRecordsTheShownVersion)
 }
 
 } // namespace
+
+// Omitting and restoring are steps of their own: the Undo right after either takes back only it, never
+// the typing before.
+TEST_F(UndoScenarioTest, omittingAndRestoringAreStepsOfTheirOwn)
+{
+    EditorController &controller = openScript();
+    BaseItem *text = paragraph(controller);
+    BaseItem *other = paragraph(controller, 1);
+    caretAt(controller, *text, 2);
+    edit(controller, NotchKind::insert, [&] {
+        text->text()->replace(QStringLiteral("typed "), std::nullopt, CharacterRange{2, 0}, std::nullopt);
+        controller.selection().set(*text, 8, *text, 8);
+    });
+    const EditorState typed = state(controller);
+
+    controller.pageQueries().omit(*other);
+    settle();
+    ASSERT_TRUE(other->omitted());
+    undo(controller);
+    EXPECT_FALSE(other->omitted());
+    EXPECT_EQ(state(controller), typed);
+    redo(controller);
+    EXPECT_TRUE(other->omitted());
+    EXPECT_EQ(state(controller).script, typed.script);
+
+    controller.pageQueries().show(*other);
+    settle();
+    ASSERT_FALSE(other->omitted());
+    undo(controller);
+    EXPECT_TRUE(other->omitted());
+    EXPECT_EQ(state(controller).script, typed.script);
+    expectValid(controller);
+}

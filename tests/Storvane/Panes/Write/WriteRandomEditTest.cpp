@@ -17,6 +17,7 @@
 #include "../../EditorView/EditorInputTestSupport.h"
 
 #include "support/LoopCount.h"
+#include "support/ObjectSnapshot.h"
 #include "support/QtTestRegistry.h"
 
 #include "Shell/Document/Document.h"
@@ -44,6 +45,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <array>
@@ -73,6 +75,8 @@ enum class StepKind {
     tab,
     changeKind,
     dualColumnEnd,
+    pageLock,
+    olderRevision,
 };
 
 std::vector<StepKind> stepKinds()
@@ -80,7 +84,8 @@ std::vector<StepKind> stepKinds()
     return {StepKind::type,    StepKind::enter,       StepKind::split,      StepKind::deleteRange,
             StepKind::paste,   StepKind::undoRun,     StepKind::redoRun,    StepKind::newRevision,
             StepKind::paneSwitch, StepKind::resize,   StepKind::filter,     StepKind::mouseSelection,
-            StepKind::paragraphEdge, StepKind::tab,     StepKind::changeKind, StepKind::dualColumnEnd};
+            StepKind::paragraphEdge, StepKind::tab,     StepKind::changeKind, StepKind::dualColumnEnd,
+            StepKind::pageLock, StepKind::olderRevision};
 }
 
 QString nameOf(StepKind kind)
@@ -118,6 +123,10 @@ QString nameOf(StepKind kind)
         return u"change kind"_s;
     case StepKind::dualColumnEnd:
         return u"dual column end"_s;
+    case StepKind::pageLock:
+        return u"page lock"_s;
+    case StepKind::olderRevision:
+        return u"older revision"_s;
     }
     return u"?"_s;
 }
@@ -224,6 +233,12 @@ public:
             break;
         case StepKind::dualColumnEnd:
             returnAtTheEndOfADualColumn();
+            break;
+        case StepKind::pageLock:
+            lockOrUnlockPages();
+            break;
+        case StepKind::olderRevision:
+            editAnOlderRevision();
             break;
         }
         m_world.settle();
@@ -440,6 +455,71 @@ private:
     }
 
     // The insertor, when Return opened it, gets one of the answers a writer gives it.
+    // One of the lock commands of the Revisions menu, with the caret somewhere in the script.
+    void lockOrUnlockPages()
+    {
+        static const std::array<std::pair<MenuItemId, const char *>, 6> commands = {{
+            {MenuItemId::menuLockPage, "lock page"},
+            {MenuItemId::menuUnlockPage, "unlock page"},
+            {MenuItemId::menuLockAllPages, "lock all pages"},
+            {MenuItemId::menuUnlockAllPages, "unlock all pages"},
+            {MenuItemId::menuLockAllAPages, "lock all A-pages"},
+            {MenuItemId::menuUnlockAllAPages, "unlock all A-pages"},
+        }};
+        caretAtRandom();
+        const auto &[command, name] = commands.at(std::size_t(number(0, qsizetype(commands.size()) - 1)));
+        m_log.last() += u" ("_s + QString::fromLatin1(name) + u')';
+        WriterMenus::perform(*m_world.window, command);
+    }
+
+    // The revision before the shown one, edited as a writer would who has not noticed it is an old one:
+    // every edit is refused and the document stays as it was; then back to the revision shown before.
+    void editAnOlderRevision()
+    {
+        Revision *shown = &m_world.controller->revision();
+        if (!WriterMenus::perform(*m_world.window, MenuItemId::menuPreviousRevision))
+            return;
+        m_world.settle();
+        if (&m_world.controller->revision() == shown) {
+            m_stepFault = u"Previous Revision left the shown revision"_s;
+            return;
+        }
+        const QStringList before = objectSnapshot(*m_world.controller->objectContext());
+        caretAtRandom();
+        QTest::keyClicks(&editor(), pick(words));
+        QTest::keyClick(&editor(), Qt::Key_Return);
+        QTest::keyClick(&editor(), Qt::Key_Backspace);
+        if (selectRandomRange())
+            QTest::keyClick(&editor(), Qt::Key_Delete);
+        m_world.settle();
+        QMessageBox *notice = WriterMenus::alert(*m_world.window);
+        if (!notice) {
+            m_stepFault = u"no notice told that the older revision cannot be edited"_s;
+            return;
+        }
+        notice->done(QMessageBox::Ok);
+        m_world.settle();
+        // Nothing at all is written: neither the edits nor what the caret leaving a heading or a cue
+        // would bring in line.
+        const QStringList after = objectSnapshot(*m_world.controller->objectContext());
+        if (after != before) {
+            QStringList changed;
+            for (const QString &line : after)
+                if (!before.contains(line))
+                    changed << u"now "_s + line.left(160);
+            for (const QString &line : before)
+                if (!after.contains(line))
+                    changed << u"was "_s + line.left(160);
+            m_stepFault = u"the older revision was written to:\n"_s + changed.mid(0, 8).join(u'\n');
+            return;
+        }
+        while (&m_world.controller->revision() != shown
+               && WriterMenus::perform(*m_world.window, MenuItemId::menuNextRevision))
+            m_world.settle();
+        if (&m_world.controller->revision() != shown)
+            m_stepFault = u"Next Revision does not lead back to the revision shown before"_s;
+    }
+
     void answerTheInsertor()
     {
         m_world.settle();

@@ -1,5 +1,6 @@
 #include "WriterMenusTestSupport.h"
 
+#include "support/ObjectSnapshot.h"
 #include "support/QtTestRegistry.h"
 
 #include "Shell/Document/Document.h"
@@ -21,9 +22,13 @@
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
+#include "Model/Persona.h"
+#include "Model/Scene.h"
 #include "Model/Root.h"
 #include "Model/Revision.h"
 #include "Services/Constants.h"
+#include "Foundation/UndoManager.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Services/Localization.h"
 #include "Services/LocalizedString.h"
 
@@ -603,6 +608,39 @@ private Q_SLOTS:
         QCOMPARE(&controller.revision(), last);
         QCOMPARE(world.editor().zoomIndex(), 3);
         QCOMPARE(writer.revisionToStore().at(controller.revision().previous()).zoomIndex, 7);
+    }
+
+    // An older revision is read only: the caret leaving a heading or a cue there makes no location and
+    // ties no character, whatever the heading and the cue name.
+    void theCaretPassingThroughAnOlderRevisionWritesNothingIntoIt()
+    {
+        WriteWorld world(WriterMenus::lastOf(2));
+        EditorController &controller = *world.controller;
+        QVERIFY(perform(*world.window, MenuItemId::menuPreviousRevision));
+        world.settle();
+        QVERIFY(!controller.revisions().isLastRevision());
+        auto *heading = WriterMenus::item(controller, ItemType::intExt);
+        auto *cue = dynamic_cast<Persona *>(WriterMenus::item(controller, ItemType::persona));
+        BaseItem *general = WriterMenus::item(controller, ItemType::general);
+        QVERIFY(heading && cue && general && heading->enclosingScene());
+        ObjectContext &context = *controller.objectContext();
+        // As a document from before locations and characters were kept would have them.
+        context.undoManager()->disableUndoRegistration();
+        heading->enclosingScene()->setLocation(nullptr);
+        cue->setCharakter(nullptr);
+        context.processPendingChanges();
+        context.undoManager()->enableUndoRegistration();
+        world.settle();
+        const QStringList before = objectSnapshot(context);
+        for (BaseItem *left : {static_cast<BaseItem *>(heading), static_cast<BaseItem *>(cue)}) {
+            controller.selecting().select(*left, 0, false);
+            world.settle();
+            controller.selecting().select(*general, 0, false);
+            world.settle();
+        }
+        QCOMPARE(objectSnapshot(context), before);
+        QVERIFY(!heading->enclosingScene()->location());
+        QVERIFY(!cue->charakter());
     }
 
     void showInOutlineHandsTheCaretsItemToTheOutline()

@@ -4,7 +4,8 @@
 // its inspector typed into and left by a click on the page; new, renamed and deleted characters, props and locations in Organize, a
 // character's arc beats and fields, a prop's links and scenes; sociograms with
 // nodes added, related, dragged and deleted; boards with cards added, moved, duplicated, deleted, copied, cut and
-// pasted and arrows drawn; new revisions and moves to the previous or next one; pane switches in between. After every action one Undo must give back the whole
+// pasted and arrows drawn; new revisions and moves to the previous or next one; pages locked and
+// unlocked; pane switches in between. After every action one Undo must give back the whole
 // document as it was before that action (every object of every entity, not only what the pane shows),
 // and Redo the document after it; at the end Undo to the start gives the document the window opened
 // with and Redo to the end the last one. Each seed is a data row ("seed 8"), so a failure names the seed
@@ -121,6 +122,8 @@ enum class PaneAction {
     propSections,
     characterForm,
     switchPane,
+    // Drawn apart from the others (pickAction), after them here.
+    pageLock,
 };
 
 constexpr int actionCount = int(PaneAction::switchPane) + 1;
@@ -134,7 +137,7 @@ QString nameOf(PaneAction action)
         u"duplicate cards"_s, u"delete cards"_s, u"copy and paste cards"_s, u"cut cards"_s, u"relate cards"_s,
         u"new revision"_s, u"switch revision"_s, u"erase selection"_s, u"type over selection"_s, u"cut text"_s,
         u"join at paragraph edge"_s, u"return at paragraph edge"_s, u"tab"_s, u"paste text"_s,
-        u"prop's links and scenes"_s, u"character's beats and fields"_s, u"switch pane"_s};
+        u"prop's links and scenes"_s, u"character's beats and fields"_s, u"switch pane"_s, u"page lock"_s};
     return names.at(int(action));
 }
 
@@ -252,10 +255,18 @@ public:
     CrossPaneUser(WriteWorld &world, unsigned seed)
         : m_world(world)
         , m_random(seed)
+        , m_lockRandom(seed * 7919u + 17u)
     {
     }
 
-    PaneAction pickAction() { return PaneAction(number(0, actionCount - 1)); }
+    // A lock command now and then, drawn from a generator of its own, so that the other actions of a
+    // seed stay those the seed always made.
+    PaneAction pickAction()
+    {
+        if (std::uniform_int_distribution<int>(1, 12)(m_lockRandom) == 1)
+            return PaneAction::pageLock;
+        return PaneAction(number(0, actionCount - 1));
+    }
 
     // Goes to the pane and page of the action, changing nothing the user made.
     void goTo(PaneAction action)
@@ -304,6 +315,8 @@ public:
         case PaneAction::newRevision:
         case PaneAction::switchRevision:
             return revisions(action);
+        case PaneAction::pageLock:
+            return pageLock();
         case PaneAction::switchPane:
             if (m_onlyGoing)
                 return true;
@@ -780,6 +793,43 @@ private:
         return true;
     }
 
+    // One of the lock commands of the Revisions menu, with the caret at the end of an action paragraph
+    // picked at random; false when the menu does not offer it (nothing to unlock, say). The caret goes
+    // there while going to the action, as placeCaret puts it: what leaving a heading or a cue makes is
+    // no part of the lock's step.
+    bool pageLock()
+    {
+        m_world.show(0);
+        if (!m_onlyGoing) {
+            static const std::array commands = {MenuItemId::menuLockPage,      MenuItemId::menuUnlockPage,
+                                                MenuItemId::menuLockAllPages,  MenuItemId::menuUnlockAllPages,
+                                                MenuItemId::menuLockAllAPages, MenuItemId::menuUnlockAllAPages};
+            if (!WriterMenus::perform(*m_world.window, commands.at(lockDraw(commands.size()))))
+                return false;
+            m_world.settle();
+            answerAlerts();
+            return true;
+        }
+        std::vector<BaseItem *> paragraphs;
+        std::vector<BaseItem *> headings;
+        m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (item.type() == ItemType::general && item.text())
+                paragraphs.push_back(&item);
+            if (item.type() == ItemType::intExt)
+                headings.push_back(&item);
+        });
+        for (BaseItem *heading : headings)
+            m_world.controller->locations().updateLocations(heading, [] {});
+        m_world.settle();
+        if (!paragraphs.empty()) {
+            BaseItem &paragraph = *paragraphs.at(lockDraw(paragraphs.size()));
+            m_world.controller->selecting().select(paragraph, EditorInputTestSupport::textOf(paragraph).size(), false);
+            m_world.settle();
+        }
+        return true;
+    }
+    std::size_t lockDraw(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_lockRandom); }
+
     bool board(PaneAction action)
     {
         m_world.show(3);
@@ -865,6 +915,7 @@ private:
 
     WriteWorld &m_world;
     std::mt19937 m_random;
+    std::mt19937 m_lockRandom;
     bool m_onlyGoing = false;
 };
 
