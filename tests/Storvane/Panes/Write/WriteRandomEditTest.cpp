@@ -7,9 +7,9 @@
 // pop-up (a dual dialogue's cues among them), and Return at the end of a dual dialogue's first column.
 // After every step the document is sound, the layout's maps agree, each dual dialogue's cues stand over
 // their own columns and the outline's rows are those of the item tree; at the end Undo takes the script
-// back to the text it opened with. Each seed is
-// reported before it runs, so a failure or a crash names the seed that reproduces it;
-// STORVANE_TEST_LOOPS sets how many seeds run.
+// back to the text it opened with. Each seed is a data row ("seed 8"), reported before it runs, so a
+// failure or a crash names the seed that reproduces it and the row runs alone; STORVANE_TEST_LOOPS sets
+// how many seeds run.
 #include "Outline/WriteOutlineTestSupport.h"
 #include "WriterGesturesTestSupport.h"
 #include "WriterMenusTestSupport.h"
@@ -727,57 +727,66 @@ class WriteRandomEditTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void randomEditingKeepsTheDocumentSoundAndUndoesToTheStart_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= unsigned(seedCount()); ++seed)
+            QTest::newRow(qPrintable(u"seed %1"_s.arg(seed))) << seed;
+    }
+
     void randomEditingKeepsTheDocumentSoundAndUndoesToTheStart()
     {
-        const int seeds = loopCount(8, 2);
+        QFETCH(unsigned, seed);
+        const int seeds = seedCount();
         const int steps = 80;
-        for (unsigned seed = 1; seed <= unsigned(seeds); ++seed) {
-            qInfo("seed %u of %d, %d steps", seed, seeds, steps);
-            WriteWorld::Options options;
-            options.pages = 3;
-            options.windowSize = QSize(1024, 768);
-            WriteWorld world(options);
-            // The made-up script has no indents; a writer's has those of each paragraph's place, which no
-            // Undo takes away.
-            ObjectContext &context = *world.controller->objectContext();
-            context.undoManager()->disableUndoRegistration();
-            world.controller->rootItem().assignDefaultMarginsRec();
-            context.processPendingChanges();
-            context.undoManager()->enableUndoRegistration();
-            world.settle();
-            Revision *first = &world.controller->revision();
-            const QString start = scriptOf(world.controller->rootItem());
-            QVERIFY2(documentFault(world).isEmpty(), qPrintable(documentFault(world)));
+        qInfo("seed %u of %d, %d steps", seed, seeds, steps);
+        WriteWorld::Options options;
+        options.pages = 3;
+        options.windowSize = QSize(1024, 768);
+        WriteWorld world(options);
+        // The made-up script has no indents; a writer's has those of each paragraph's place, which no
+        // Undo takes away.
+        ObjectContext &context = *world.controller->objectContext();
+        context.undoManager()->disableUndoRegistration();
+        world.controller->rootItem().assignDefaultMarginsRec();
+        context.processPendingChanges();
+        context.undoManager()->enableUndoRegistration();
+        world.settle();
+        Revision *first = &world.controller->revision();
+        const QString start = scriptOf(world.controller->rootItem());
+        QVERIFY2(documentFault(world).isEmpty(), qPrintable(documentFault(world)));
 
-            RandomEditor editor(world, seed);
-            for (StepKind kind : stepsOf(seed, steps)) {
-                editor.run(kind);
-                QString fault = editor.stepFault();
-                if (fault.isEmpty())
-                    fault = documentFault(world);
-                if (fault.isEmpty())
-                    fault = layoutFault(world);
-                QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1: %2\nafter the steps %3"_s.arg(seed).arg(
-                                                         fault, editor.log().join(u", "_s))));
-            }
-
-            QVERIFY2(scriptOf(world.controller->rootItem()) != start, "the steps edited the script");
-
-            // Undo, as often as it goes, brings back the revision and the text the window opened with.
-            int undos = 0;
-            while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
-                world.window->menuAction(MenuItemId::undo).trigger();
-                world.settle();
-                ++undos;
-                const QString fault = documentFault(world);
-                QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1, undo %2: %3"_s.arg(seed).arg(undos).arg(fault)));
-            }
-            QCOMPARE(&world.controller->revision(), first);
-            QVERIFY2(scriptOf(world.controller->rootItem()) == start,
-                     qPrintable(u"seed %1: after %2 undos the script is\n%3\ninstead of\n%4"_s.arg(seed).arg(undos).arg(
-                         scriptOf(world.controller->rootItem()), start)));
+        RandomEditor editor(world, seed);
+        for (StepKind kind : stepsOf(seed, steps)) {
+            editor.run(kind);
+            QString fault = editor.stepFault();
+            if (fault.isEmpty())
+                fault = documentFault(world);
+            if (fault.isEmpty())
+                fault = layoutFault(world);
+            QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1: %2\nafter the steps %3"_s.arg(seed).arg(
+                                                     fault, editor.log().join(u", "_s))));
         }
+
+        QVERIFY2(scriptOf(world.controller->rootItem()) != start, "the steps edited the script");
+
+        // Undo, as often as it goes, brings back the revision and the text the window opened with.
+        int undos = 0;
+        while (world.window->validateMenuItem(MenuItemId::undo) && undos < 20 * steps) {
+            world.window->menuAction(MenuItemId::undo).trigger();
+            world.settle();
+            ++undos;
+            const QString fault = documentFault(world);
+            QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1, undo %2: %3"_s.arg(seed).arg(undos).arg(fault)));
+        }
+        QCOMPARE(&world.controller->revision(), first);
+        QVERIFY2(scriptOf(world.controller->rootItem()) == start,
+                 qPrintable(u"seed %1: after %2 undos the script is\n%3\ninstead of\n%4"_s.arg(seed).arg(undos).arg(
+                     scriptOf(world.controller->rootItem()), start)));
     }
+
+private:
+    static int seedCount() { return loopCount(8, 2); }
 };
 
 STORVANE_QTEST(WriteRandomEditTest)
