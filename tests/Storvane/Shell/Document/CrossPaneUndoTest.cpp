@@ -346,10 +346,9 @@ private:
         return nullptr;
     }
 
-    // The caret goes to the end of an action paragraph first. Leaving a scene heading makes the
-    // heading's location, an undo step of its own that belongs to the move, not to the action; and
-    // Return after a heading, or a new revision carrying the caret away from one, would make one too.
-    void placeCaret()
+    // The action paragraphs with text, once every heading's locations exist: an edit near a heading makes
+    // them otherwise, as a step of its own that this test does not count as the user's action.
+    std::vector<BaseItem *> actionParagraphsOnceLocationsExist()
     {
         std::vector<BaseItem *> paragraphs;
         std::vector<BaseItem *> headings;
@@ -359,12 +358,18 @@ private:
             if (item.type() == ItemType::intExt)
                 headings.push_back(&item);
         });
-        // Every heading's locations exist before: an edit near a heading makes them otherwise, as a
-        // step of its own that this test does not count as the user's action.
         for (BaseItem *heading : headings)
             m_world.controller->locations().updateLocations(heading, [] {});
         m_world.settle();
-        if (BaseItem *paragraph = pick(paragraphs)) {
+        return paragraphs;
+    }
+
+    // The caret goes to the end of an action paragraph first. Leaving a scene heading makes the
+    // heading's location, an undo step of its own that belongs to the move, not to the action; and
+    // Return after a heading, or a new revision carrying the caret away from one, would make one too.
+    void placeCaret()
+    {
+        if (BaseItem *paragraph = pick(actionParagraphsOnceLocationsExist())) {
             m_world.controller->selecting().select(*paragraph, EditorInputTestSupport::textOf(*paragraph).size(), false);
             m_world.settle();
         }
@@ -810,17 +815,7 @@ private:
             answerAlerts();
             return true;
         }
-        std::vector<BaseItem *> paragraphs;
-        std::vector<BaseItem *> headings;
-        m_world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
-            if (item.type() == ItemType::general && item.text())
-                paragraphs.push_back(&item);
-            if (item.type() == ItemType::intExt)
-                headings.push_back(&item);
-        });
-        for (BaseItem *heading : headings)
-            m_world.controller->locations().updateLocations(heading, [] {});
-        m_world.settle();
+        const std::vector<BaseItem *> paragraphs = actionParagraphsOnceLocationsExist();
         if (!paragraphs.empty()) {
             BaseItem &paragraph = *paragraphs.at(lockDraw(paragraphs.size()));
             m_world.controller->selecting().select(paragraph, EditorInputTestSupport::textOf(paragraph).size(), false);
