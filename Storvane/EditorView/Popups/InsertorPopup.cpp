@@ -286,7 +286,11 @@ void InsertorPopup::popoverWillClose()
         } else {
             type();
         }
-    } else if (view.selectedOption >= 0 && view.selectedOption < int(view.options.size())) {
+    } else if (view.selectedOption >= 0 && view.selectedOption < int(view.options.size())
+               && offeredAtTheCaret(controller)) {
+        // The kind replaces the paragraph at the caret. An Undo that was waiting for the editor may have
+        // taken back the paragraph the popover was opened for: the caret is then in one with text,
+        // which a choice meant for an empty one must not wipe out.
         const InsertorOption &option = view.options[std::size_t(view.selectedOption)];
         const bool alreadyThere = m_insertedOnShow && m_insertedOnShow->type == option.type
             && m_insertedOnShow->templateName == option.templateName;
@@ -313,7 +317,8 @@ void InsertorPopup::popoverDidClose()
         return;
     const InsertorView &view = *insertorView;
     if (!view.insertedText && view.selectedOption >= 0 && view.selectedOption < int(view.options.size())
-        && view.options[std::size_t(view.selectedOption)].type == ItemType::figure) {
+        && view.options[std::size_t(view.selectedOption)].type == ItemType::figure
+        && offeredAtTheCaret(*m_controller)) {
         UndoStep::mark(*m_controller, QStringLiteral("Insert Picture"));
         selectFile(view.options[std::size_t(view.selectedOption)]);
         return;

@@ -173,6 +173,37 @@ private Q_SLOTS:
         QVERIFY(!opened.insertor().open());
     }
 
+    void aChoiceAfterTheParagraphWentReplacesNoText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a cue") << int(ItemType::persona);
+        QTest::newRow("a figure") << int(ItemType::figure);
+    }
+    void aChoiceAfterTheParagraphWentReplacesNoText()
+    {
+        // An Undo that had waited for the editor to be free took back the new paragraph while the
+        // popover stayed open, and the kind chosen then replaced the paragraph the caret went back to,
+        // with all its words.
+        QFETCH(int, kind);
+        const QString kept = QStringLiteral("general:Anna waits.");
+        Opened opened;
+        QVERIFY(opened.returnAtTheEnd());
+        const auto &options = opened.view().options;
+        const auto chosen = std::find_if(options.begin(), options.end(),
+                                         [&](const InsertorOption &option) { return int(option.type) == kind; });
+        QVERIFY(chosen != options.end());
+        opened.controller().undo();
+        opened.popup.world.settle();
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), kept);
+        QVERIFY(opened.insertor().open());
+        for (auto row = options.begin() + opened.view().selectedOption; row < chosen; ++row)
+            opened.key(Qt::Key_Down);
+        opened.key(Qt::Key_Return);
+        QVERIFY(!opened.insertor().open());
+        QVERIFY2(!opened.insertor().fileDialog(), "a picture was asked for in place of a paragraph with text");
+        QCOMPARE(PopupWorld::describe(opened.controller().selecting().startItem()), kept);
+    }
+
     void theShowingRunsInThreeDeferredSteps()
     {
         Opened opened;
