@@ -436,9 +436,11 @@ private:
             return;
         m_log.last() += u" (after %1 \"%2\")"_s.arg(rawValue(first->type()), textOf(*first));
         // After a written speech, whatever the insertor is told, the next paragraph follows the block:
-        // both columns stay side by side as they were.
+        // both columns stay side by side as they were. After a parenthetical the speech's line may come
+        // next in the column, so there the columns must only keep every paragraph they held, in order.
         const bool spoken = (first->type() == ItemType::dialog || first->type() == ItemType::parenthetical)
                             && !first->isEmpty();
+        const bool lineMayFollow = first->type() == ItemType::parenthetical;
         const QString columns = scriptOf(block);
         const auto end = WriterGestures::scrollToPointAt(m_world, *first, first->lastValidCaretOffset());
         if (!end) {
@@ -449,7 +451,23 @@ private:
         QTest::keyClick(&editor(), Qt::Key_Return);
         answerTheInsertor();
         m_world.settle();
-        if (spoken && (block.removedFromContext() || scriptOf(block) != columns))
+        const auto kept = [&] {
+            if (block.removedFromContext())
+                return false;
+            const QString now = scriptOf(block);
+            if (!lineMayFollow)
+                return now == columns;
+            const QStringList lines = now.split(u'\n');
+            qsizetype at = 0;
+            for (const QString &line : columns.split(u'\n')) {
+                while (at < lines.size() && lines.at(at) != line)
+                    ++at;
+                if (at++ == lines.size())
+                    return false;
+            }
+            return true;
+        };
+        if (spoken && !kept())
             m_stepFault = u"the dual dialogue\n%1became\n%2"_s.arg(
                 columns, block.removedFromContext() ? u"(removed)"_s : scriptOf(block));
     }
