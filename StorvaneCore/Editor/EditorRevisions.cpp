@@ -137,6 +137,14 @@ Result<void, Failure> EditorRevisions::deleteRevision()
     if (!revisionDeleteable())
         return Failure(QStringLiteral("Only the last revision of a document, when it is not the only one, can be deleted."));
     Revision &previous = *m_context.controller.revision().previous();
+    // The window goes back to the revision before, which the open may not have read: a damaged one is
+    // refused here as a step into it is, before anything changes.
+    if (!soundToShow(previous, QStringLiteral("Revision %1 was not deleted").arg(m_context.controller.revision().version()))) {
+        return Failure(QStringLiteral("The last revision of the document “%1” cannot be deleted: the revision "
+                                      "before it, which would be shown in its place, is damaged. If you have a "
+                                      "backup copy of the document, its copy of that revision may be intact.")
+                           .arg(documentName()));
+    }
     m_context.controller.pushSelection([&] {
         m_context.controller.addNotch(NotchKind::structural);
         if (!m_context.controller.revision().destroy())
@@ -167,20 +175,11 @@ Result<void, Failure> EditorRevisions::previousRevision()
 
 Result<void, Failure> EditorRevisions::stepToRevision(Revision &target)
 {
-    // The open checked the shown revision only; the others are read when a window reaches them, and the
-    // layout and editing of a damaged tree would end the program or never end a walk.
-    const ObjectContext *context = m_context.controller.objectContext();
-    if (!context)
-        fatalError(QStringLiteral("The editor controller has no object context"));
-    if (const ModelResult<void> checked = checkRevisionIntegrity(*context, target); !checked.ok()) {
-        logw(DebugRealm::important, QStringLiteral("Revision %1 was not shown: %2")
-                                        .arg(target.version())
-                                        .arg(checked.error().message()));
-        const QString name = m_context.controller.displayName.isEmpty() ? QStringLiteral("Untitled") : m_context.controller.displayName;
+    if (!soundToShow(target, QStringLiteral("Revision %1 was not shown").arg(target.version()))) {
         return Failure(QStringLiteral("This revision of the document “%1” is damaged and cannot be shown. The "
                                       "other revisions are not affected; if you have a backup copy of the "
                                       "document, its copy of this revision may be intact.")
-                           .arg(name));
+                           .arg(documentName()));
     }
     Revision &left = m_context.controller.revision();
     m_context.controller.addNotch(NotchKind::click);
@@ -197,6 +196,27 @@ Result<void, Failure> EditorRevisions::stepToRevision(Revision &target)
         });
     }
     return {};
+}
+
+bool EditorRevisions::soundToShow(const Revision &target, const QString &refusal) const
+{
+    // The open checked the shown revision only; the others are read when a window reaches them, and the
+    // layout and editing of a damaged tree would end the program or never end a walk.
+    const ObjectContext *context = m_context.controller.objectContext();
+    if (!context)
+        fatalError(QStringLiteral("The editor controller has no object context"));
+    const ModelResult<void> checked = checkRevisionIntegrity(*context, target);
+    if (!checked.ok())
+        logw(DebugRealm::important, QStringLiteral("%1: revision %2 is damaged: %3")
+                                        .arg(refusal)
+                                        .arg(target.version())
+                                        .arg(checked.error().message()));
+    return checked.ok();
+}
+
+QString EditorRevisions::documentName() const
+{
+    return m_context.controller.displayName.isEmpty() ? QStringLiteral("Untitled") : m_context.controller.displayName;
 }
 
 // --- Display settings of the shown revision

@@ -30,7 +30,8 @@ public:
     Result<void, Failure> newRevision();
     // Destroys the shown revision and shows the one before, as one undoable chunk; other windows on the
     // destroyed revision move to the new last one when their observers meet the destruction. Refused
-    // (an error, nothing changed) unless revisionDeleteable().
+    // (an error, nothing changed) unless revisionDeleteable(), and when the revision before is damaged
+    // (checkRevisionIntegrity), with a message for the writer.
     Result<void, Failure> deleteRevision();
     // Show the neighbour along the chain, after a click notch; nothing (and no notch) at either end.
     // A revision read for the first time is checked first (checkRevisionIntegrity): a damaged one fails
@@ -78,6 +79,11 @@ public:
 
 private:
     Result<void, Failure> stepToRevision(Revision &target);
+    // Whether the revision the window is about to show passes checkRevisionIntegrity(); a damaged one is
+    // logged with the refusal ("Revision 3 was not shown") and the technical cause.
+    bool soundToShow(const Revision &target, const QString &refusal) const;
+    // The window's document name as messages for the writer give it.
+    QString documentName() const;
 
     EditorTopicContext m_context;
 };

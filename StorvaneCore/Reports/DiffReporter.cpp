@@ -1,6 +1,7 @@
 #include "Reports/DiffReporter.h"
 
 #include "Model/BaseItem.h"
+#include "Model/DocumentIntegrity.h"
 #include "Model/ItemFactory.h"
 #include "Model/Revision.h"
 #include "Model/Root.h"
@@ -10,6 +11,8 @@
 #include "Reports/ModelReportController.h"
 #include "Services/Localization.h"
 #include "Templates/Traits.h"
+
+#include "ObjectStore/ObjectContext.h"
 
 #include <algorithm>
 #include <vector>
@@ -162,6 +165,20 @@ std::optional<QString> DiffReporter::report()
     if (m_revisions.size() != 2)
         return std::nullopt;
     const FilterObject options = filters().value_or(FilterObject());
+    const QString head = QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray());
+    // The open reads the shown revision only: a revision compared here may never have been checked, and
+    // the walks below would end the program on a damaged tree or never end on a circle.
+    for (const Revision *revision : m_revisions) {
+        const ObjectContext *context = revision->context();
+        if (context && checkRevisionIntegrity(*context, *revision).ok())
+            continue;
+        const QString text = QStringLiteral("Revision %1 of this document is damaged and cannot be compared. The "
+                                            "other revisions are not affected; if you have a backup copy of the "
+                                            "document, its copy of this revision may be intact.")
+                                 .arg(revision->version());
+        return head + QStringLiteral("</style></head><body><p class=problem>") + text.toHtmlEscaped()
+            + QStringLiteral("</p></body></html>");
+    }
 
     struct Line
     {
@@ -239,8 +256,7 @@ std::optional<QString> DiffReporter::report()
     if (differs && m_differ && !m_differ->problem().isEmpty())
         body.prepend(QStringLiteral("<p class=problem>") + m_differ->problem().toHtmlEscaped() + QStringLiteral("</p>"));
     // Inserted words sit on a light green in either appearance: dark text, not the dark page's light one.
-    return QStringLiteral("<html><head><style>") + style(options.fontSize(), options.showGray())
-        + QStringLiteral("ins { color: #1e1e1e; }\n")
+    return head + QStringLiteral("ins { color: #1e1e1e; }\n")
         // The columns share the page's width whatever their text: a few short differences kept them
         // as narrow as their words.
         + QStringLiteral("table { width: 100%; table-layout: fixed; }\n</style></head><body>") + body

@@ -72,7 +72,8 @@ public:
     void setRevisions(QList<Revision *> revisions) { m_revisions = std::move(revisions); }
 
     // None unless exactly two revisions are set; the body is the localized "identical" text when no
-    // paragraph differs.
+    // paragraph differs. A revision that fails checkRevisionIntegrity() is not compared: the body then
+    // names it as damaged.
     std::optional<QString> report() override;
 
     // The folders, in their order, where the differ's engine module is looked for when a report first

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 using namespace EditorTestSupport;
 using namespace ObserverTestSupport;
@@ -106,6 +107,19 @@ protected:
         for (Revision *each = Revision::first(context()); each; each = each->next())
             ++count;
         return count;
+    }
+    // Takes the script away from the revision (its root names no revision) and answers the root, to
+    // give it back with setRevision().
+    Root &removeScript(Revision &revision)
+    {
+        TypedFetchRequest<Root> request = Root::fetchRequest();
+        request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&revision}));
+        const std::vector<Root *> roots = context().fetch(request);
+        if (roots.size() != 1)
+            throw std::runtime_error("the revision has not one root");
+        roots.front()->setRevision(nullptr);
+        settle();
+        return *roots.front();
     }
     static void expectValid(EditorController &controller)
     {
@@ -530,12 +544,7 @@ TEST_F(RevisionCommandsTest, aStepIntoADamagedRevisionIsRefusedInAWritersWordsAn
     controller.displayName = QStringLiteral("Pilot");
     Revision *newer = controller.revision().next();
     ASSERT_NE(newer, nullptr);
-    TypedFetchRequest<Root> request = Root::fetchRequest();
-    request.setPredicate(Predicate(QStringLiteral("revision == %@"), {newer}));
-    const std::vector<Root *> roots = context().fetch(request);
-    ASSERT_EQ(roots.size(), 1u);
-    roots.front()->setRevision(nullptr); // the newer revision has no script
-    settle();
+    Root &script = removeScript(*newer);
     caretAt(controller, *paragraph(controller, 1), 2, 5);
     controller.addNotch(NotchKind::insert);
     const NotchKind notchBefore = chunks().lastKind();
@@ -552,8 +561,40 @@ TEST_F(RevisionCommandsTest, aStepIntoADamagedRevisionIsRefusedInAWritersWordsAn
     EXPECT_EQ(chunks().lastKind(), notchBefore) << "nothing recorded for undo";
     expectValid(controller);
 
-    roots.front()->setRevision(newer);
+    script.setRevision(newer);
     settle();
     ASSERT_TRUE(controller.revisions().nextRevision().ok()) << "a sound revision is shown";
     EXPECT_EQ(controller.revision().version(), 2);
+}
+
+TEST_F(RevisionCommandsTest, deletingTheLastRevisionOverADamagedOneBeforeItIsRefusedAndTheWindowStays)
+{
+    EditorController &controller = openScript(1);
+    controller.displayName = QStringLiteral("Pilot");
+    ASSERT_TRUE(controller.revisions().nextRevision().ok());
+    Revision *older = controller.revision().previous();
+    ASSERT_NE(older, nullptr);
+    Root &script = removeScript(*older); // the revision the window would go back to
+    caretAt(controller, *paragraph(controller, 1), 2, 5);
+    controller.addNotch(NotchKind::insert);
+    const NotchKind notchBefore = chunks().lastKind();
+    const WindowState before = windowState(controller);
+
+    const auto refused = controller.revisions().deleteRevision();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(),
+              QStringLiteral("The last revision of the document “Pilot” cannot be deleted: the revision before it, "
+                             "which would be shown in its place, is damaged. If you have a backup copy of the "
+                             "document, its copy of that revision may be intact."));
+    settle();
+    EXPECT_EQ(windowState(controller), before);
+    EXPECT_EQ(revisionCount(), 2);
+    EXPECT_EQ(chunks().lastKind(), notchBefore) << "nothing recorded for undo";
+    expectValid(controller);
+
+    script.setRevision(older);
+    settle();
+    ASSERT_TRUE(controller.revisions().deleteRevision().ok()) << "over a sound revision the last one goes";
+    EXPECT_EQ(controller.revision().version(), 1);
+    EXPECT_EQ(revisionCount(), 1);
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A paragraph of a revision: its shared identity ("" for none), its text and its kind.
@@ -337,6 +339,41 @@ TEST(DiffReporter, AKeptReporterGivesWhatANewOneGives)
     kept.setDark(true);
     DiffReporter freshDark(nullptr, both, FilterObject(), nullptr, nullptr, true);
     EXPECT_EQ(kept.report(), freshDark.report());
+}
+
+// A revision the open did not read may be damaged: the report says so rather than walking its tree (a
+// revision without script, or a sibling chain in a circle, would end the program or never end the walk).
+TEST(DiffReporter, ADamagedRevisionIsNamedAndNotCompared)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DiffRevisions &)> damage;
+        const char *version;
+    };
+    const Case cases[] = {
+        {"the older revision has no script",
+         [](DiffRevisions &d) { d.firstRevision()->root()->setRevision(nullptr); }, "1"},
+        {"the newer revision's paragraphs run in a circle",
+         [](DiffRevisions &d) {
+             BaseItem *root = d.secondRevision->root();
+             root->lastChild()->setNext(root->firstChild());
+         },
+         "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiffRevisions revisions(threeParagraphs, threeParagraphs);
+        const QList<Revision *> both{revisions.firstRevision(), revisions.secondRevision};
+        DiffReporter reporter(nullptr, both, FilterObject(), nullptr, nullptr, false);
+        ASSERT_TRUE(reporter.report().has_value());
+        c.damage(revisions);
+        const QString html = reporter.report().value_or(QString());
+        EXPECT_TRUE(html.contains(QStringLiteral("Revision %1 of this document is damaged and cannot be compared.")
+                                      .arg(QLatin1String(c.version))))
+            << html.toStdString();
+        EXPECT_TRUE(diffTableRows(html).isEmpty()) << html.toStdString();
+    }
 }
 
 } // namespace
