@@ -104,9 +104,10 @@ QString nestedRows(const OutlineNode &node)
     return rows.join(QStringLiteral(", "));
 }
 
-// The nodes reached from the root through the children's and filtered children's links, each once;
-// fails the test when a link reaches a node that its tree does not hold.
-std::size_t linkedNodes(const OutlineTree &tree)
+// Whether the links from the root through the children and filtered children reach exactly the nodes
+// the tree holds. The walk asks for children, which makes the nodes not made yet, so the tree's count is
+// taken after it.
+bool linksReachEveryNode(const OutlineTree &tree)
 {
     std::set<const OutlineNode *> seen;
     std::vector<const OutlineNode *> open;
@@ -117,7 +118,7 @@ std::size_t linkedNodes(const OutlineTree &tree)
         open.pop_back();
         if (!tree.pointerOf(*node)) {
             qWarning("a link reaches a node the tree does not hold");
-            return 0;
+            return false;
         }
         if (!seen.insert(node).second)
             continue;
@@ -126,7 +127,10 @@ std::size_t linkedNodes(const OutlineTree &tree)
         for (const OutlineNode *child : node->filteredChildren())
             open.push_back(child);
     }
-    return seen.size();
+    if (seen.size() == tree.nodeCount())
+        return true;
+    qWarning("the links reach %zu nodes, the tree holds %zu", seen.size(), tree.nodeCount());
+    return false;
 }
 
 struct Fixture
@@ -255,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(world.tree.nodeFor(*world.script.kitchen), kitchen);
         QCOMPARE(world.tree.nodeFor(*world.script.dog), dog);
         QCOMPARE(dog->parent(), kitchen);
-        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(linksReachEveryNode(world.tree));
         QVERIFY(!world.tree.bigDifferenceWithController());
     }
 
@@ -272,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(!world.tree.nodeFor(*kitchen));
         QVERIFY(!world.tree.nodeFor(*world.script.dog));
         QCOMPARE(world.tree.nodeCount(), before - 3); // the scene, its paragraph and its block
-        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(linksReachEveryNode(world.tree));
         QVERIFY(!nestedRows(*world.tree.rootNode()).contains(QStringLiteral("KITCHEN")));
         QVERIFY(!world.tree.bigDifferenceWithController());
     }
@@ -305,7 +309,7 @@ private Q_SLOTS:
         for (const OutlineNode *node : world.tree.allNodes())
             QVERIFY(node->item != dog);
         world.tree.buildFromScratch();
-        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(linksReachEveryNode(world.tree));
         QCOMPARE(nestedRows(*world.tree.rootNode()),
                  QString::fromUtf16(sceneToo ? u"INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"
                                              : u"INT. KITCHEN - DAY(ANNA), INT. GARDEN(Caf\u00e9 noir), ACT ONE(INT. HALL(quiet))"));
@@ -324,13 +328,13 @@ private Q_SLOTS:
         world.tree.buildFromScratch();
         world.tree.makeEveryNode();
         QCOMPARE(world.tree.nodeCount(), std::size_t(3)); // the root, the scene and its paragraph
-        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(linksReachEveryNode(world.tree));
         QVERIFY(!world.tree.nodeFor(*world.script.hall) || world.tree.nodeFor(*world.script.hall) != kept);
         QCOMPARE(nestedRows(*world.tree.rootNode()), QStringLiteral("INT. ROOF(wind)"));
         // And back: the first document's rows come again, from new nodes.
         world.tree.rootItem = [&world]() -> BaseItem * { return world.document.root(); };
         world.tree.buildFromScratch();
-        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(linksReachEveryNode(world.tree));
         QVERIFY(nestedRows(*world.tree.rootNode()).startsWith(QStringLiteral("INT. KITCHEN - DAY(The big dog barks")));
     }
 
@@ -383,7 +387,7 @@ private Q_SLOTS:
         const std::size_t made = world.tree.nodeCount();
         QVERIFY(!world.tree.nodeFor(*world.script.hall->firstChild()));
         QCOMPARE(world.tree.nodeCount(), made);
-        QCOMPARE(linkedNodes(world.tree), world.tree.nodeCount());
+        QVERIFY(linksReachEveryNode(world.tree));
     }
 
     // Edits inside a branch whose children are not made tell the view when the branch gains its first
