@@ -27,6 +27,7 @@
 #include "Kit/Controls/SVPopUpButton.h"
 #include "Panes/Write/Writer.h"
 
+#include "Editor/Dispatcher.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -652,6 +653,21 @@ QString layoutSignature(EditorController &controller)
     return lines.join(u'\n');
 }
 
+// Nothing when the editor comes to rest after a step: whatever its changes set off is over within a few
+// passes of the queue. Work that keeps setting itself off again holds back every command that waits for
+// a free editor (an Undo runs whenever it ends, on whatever the writer did since).
+QString restFault(WriteWorld &world)
+{
+    for (int pass = 0; pass < 20 && world.controller->inExecution(); ++pass)
+        world.settle();
+    if (!world.controller->inExecution())
+        return {};
+    QStringList waiting;
+    for (const QString &name : world.controller->dispatcher().postActionNames())
+        waiting << name;
+    return u"the editor does not come to rest (waiting: %1)"_s.arg(waiting.join(u", "_s));
+}
+
 // The first difference between the window's layout, made pass by pass as the steps edited the script,
 // and a layout of the same script from scratch, as opening the document makes it; nothing when they
 // agree. The window goes on with the fresh layout.
@@ -778,6 +794,8 @@ private Q_SLOTS:
         for (StepKind kind : stepsOf(seed, steps)) {
             editor.run(kind);
             QString fault = editor.stepFault();
+            if (fault.isEmpty())
+                fault = restFault(world);
             if (fault.isEmpty())
                 fault = documentFault(world);
             if (fault.isEmpty())
