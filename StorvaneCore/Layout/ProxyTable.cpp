@@ -4,14 +4,17 @@
 #include "Layout/Proxy.h"
 
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 namespace {
 
-// Fibonacci hashing: the product's high bits pick the slot, the bits right below them the control
-// byte, so that both depend on every bit of the address.
+// Fibonacci hashing: the product's high 32 bits, scaled to the capacity, pick the slot, so that it
+// depends on every bit of the address. A second product gives the control byte: entries of nearby
+// slots have alike high bits of the first, which would then tell them apart poorly.
 constexpr std::uint64_t hashFactor = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t controlFactor = 0xC2B2AE3D27D4EB4Full;
+// The slot is computed in 64 bits: capacity times 32 bits of the hash.
+constexpr std::size_t largest = std::size_t(1) << 32;
 
 } // namespace
 
@@ -21,16 +24,17 @@ std::size_t ProxyTable::capacityFor(std::size_t count)
 {
     // At most seven eighths of the slots are in use (held or taken out), so that every search meets an
     // empty slot soon.
-    std::size_t capacity = smallest;
-    while (capacity / 8 * 7 < count)
-        capacity *= 2;
+    const std::size_t capacity = std::max(smallest, (count * 8 + 6) / 7);
+    if (capacity >= largest) [[unlikely]]
+        fatalError(QStringLiteral("The proxy table outgrew its slots"));
     return capacity;
 }
 
 ProxyTable::Place ProxyTable::placeOf(const BaseItem &item) const
 {
-    const std::uint64_t hash = std::uint64_t(reinterpret_cast<std::uintptr_t>(&item)) * hashFactor;
-    return {std::size_t(hash >> m_shift), std::uint8_t(0x80 | ((hash >> (m_shift - 7)) & 0x7F))};
+    const std::uint64_t address = std::uint64_t(reinterpret_cast<std::uintptr_t>(&item));
+    const std::uint64_t hash = address * hashFactor;
+    return {std::size_t(((hash >> 32) * m_capacity) >> 32), std::uint8_t(0x80 | ((address * controlFactor) >> 57))};
 }
 
 std::size_t ProxyTable::slotOf(const BaseItem &item) const
@@ -38,8 +42,7 @@ std::size_t ProxyTable::slotOf(const BaseItem &item) const
     if (m_capacity == 0)
         return 0;
     const Place place = placeOf(item);
-    const std::size_t mask = m_capacity - 1;
-    for (std::size_t slot = place.slot;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = place.slot;; slot = nextSlot(slot)) {
         const std::uint8_t control = m_control[slot];
         if (control == emptySlot)
             return m_capacity;
@@ -62,15 +65,15 @@ bool ProxyTable::insert(std::shared_ptr<Proxy> proxy)
     if (slotOf(item) < m_capacity)
         return false;
     if ((m_size + m_takenOut + 1) * 8 > m_capacity * 7) {
-        // Mostly slots taken out: the same room, cleared of them; else twice the room.
+        // Mostly slots taken out: the same room, cleared of them; else half as much again.
         const std::size_t live = m_size + 1;
-        rehash(live * 16 <= m_capacity * 7 ? m_capacity : std::max(capacityFor(live), m_capacity * 2));
+        rehash(live * 16 <= m_capacity * 7 ? m_capacity
+                                            : std::max(capacityFor(live), m_capacity + m_capacity / 2));
     }
     const Place place = placeOf(item);
-    const std::size_t mask = m_capacity - 1;
     std::size_t slot = place.slot;
     while (isFull(m_control[slot]))
-        slot = (slot + 1) & mask;
+        slot = nextSlot(slot);
     if (m_control[slot] == takenOut)
         --m_takenOut;
     m_control[slot] = place.control;
@@ -89,7 +92,7 @@ std::shared_ptr<Proxy> ProxyTable::take(const BaseItem &item)
     --m_size;
     // A search that reaches the slot goes on to the next one; when that is empty, it may as well stop
     // here.
-    if (m_control[(slot + 1) & (m_capacity - 1)] == emptySlot) {
+    if (m_control[nextSlot(slot)] == emptySlot) {
         m_control[slot] = emptySlot;
     } else {
         m_control[slot] = takenOut;
@@ -104,14 +107,13 @@ void ProxyTable::clear()
     auto proxies = std::move(m_proxies);
     auto control = std::move(m_control);
     m_capacity = 0;
-    m_shift = 64;
     m_size = 0;
     m_takenOut = 0;
 }
 
 void ProxyTable::reserve(std::size_t count)
 {
-    const std::size_t capacity = capacityFor(std::max(count, m_size));
+    const std::size_t capacity = capacityFor(std::max(count + count / 16, m_size));
     if (capacity > m_capacity)
         rehash(capacity);
 }
@@ -124,16 +126,14 @@ void ProxyTable::rehash(std::size_t capacity)
     m_proxies = std::make_unique<std::shared_ptr<Proxy>[]>(capacity);
     m_control = std::make_unique<std::uint8_t[]>(capacity);
     m_capacity = capacity;
-    m_shift = 64 - std::countr_zero(capacity);
     m_takenOut = 0;
-    const std::size_t mask = capacity - 1;
     for (std::size_t old = 0; old < oldCapacity; ++old) {
         if (!isFull(oldControl[old]))
             continue;
         const Place place = placeOf(*oldProxies[old]->item());
         std::size_t slot = place.slot;
         while (m_control[slot] != emptySlot)
-            slot = (slot + 1) & mask;
+            slot = nextSlot(slot);
         m_control[slot] = place.control;
         m_proxies[slot] = std::move(oldProxies[old]);
     }

@@ -25,6 +25,8 @@ public:
     ProxyTable &operator=(const ProxyTable &) = delete;
 
     std::size_t size() const { return m_size; }
+    // The slots the table has room in (held, taken out or empty).
+    std::size_t capacity() const { return m_capacity; }
     bool empty() const { return m_size == 0; }
     // Null when the item has no proxy here.
     Proxy *find(const BaseItem &item) const;
@@ -35,7 +37,8 @@ public:
     std::shared_ptr<Proxy> take(const BaseItem &item);
     // Lets go of every proxy and of the room.
     void clear();
-    // Makes room for `count` proxies at once, so that filling the table moves none of them again.
+    // Makes room for `count` proxies at once, and a sixteenth more for the items an editor adds, so that
+    // filling the table moves none of them again.
     void reserve(std::size_t count);
 
     // Calls `visit(const std::shared_ptr<Proxy> &)` for every proxy held, in no particular order; the
@@ -55,6 +58,7 @@ private:
     static constexpr std::size_t smallest = 16;
 
     static bool isFull(std::uint8_t control) { return control & 0x80; }
+    std::size_t nextSlot(std::size_t slot) const { return slot + 1 == m_capacity ? 0 : slot + 1; }
     // The slot where the item's search starts and the control byte of its entry.
     struct Place
     {
@@ -64,16 +68,17 @@ private:
     Place placeOf(const BaseItem &item) const;
     // The slot of the item's proxy, or the capacity when it has none here.
     std::size_t slotOf(const BaseItem &item) const;
-    // Puts every proxy into a new array of the capacity (a power of two), which drops the slots of
-    // proxies taken out.
+    // Puts every proxy into a new array of the capacity, which drops the slots of proxies taken out.
     void rehash(std::size_t capacity);
-    // The smallest power of two that holds `count` proxies without exceeding the load limit.
+    // The fewest slots that hold `count` proxies without exceeding the load limit (never fewer than
+    // `smallest`). Any count of slots serves: a search's first slot is the hash scaled to the capacity,
+    // so that a long script's table need not round up to the next power of two, which left up to half
+    // of a table of hundreds of thousands of slots empty beyond the load limit.
     static std::size_t capacityFor(std::size_t count);
 
     std::unique_ptr<std::shared_ptr<Proxy>[]> m_proxies;
     std::unique_ptr<std::uint8_t[]> m_control;
-    std::size_t m_capacity = 0; // 0 or a power of two
-    int m_shift = 64;           // 64 less the bits of the capacity
+    std::size_t m_capacity = 0; // 0, or `smallest` or more
     std::size_t m_size = 0;
     std::size_t m_takenOut = 0; // slots marked taken out, which searches go past
 };

@@ -140,7 +140,13 @@ BaseItem *createItem(ObjectContext &context, Revision *revision, ItemType type, 
     // not empty takes the place of the styled blank's and so shares its attributes, which do not depend
     // on the text.
     AttributedString styled;
-    if (memo && !string.isEmpty()) {
+    if (memo && !string.isEmpty() && (type == ItemType::persona || type == ItemType::intExt)) {
+        QHash<QString, AttributedString> &repeated = memo->repeatedTexts[style];
+        if (const auto known = repeated.constFind(string); known != repeated.cend())
+            styled = *known;
+        else
+            styled = *repeated.insert(string, style->styledBlank.withTextInFirstAttributes(string));
+    } else if (memo && !string.isEmpty()) {
         styled = style->styledBlank.withTextInFirstAttributes(string);
     } else {
         styled = requiredDocumentServices(context).withParagraphStyle(withTraits(string, traits), item->alignment(),

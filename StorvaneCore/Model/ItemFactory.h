@@ -6,6 +6,7 @@
 #include "Templates/Traits.h"
 #include "Text/AttributedString.h"
 
+#include <QHash>
 #include <QSizeF>
 #include <QString>
 
@@ -40,6 +41,10 @@ struct ItemCreationMemo
     // The style of the kinds made with their first template item (no name asked for), found without
     // comparing names; it points into `styles`.
     std::map<ItemType, const Style *> styleOfKind;
+    // The texts of cues and scene headings made so far, by style and string. A script names its few
+    // characters and places again and again: each repeat takes the styled text made first, which an
+    // attributed string shares as any copy of it does, where each took a block of its own before.
+    std::map<const Style *, QHash<QString, AttributedString>> repeatedTexts;
 };
 
 // A new script item of the kind in the revision, not linked into the tree, with a fresh `uniqueId` and

@@ -182,7 +182,9 @@ QRect OutlineView::rectOfRow(int row) const
 std::vector<int> OutlineView::selectedRowIndexes() const
 {
     std::vector<int> rows;
-    if (!selectionModel())
+    // Without a selection no row needs its number: the walk below would lay out and load every row of
+    // a long outline for nothing.
+    if (!selectionModel() || !selectionModel()->hasSelection())
         return rows;
     int number = 0;
     for (QModelIndex index = m_model->index(0, 0); index.isValid(); index = indexBelow(index), ++number) {
@@ -195,8 +197,10 @@ std::vector<int> OutlineView::selectedRowIndexes() const
 std::vector<OutlineRowObject *> OutlineView::selectedRowObjects() const
 {
     std::vector<OutlineRowObject *> rows;
+    if (!selectionModel() || !selectionModel()->hasSelection())
+        return rows;
     for (QModelIndex index = m_model->index(0, 0); index.isValid(); index = indexBelow(index)) {
-        if (selectionModel() && selectionModel()->isSelected(index))
+        if (selectionModel()->isSelected(index))
             rows.push_back(m_model->rowObject(index));
     }
     return rows;
@@ -208,7 +212,9 @@ void OutlineView::selectRowIndexes(const std::vector<int> &rows, bool extend)
     QItemSelection selection;
     QModelIndex first;
     int number = 0;
-    for (QModelIndex index = m_model->index(0, 0); index.isValid(); index = indexBelow(index), ++number) {
+    // No row wanted: the selection is cleared (or kept) without a walk over the rows.
+    const QModelIndex top = wanted.empty() ? QModelIndex() : m_model->index(0, 0);
+    for (QModelIndex index = top; index.isValid(); index = indexBelow(index), ++number) {
         if (wanted.contains(number)) {
             selection.select(index, index);
             if (!first.isValid())

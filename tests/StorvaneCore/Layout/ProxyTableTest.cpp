@@ -94,6 +94,36 @@ TEST(ProxyTableTest, HoldsItsProxiesUntilClearedOrGone)
         EXPECT_TRUE(proxy.expired()) << "gone with the table";
 }
 
+// Room made for a count holds it and a sixteenth more (the items an editor adds) without growing, and
+// not much more than the load limit asks: the table of a long script is not rounded up to a power of
+// two. Every proxy is found where it went.
+TEST(ProxyTableTest, ReservedRoomHoldsTheCountWithoutGrowingOrRoundingUp)
+{
+    LayoutFixture fixture;
+    const std::vector<std::shared_ptr<Proxy>> pool = proxiesOfNewItems(fixture, 1100);
+    for (const std::size_t count : {0u, 10u, 600u, 1000u}) {
+        SCOPED_TRACE(count);
+        const std::size_t room = count + count / 16;
+        ProxyTable table;
+        table.reserve(count);
+        const std::size_t reserved = table.capacity();
+        EXPECT_LE(reserved, std::max<std::size_t>(16, room * 8 / 7 + 1));
+        // Seven eighths of the slots may be held.
+        const std::size_t held = reserved * 7 / 8;
+        EXPECT_GE(held, room);
+        for (std::size_t each = 0; each < held; ++each)
+            ASSERT_TRUE(table.insert(pool[each]));
+        EXPECT_EQ(table.capacity(), reserved) << "filled without growing";
+        for (std::size_t each = 0; each < pool.size(); ++each)
+            ASSERT_EQ(table.find(*pool[each]->item()), each < held ? pool[each].get() : nullptr) << each;
+        // One more grows it, and keeps every proxy.
+        ASSERT_TRUE(table.insert(pool[held]));
+        EXPECT_GT(table.capacity(), reserved);
+        for (std::size_t each = 0; each < pool.size(); ++each)
+            ASSERT_EQ(table.find(*pool[each]->item()), each <= held ? pool[each].get() : nullptr) << each;
+    }
+}
+
 // A seeded run of insertions and takings, beside a plain map: after every step the table answers every
 // item as the map does and visits each proxy it holds once. Taking out and putting back many times
 // fills the table with slots taken out, which it must search past, reuse and clear when it grows or

@@ -169,6 +169,49 @@ TEST_F(ContextFactoriesTest, ItemsMadeWithAMemoAreThoseMadeWithout)
     }
 }
 
+// With a memo, a repeated cue or heading takes the styled text made first (its characters are the first
+// one's, not those of the string passed); each item's text stays its own all the same: a change of one
+// leaves the others as they were made.
+TEST_F(ContextFactoriesTest, RepeatedCuesAndHeadingsShareTheirStyledTextAndStayIndependent)
+{
+    ItemCreationMemo memo;
+    const auto madeWith = [&](ItemCreationMemo *with, ItemType type, const char *text) {
+        ItemCreation creation{std::nullopt, QString::fromUtf8(text), false, false};
+        creation.headingPrefix = false;
+        creation.memo = with;
+        return createItem(document.context(), document.revision(), type, creation);
+    };
+    const auto made = [&](ItemType type, const char *text) { return madeWith(&memo, type, text); };
+    BaseItem *anna = made(ItemType::persona, "ANNA");
+    BaseItem *again = made(ItemType::persona, "ANNA");
+    BaseItem *ben = made(ItemType::persona, "BEN");
+    BaseItem *house = made(ItemType::intExt, "INT. HOUSE - DAY");
+    BaseItem *houseAgain = made(ItemType::intExt, "INT. HOUSE - DAY");
+    // A speech is no cue: its texts are made one by one even when they are alike.
+    BaseItem *yes = made(ItemType::dialog, "Yes.");
+    BaseItem *yesAgain = made(ItemType::dialog, "Yes.");
+
+    const auto text = [](const BaseItem *item) { return *item->text()->attributedString(); };
+    EXPECT_TRUE(text(again).string().isSharedWith(text(anna).string()));
+    EXPECT_TRUE(text(houseAgain).string().isSharedWith(text(house).string()));
+    EXPECT_FALSE(text(ben).string().isSharedWith(text(anna).string()));
+    EXPECT_FALSE(text(yesAgain).string().isSharedWith(text(yes).string()));
+    // Each is what an item made on its own gets.
+    EXPECT_EQ(text(again), text(madeWith(nullptr, ItemType::persona, "ANNA")));
+    EXPECT_EQ(text(houseAgain), text(madeWith(nullptr, ItemType::intExt, "INT. HOUSE - DAY")));
+
+    const AttributedString before = text(anna);
+    again->text()->replace(QStringLiteral("ANNA (V.O.)"), std::nullopt, std::nullopt, std::nullopt);
+    houseAgain->text()->setAttributedString(AttributedString(QStringLiteral("EXT. GARDEN - NIGHT")));
+    EXPECT_EQ(text(again).string(), QStringLiteral("ANNA (V.O.)"));
+    EXPECT_EQ(text(anna), before);
+    EXPECT_EQ(text(anna).string(), QStringLiteral("ANNA"));
+    EXPECT_EQ(text(house).string(), QStringLiteral("INT. HOUSE - DAY"));
+    EXPECT_EQ(text(houseAgain).string(), QStringLiteral("EXT. GARDEN - NIGHT"));
+    // A cue made after the change still gets the text as first made.
+    EXPECT_EQ(text(made(ItemType::persona, "ANNA")), before);
+}
+
 TEST_F(ContextFactoriesTest, ContainersComeWithoutText)
 {
     BaseItem *scene = create(ItemType::scene, std::nullopt);

@@ -29,6 +29,7 @@ public:
     QStringList refused;
     QStringList unexpandable;
     std::vector<std::pair<QString, int>> drops;
+    int childrenAsked = 0;
 
     OutlineRow row(const QString &name)
     {
@@ -44,6 +45,7 @@ public:
 
     std::vector<OutlineRow> childrenOf(OutlineRowObject *parent) override
     {
+        ++childrenAsked;
         std::vector<OutlineRow> rows;
         for (const QString &name : children[nameOf(parent)])
             rows.push_back(row(name));
@@ -233,6 +235,36 @@ private Q_SLOTS:
         // Programmatic selection does not ask.
         outline.selectRowIndexes({1, 2}, false);
         QCOMPARE(outline.selectedRowIndexes(), std::vector<int>({1, 2}));
+    }
+
+    // Row numbers of the selection cost a walk over every shown row, which loads them: without a
+    // selection there is nothing to number, and a long outline just reloaded is not loaded for it.
+    void anEmptySelectionIsAnsweredWithoutWalkingTheRows()
+    {
+        TableSource source;
+        source.children[QString()] = {QStringLiteral("A"), QStringLiteral("B")};
+        source.children[QStringLiteral("A")] = {QStringLiteral("a1"), QStringLiteral("a2")};
+        OutlineView outline(source);
+        outline.expandItem(source.row(QStringLiteral("A")).get());
+        outline.selectRowIndexes({2}, false);
+        QCOMPARE(outline.selectedRowIndexes(), std::vector<int>({2}));
+        outline.selectRowIndexes({}, true);
+        QCOMPARE(outline.selectedRowIndexes(), std::vector<int>({2}));
+        outline.selectRowIndexes({}, false);
+        QCOMPARE(outline.selectedRowIndexes(), std::vector<int>());
+        QCOMPARE(outline.selectedRowObjects(), std::vector<OutlineRowObject *>());
+
+        // Reloaded with every row collapsed, the outline has not asked for its rows yet.
+        outline.collapseAll();
+        outline.reloadData();
+        source.childrenAsked = 0;
+        QCOMPARE(outline.selectedRowIndexes(), std::vector<int>());
+        QCOMPARE(source.childrenAsked, 0);
+        QCOMPARE(outline.selectedRowObjects(), std::vector<OutlineRowObject *>());
+        QCOMPARE(source.childrenAsked, 0);
+        outline.selectRowIndexes({}, false);
+        QCOMPARE(source.childrenAsked, 0);
+        QCOMPARE(shownRows(outline), QStringLiteral("A|B"));
     }
 
     void dropsReachTheDataSourceByParentAndChildIndex()
