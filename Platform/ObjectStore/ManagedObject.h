@@ -150,6 +150,19 @@ protected:
     // The stored value of a transformable attribute itself, for readers that look at it without a copy;
     // valid until the slot is set. Any other attribute is a fault of the caller.
     const QVariant &transformableVariant(int slot) const;
+    // The context's one copy of the value of a string attribute with few values
+    // (EntityBuilder::AttributeOptions::fewValues), read without a copy: the objects of one context whose
+    // values are equal share its address, which stays valid, with its value, as long as the context does,
+    // so that a cache can be keyed by it. Null for nil and for an attribute kept otherwise.
+    const QString *sharedStringValue(int slot) const
+    {
+        fireIfFault();
+        StoredForm form = StoredForm::Typed;
+        const void *stored = attributeStorage(slot, form);
+        if (form != StoredForm::Shared || !stored || !isAttributeSet(slot))
+            return nullptr;
+        return *static_cast<const QString *const *>(stored);
+    }
     template<class T>
     void setAttributeValue(int slot, const T &value)
     {

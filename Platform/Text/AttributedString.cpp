@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -45,7 +47,56 @@ QString describe(const TextAttributes &attributes)
     return parts.join(QLatin1Char(' '));
 }
 
+// Mixes four UTF-16 units into a hash.
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t units)
+{
+    hash = (hash ^ units) * 0xFF51AFD7ED558CCDu;
+    return hash ^ (hash >> 29);
+}
+
+// Mixes the units from `from` up to `to`, four at a time.
+std::uint64_t mixedUnits(std::uint64_t hash, const char16_t *from, const char16_t *to)
+{
+    for (; to - from >= 4; from += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, from, sizeof units);
+        hash = mixed(hash, units);
+    }
+    for (; from < to; ++from)
+        hash = mixed(hash, *from);
+    return hash;
+}
+
+// The hash characterHash keeps, never 0: the length, the first 48 and the last 16 characters.
+quint32 sampledHash(const QString &text)
+{
+    constexpr qsizetype headCharacters = 48;
+    constexpr qsizetype tailCharacters = 16;
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    std::uint64_t hash = 0x9E3779B97F4A7C15u * std::uint64_t(size + 1);
+    const qsizetype head = std::min(headCharacters, size);
+    hash = mixedUnits(hash, units, units + head);
+    const qsizetype tail = std::min(tailCharacters, size - head);
+    hash = mixedUnits(hash, units + size - tail, units + size);
+    const auto folded = quint32(hash ^ (hash >> 32));
+    return folded == 0 ? 1 : folded;
+}
+
 } // namespace
+
+std::size_t AttributedString::characterHash() const
+{
+    if (!d)
+        return sampledHash(QString());
+    // Threads that meet here before it is kept work out the same value.
+    quint32 hash = d->characterHash.load(std::memory_order_relaxed);
+    if (hash == 0) {
+        hash = sampledHash(d->text);
+        d->characterHash.store(hash, std::memory_order_relaxed);
+    }
+    return hash;
+}
 
 AttributedString::AttributedString(const QString &text, const TextAttributes &attributes)
 {
@@ -235,6 +286,7 @@ AttributedString::Data &MutableAttributedString::mutableData()
         d = new Data;
     else
         d.detach();
+    d->characterHash.store(0, std::memory_order_relaxed);
     return *d;
 }
 

@@ -7,6 +7,7 @@
 #include <QSharedData>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +38,12 @@ public:
     qsizetype length() const { return data().text.size(); }
     bool isEmpty() const { return length() == 0; }
     TextRange wholeRange() const { return {0, length()}; }
+    // A hash of the characters alone, not their attributes: equal strings have equal hashes. It mixes the
+    // length with the first and the last characters only, so that a long paragraph costs no more than a
+    // short one and texts alike at both ends share theirs (a table's equality tells them apart). Worked
+    // out once per block of characters and kept with it, so that caches keyed by texts that live on (a
+    // layout's paragraphs) read no character again. Thread-safe.
+    std::size_t characterHash() const;
 
     // The run holding the UTF-16 index; an index outside the text answers an empty run at the end.
     Run runAt(qsizetype index) const;
@@ -93,6 +100,9 @@ protected:
         Data(const Data &other);
         Data &operator=(const Data &) = delete;
 
+        // characterHash() once worked out, 0 before; in the room the count leaves before the text. A
+        // change of the text clears it (MutableAttributedString::mutableData).
+        mutable std::atomic<quint32> characterHash{0};
         QString text;
         // The attributes of a text of one run; null when the text is empty or `runs` holds its runs.
         SharedAttributes onlyRun;

@@ -22,7 +22,23 @@ void StyleCache::forget()
     m_bookBased.reset();
     m_templateItems.clear();
     m_traits.clear();
+    m_templateItemsByAddress.clear();
+    m_traitsByAddress.clear();
 }
+
+namespace {
+
+template<class Value>
+const Value *foundByAddress(const std::vector<std::pair<const QString *, Value>> &known, const QString *address)
+{
+    for (const auto &[name, value] : known) {
+        if (name == address)
+            return &value;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::shared_ptr<TemplateItem> StyleCache::templateItem(const BaseItem &item)
 {
@@ -32,12 +48,19 @@ std::shared_ptr<TemplateItem> StyleCache::templateItem(const BaseItem &item)
         forget();
         m_context = item.context();
     }
-    const QString name = item.templateItem();
+    const QString *address = item.sharedTemplateItem();
+    if (address) {
+        if (const std::shared_ptr<TemplateItem> *known = foundByAddress(m_templateItemsByAddress, address))
+            return *known;
+    }
+    const QString name = address ? *address : item.templateItem();
     if (name.isNull())
         return nullptr;
     auto found = m_templateItems.constFind(name);
     if (found == m_templateItems.constEnd())
         found = m_templateItems.insert(name, templateItemObject(item));
+    if (address)
+        m_templateItemsByAddress.emplace_back(address, *found);
     return *found;
 }
 
@@ -57,7 +80,12 @@ std::shared_ptr<const Traits> StyleCache::sharedPreferredTraits(const BaseItem &
         m_context = item.context();
     }
     // An item that names no template item has the default traits, as one the template lacks.
-    const QString name = item.templateItem();
+    const QString *address = item.sharedTemplateItem();
+    if (address) {
+        if (const std::shared_ptr<const Traits> *known = foundByAddress(m_traitsByAddress, address))
+            return *known;
+    }
+    const QString name = address ? *address : item.templateItem();
     if (name.isNull()) {
         if (!m_defaultTraits)
             m_defaultTraits = std::make_shared<const Traits>(Traits::makeDefault());
@@ -66,6 +94,8 @@ std::shared_ptr<const Traits> StyleCache::sharedPreferredTraits(const BaseItem &
     auto found = m_traits.constFind(name);
     if (found == m_traits.constEnd())
         found = m_traits.insert(name, std::make_shared<const Traits>(::preferredTraits(item)));
+    if (address)
+        m_traitsByAddress.emplace_back(address, *found);
     return *found;
 }
 

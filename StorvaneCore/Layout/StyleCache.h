@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class BaseItem;
 class ObjectContext;
@@ -58,6 +60,11 @@ private:
     std::optional<bool> m_bookBased;
     QHash<QString, std::shared_ptr<TemplateItem>> m_templateItems;
     QHash<QString, std::shared_ptr<const Traits>> m_traits;
+    // The same answers by the context's copy of the name (BaseItem::sharedTemplateItem), looked through
+    // in turn: a pass asks for nearly every item, of a template that has a few names, and the address
+    // saves copying, hashing and comparing the name each time.
+    std::vector<std::pair<const QString *, std::shared_ptr<TemplateItem>>> m_templateItemsByAddress;
+    std::vector<std::pair<const QString *, std::shared_ptr<const Traits>>> m_traitsByAddress;
     // The default traits, for items that name no template item; immutable, so kept across passes.
     std::shared_ptr<const Traits> m_defaultTraits;
 };

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -66,44 +64,6 @@ std::optional<qsizetype> lineHolding(const TextFrame &frame, const QString &text
     if (position == text.size() && frame.lineRange(last).end() == text.size())
         return last;
     return std::nullopt;
-}
-
-// Mixes four UTF-16 units into a hash.
-std::uint64_t mixed(std::uint64_t hash, std::uint64_t units)
-{
-    hash = (hash ^ units) * 0xFF51AFD7ED558CCDu;
-    return hash ^ (hash >> 29);
-}
-
-// Mixes the units from `from` up to `to`, four at a time.
-std::uint64_t mixedUnits(std::uint64_t hash, const char16_t *from, const char16_t *to)
-{
-    for (; to - from >= 4; from += 4) {
-        std::uint64_t units;
-        std::memcpy(&units, from, sizeof units);
-        hash = mixed(hash, units);
-    }
-    for (; from < to; ++from)
-        hash = mixed(hash, *from);
-    return hash;
-}
-
-// The part of a text's hash that its characters give: its length, its first and its last characters.
-// Texts alike at both ends share buckets, and the keys' equality tells them apart; hashing a long
-// paragraph whole on every lookup would cost more than the lookup itself. Mixed inline, a few
-// multiplications for the 64 characters, as every layout looks up every paragraph.
-std::size_t textHash(const QString &text)
-{
-    constexpr qsizetype headCharacters = 48;
-    constexpr qsizetype tailCharacters = 16;
-    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
-    std::uint64_t hash = 0x9E3779B97F4A7C15u * std::uint64_t(size + 1);
-    const qsizetype head = std::min(headCharacters, size);
-    hash = mixedUnits(hash, units, units + head);
-    const qsizetype tail = std::min(tailCharacters, size - head);
-    hash = mixedUnits(hash, units + size - tail, units + size);
-    return std::size_t(hash);
 }
 
 // What a cached text costs: its characters, its runs, its lines and the entry's bookkeeping.
@@ -201,7 +161,7 @@ qsizetype TextMetrics::linesFor(const TextSlice &slice, QSizeF size)
 TextMetrics::KeyView TextMetrics::heightKey(const AttributedString &text, const TextRange &range, double width)
 {
     return KeyView{text, range, width,
-                   textHash(text.string()) ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
+                   text.characterHash() ^ (std::size_t(text.runCount()) * 0x9E3779B9u)
                        ^ std::size_t(qHashMulti(0, range.location, range.length, width))};
 }
 
@@ -345,7 +305,7 @@ TextMetrics::Fit TextMetrics::fit(const TextSlice &slice, QSizeF size)
     // Keyed by the text laid out: an empty text is measured in the slice's traits.
     const Measured text = measured(slice);
     FitKey key{text.text, slice.range, size, slice.text.isEmpty(),
-               textHash(text.text.string())
+               text.text.characterHash()
                    ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, size.width(), size.height()))};
     const auto found = m_fitCache.find(key);
     if (found != m_fitCache.end())
@@ -373,7 +333,7 @@ std::shared_ptr<const TextMetrics::Lines> TextMetrics::lines(const TextSlice &sl
 {
     const QSizeF size(width, TextFrame::unlimited);
     FitKey key{slice.text, slice.range, size, false,
-               textHash(slice.text.string())
+               slice.text.characterHash()
                    ^ std::size_t(qHashMulti(0, slice.range.location, slice.range.length, width))};
     const auto found = m_linesCache.find(key);
     if (found != m_linesCache.end())

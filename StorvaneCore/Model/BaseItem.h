@@ -62,6 +62,9 @@ public:
     STORVANE_ATTRIBUTE(QString, sharedId, setSharedId)
     // Name of the template item that styles the item.
     STORVANE_ATTRIBUTE(QString, templateItem, setTemplateItem)
+    // The context's copy of the name (ManagedObject::sharedStringValue): one address for every item of the
+    // context that names the same template item; null for none.
+    const QString *sharedTemplateItem() const { return sharedStringValue(storvaneAttributeSlot_templateItem()); }
     // 0 left, 1 centred, 2 right, 3 justified.
     STORVANE_ATTRIBUTE(qint64, alignment, setAlignment)
     // Line-spacing step 0 to 3.

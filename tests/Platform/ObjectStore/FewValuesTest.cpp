@@ -23,6 +23,9 @@ public:
     STORVANE_ATTRIBUTE(qint64, before, setBefore)
     STORVANE_ATTRIBUTE(QString, style, setStyle)
     STORVANE_ATTRIBUTE(QString, after, setAfter)
+
+    const QString *sharedStyle() const { return sharedStringValue(storvaneAttributeSlot_style()); }
+    const QString *sharedAfter() const { return sharedStringValue(storvaneAttributeSlot_after()); }
 };
 
 static void describeStyled(EntityBuilder &entity)
@@ -177,6 +180,42 @@ TEST_F(FewValuesTest, UndoAndRedoMoveBetweenValuesAndNil)
     }
     EXPECT_EQ(other->style(), QStringLiteral("Action"));
     EXPECT_EQ(failureMessage(context->validate()), QString());
+}
+
+// Caches key their answers by the context's copy of a value: every object holding an equal value reads the
+// same address, and the copy keeps its value when objects take other values.
+TEST_F(FewValuesTest, EqualValuesShareTheContextsCopyWhichKeepsItsValue)
+{
+    auto context = openStore(path, styledModel());
+    ASSERT_TRUE(context);
+    Styled *first = context->insert<Styled>();
+    Styled *second = context->insert<Styled>();
+    Styled *other = context->insert<Styled>();
+    EXPECT_EQ(first->sharedStyle(), nullptr) << "nil has no copy";
+
+    first->setStyle(QStringLiteral("Action"));
+    second->setStyle(QStringLiteral("Act") + QStringLiteral("ion"));
+    other->setStyle(QStringLiteral("Dialog"));
+    const QString *action = first->sharedStyle();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(*action, QStringLiteral("Action"));
+    EXPECT_EQ(second->sharedStyle(), action) << "an equal value made apart";
+    ASSERT_NE(other->sharedStyle(), nullptr);
+    EXPECT_NE(other->sharedStyle(), action);
+
+    first->setStyle(QStringLiteral("Dialog"));
+    EXPECT_EQ(first->sharedStyle(), other->sharedStyle());
+    EXPECT_EQ(second->sharedStyle(), action);
+    EXPECT_EQ(*action, QStringLiteral("Action")) << "the copy keeps its value";
+
+    first->setStyle(QStringLiteral(""));
+    ASSERT_NE(first->sharedStyle(), nullptr) << "the empty string is a value";
+    EXPECT_TRUE(first->sharedStyle()->isEmpty());
+    first->setStyle(QString());
+    EXPECT_EQ(first->sharedStyle(), nullptr);
+
+    first->setAfter(QStringLiteral("Action"));
+    EXPECT_EQ(first->sharedAfter(), nullptr) << "a string kept in the object has no copy to share";
 }
 
 TEST(FewValuesDeclarationTest, OnlyAStringAttributeOutsideTheOtherFormsHasFewValues)

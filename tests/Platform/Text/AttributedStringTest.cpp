@@ -178,6 +178,40 @@ TEST(AttributedString, EditsOfACopyLeaveTheOriginal)
     }
 }
 
+// The character hash is kept with a block once worked out: it must follow every change of the
+// characters, made in place (the block not shared) or on a shared block, and stay with the copies that
+// keep the old text. Attributes take no part in it.
+TEST(AttributedString, TheKeptCharacterHashFollowsTheCharacters)
+{
+    const auto hashOf = [](const QString &text) { return AttributedString(text).characterHash(); };
+    const QList<std::pair<const char *, std::function<void(MutableAttributedString &)>>> edits{
+        {"typing", [](MutableAttributedString &s) { s.insert(1, QStringLiteral("x")); }},
+        {"attributed text", [](MutableAttributedString &s) { s.insert(2, AttributedString(QStringLiteral("y"), c)); }},
+        {"replacing all", [](MutableAttributedString &s) { s.replace(s.wholeRange(), QStringLiteral("new")); }},
+        {"removing all", [](MutableAttributedString &s) { s.remove(s.wholeRange()); }},
+        {"appending itself", [](MutableAttributedString &s) { s.append(s); }},
+    };
+    for (const auto &[name, apply] : edits) {
+        SCOPED_TRACE(name);
+        MutableAttributedString alone = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}});
+        const std::size_t before = alone.characterHash();
+        EXPECT_EQ(before, hashOf(QStringLiteral("abcd")));
+        apply(alone);
+        EXPECT_EQ(alone.characterHash(), hashOf(alone.string())) << "changed in place";
+
+        MutableAttributedString shared = make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}});
+        const AttributedString kept = shared;
+        EXPECT_EQ(kept.characterHash(), before);
+        apply(shared);
+        EXPECT_EQ(shared.characterHash(), hashOf(shared.string())) << "changed off a shared block";
+        EXPECT_EQ(kept.characterHash(), before);
+    }
+    EXPECT_NE(hashOf(QStringLiteral("abcd")), hashOf(QStringLiteral("abce")));
+    EXPECT_EQ(AttributedString().characterHash(), hashOf(QStringLiteral("")));
+    EXPECT_EQ(make({{QStringLiteral("ab"), a}, {QStringLiteral("cd"), b}}).characterHash(),
+              AttributedString(QStringLiteral("abcd"), c).characterHash());
+}
+
 TEST(AttributedString, OneRunBecomesTwoAndBack)
 {
     const AttributedString original(QStringLiteral("abcdef"), a);

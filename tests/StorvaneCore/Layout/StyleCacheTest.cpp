@@ -107,3 +107,32 @@ TEST(StyleCacheTest, AnswersAreKeptInsideAPassOnlyAndOutsideComeFromTheModel)
     EXPECT_EQ(cache.preferredTraits(*action).font.pointSize, 18) << "a new pass reads again";
     cache.endPass();
 }
+
+// Inside a pass the answers are found by the context's copy of the item's template item name: an item
+// that names another template item, even while the pass runs, gets that one's answers, and one that
+// names none the default traits.
+TEST(StyleCacheTest, AnItemThatNamesAnotherTemplateItemGetsItsAnswers)
+{
+    EngineFixture fixture;
+    BaseItem *action = fixture.add(nullptr, ItemType::general, QStringLiteral("Action."));
+    BaseItem *cue = fixture.add(nullptr, ItemType::persona, QStringLiteral("ANNA"));
+    BaseItem *unstyled = fixture.add(nullptr, ItemType::general, QStringLiteral("Plain."));
+    ASSERT_NE(action->templateItem(), cue->templateItem());
+    unstyled->setTemplateItem(QString());
+    StyleCache cache;
+
+    cache.beginPass();
+    const std::shared_ptr<const Traits> actionTraits = cache.sharedPreferredTraits(*action);
+    const std::shared_ptr<const Traits> cueTraits = cache.sharedPreferredTraits(*cue);
+    EXPECT_NE(actionTraits, cueTraits);
+    EXPECT_EQ(*actionTraits, preferredTraits(*action));
+    EXPECT_EQ(*cueTraits, preferredTraits(*cue));
+    EXPECT_EQ(cache.templateItem(*cue), templateItemObject(*cue));
+    EXPECT_EQ(*cache.sharedPreferredTraits(*unstyled), Traits::makeDefault());
+    EXPECT_EQ(cache.templateItem(*unstyled), nullptr);
+
+    action->setTemplateItem(cue->templateItem());
+    EXPECT_EQ(cache.sharedPreferredTraits(*action), cueTraits);
+    EXPECT_EQ(cache.templateItem(*action), templateItemObject(*cue));
+    cache.endPass();
+}
