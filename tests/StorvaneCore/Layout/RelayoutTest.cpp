@@ -636,6 +636,52 @@ TEST(RelayoutTest, LockingAPageThatEndsWithAMoreMarkerLaysOutAsAFreshLayoutDoes)
     EXPECT_EQ(pageBreakDump(incremental).toStdString(), incrementalBreaks.toStdString());
 }
 
+// A paragraph without lock record that reaches a locked page is turned away to the page after it.
+// Once the page is unlocked, the paragraph follows the content there again, as a fresh layout has it,
+// though nothing before it moved: whether the page container unlocked the page (its locked paragraph's
+// record goes, and that paragraph is laid out again) or the store did, as an undo does (the editor's
+// observer then tells the page container).
+TEST(RelayoutTest, AParagraphTurnedAwayFromALockedPageComesBackWhenThePageIsUnlocked)
+{
+    struct Case
+    {
+        const char *name;
+        bool inTheStore;
+    };
+    const Case cases[] = {{"unlocked by the page container", false}, {"unlocked in the store", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        fixture.add(nullptr, ItemType::general, linesOfText(52));
+        fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("second")));
+        BaseItem *locked = fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("locked")));
+        BaseItem *turned = fixture.add(nullptr, ItemType::general, linesOfText(2, QStringLiteral("turned")));
+        turned->setOmitted(true);
+        fixture.layout();
+        ASSERT_EQ(fixture.pageCount(), 2);
+        Page *page = fixture.chain().at(1);
+        fixture.pages.lock(*page);
+        turned->setOmitted(false);
+        fixture.proxies.itemWasUpdated(*turned);
+        fixture.relayout();
+        ASSERT_EQ(fixture.placesOf(*turned).toStdString(), "3:72") << "turned away to a new page";
+
+        if (c.inTheStore) {
+            page->setManagedLocked(false);
+            fixture.pages.noteLocksStale();
+        } else {
+            fixture.pages.unlock(*page);
+            fixture.proxies.itemWasUpdated(*locked);
+        }
+        fixture.relayout();
+        EXPECT_EQ(fixture.pageCount(), 2);
+        EXPECT_EQ(fixture.placesOf(*turned).toStdString(), "2:144");
+        const QString incremental = canvasDump(fixture);
+        fixture.layout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), incremental.toStdString());
+    }
+}
+
 // A pass keeps what it reads of the pages and the paper; the next pass must read them again, as the
 // page setup may have changed in between.
 TEST(RelayoutTest, APassAfterThePageSetupChangedCutsOnTheNewMarginsAndWidth)
