@@ -119,8 +119,12 @@ void ChangeFilter::filter(ExtractType type, ManagedObject &object)
             updatedIntExts.insert(heading);
     }
 
-    if (Page *page = as<Page>(object))
+    if (Page *page = as<Page>(object)) {
         modifiedPages.push_back(page);
+        // Without the changed keys at hand, any change of a page may have been its lock.
+        if (isUpdated ? keys.isEmpty() || keys.contains(QStringLiteral("managedLocked")) : page->managedLocked())
+            pageLocksChanged = true;
+    }
     if (Card *card = as<Card>(object))
         modifiedCards.insert(card);
     if (Media *media = as<Media>(object))

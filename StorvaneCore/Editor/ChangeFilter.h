@@ -79,6 +79,8 @@ public:
     InsertionOrderedSet<Card> modifiedCards;
     InsertionOrderedSet<Media> modifiedMedia;
     std::vector<Page *> modifiedPages;
+    // A page was locked or unlocked, or a locked page came or went (an undo or a redo of a lock).
+    bool pageLocksChanged = false;
     InsertionOrderedSet<BaseItem> creations;
     InsertionOrderedSet<BaseItem> deletions;
     InsertionOrderedSet<BaseItem> updates;

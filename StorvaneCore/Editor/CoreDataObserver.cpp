@@ -161,6 +161,10 @@ void CoreDataObserver::coreDataNotification(const CoreDataNotificationObject &in
     panicIfRevisionDestroyed();
     resizePagesUsingRevision();
     m_orderedPages = m_filter.modifiedPages;
+    // The layout looks at the locked pages again only when told; the page container sees only its own
+    // locks and unlocks.
+    if (m_filter.pageLocksChanged)
+        controller().pages().noteLocksStale();
     std::stable_sort(m_orderedPages.begin(), m_orderedPages.end(),
                      [](const Page *a, const Page *b) { return a->managedNumber() < b->managedNumber(); });
     addToSpellChecker();

@@ -136,10 +136,12 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
     setKindDecision(continuation);
     if (continuation)
         options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits());
+    // The layout starts where the cut placed the cue, which may lie past `start`: a cue turned away from
+    // a locked page stands on the page made in front of it, and the other column of a dual dialogue
+    // starts level with it there.
     LayoutInfo info = standardLayouter(start, options).info;
     applyPageBreak(info);
     layoutAltAndNoteCanvases();
-    info.at = start;
     return info;
 }
 

@@ -94,6 +94,7 @@ Page *PageContainer::newPage(Page *after)
 void PageContainer::readFromRevision()
 {
     m_labelsStale = true;
+    m_locksStale = true;
     Revision &shown = revision();
     if (!shown.firstPage()) {
         newPage(nullptr);
@@ -145,6 +146,8 @@ void PageContainer::unlink(Page &page)
 void PageContainer::remove(Page &page)
 {
     m_labelsStale = true;
+    if (page.managedLocked())
+        m_locksStale = true;
     unlink(page);
     page.setRevision(nullptr);
     for (PageListener *listener : m_host.pageListeners())
@@ -259,6 +262,7 @@ void PageContainer::unlock(Page &page)
         return;
     page.setManagedLocked(false);
     m_labelsStale = true;
+    m_locksStale = true;
     for (BaseItem *item : itemsOn(page)) {
         const Proxy *proxy = m_proxies->proxyFor(*item);
         if (!proxy || !proxy->outsideLockedPage())
@@ -278,6 +282,7 @@ void PageContainer::lock(Page &page)
         return;
     page.setManagedLocked(true);
     m_labelsStale = true;
+    m_locksStale = true;
     for (BaseItem *item : itemsOn(page)) {
         if (const Proxy *proxy = m_proxies->proxyFor(*item))
             LockInfo::lock(*proxy);

@@ -78,6 +78,12 @@ public:
     // container (an undo) are not seen.
     bool labelsStale() const { return m_labelsStale; }
     void noteLabelsStale() { m_labelsStale = true; }
+    // Whether the locked pages of the chain may differ from those the layout last saw: a page was
+    // locked, unlocked, or removed while locked, or the revision's pages were claimed, since the layout
+    // last looked. A lock changed in the store past the container (an undo) is noted by whoever sees it.
+    bool locksStale() const { return m_locksStale; }
+    void noteLocksStale() { m_locksStale = true; }
+    void clearLocksStale() { m_locksStale = false; }
 
 private:
     Revision &revision() const;
@@ -94,6 +100,7 @@ private:
     Page *m_lastChanged = nullptr;
     quint64 m_removals = 0;
     bool m_labelsStale = true;
+    bool m_locksStale = true;
 };
 
 // The letters that follow a locked page's label on the pages behind it: A to Z, a to z, then AA, AB, ...

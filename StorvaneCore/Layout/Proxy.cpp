@@ -332,8 +332,16 @@ std::vector<double> Proxy::canvasHeights() const
     const CanvasContainer *canvases = canvasContainer();
     if (!canvases)
         return heights;
-    for (const CanvasPointer &canvas : canvases->canvasesForProxy(*this))
-        heights.push_back(canvas->pageRect().height());
+    // The parts of a text are its editable pieces. Markers are no part: a speech broken before this item
+    // leaves its MORE marker on the page before, ahead of the first piece. A proxy without text pieces
+    // (a frame, a picture) has its canvases as parts.
+    const CanvasList &all = canvases->canvasesForProxy(*this);
+    const bool hasPieces
+        = std::any_of(all.begin(), all.end(), [](const CanvasPointer &canvas) { return canvas->isEditable(); });
+    for (const CanvasPointer &canvas : all) {
+        if (!hasPieces || canvas->isEditable())
+            heights.push_back(canvas->pageRect().height());
+    }
     return heights;
 }
 

@@ -145,6 +145,13 @@ public:
     // are kept whole (each one started where the one before it ended), and only the pages whose canvases
     // changed are checked. A pass with nothing marked dirty since the last one walks and checks the
     // whole tree.
+    //
+    // Where a page is locked decides where items go that have no canvas on it: an item turned away from
+    // a locked page stands on the next page, or on one made in front of the locked page. A pass that
+    // finds other pages locked than the last complete pass found (a lock command, an edit that unlocked
+    // the pages it touched, an undo of either, a locked page removed when it emptied) therefore keeps no
+    // layout: it lays out every proxy, over the sizes measured. It looks at the locks only when the page
+    // container says they may have changed (PageContainer::locksStale()).
     RelayoutSummary relayout(std::optional<qint64> maxPages = std::nullopt);
     const std::vector<SceneInfo> &sceneInfoForPageHeader() const { return m_sceneInfo; }
     // The text of the scene heading recorded for the page; "" when none.
@@ -238,6 +245,8 @@ private:
     bool repairOrder();
     // Whether the pass may keep runs of clean proxies whole (see relayout()).
     bool canLayOutIncrementally(const Page &firstPage) const;
+    // The locked pages of the chain that starts with the page, in chain order.
+    static std::vector<const Page *> lockedPages(const Page &firstPage);
     // Marks dirty the clean cues whose "(CONT'D)" would now come out otherwise than in their last layout.
     void noteCuesWhoseContinuationChanged();
     // The dirty proxies of the layout order that were noted, each once, by ascending order index.
@@ -303,6 +312,10 @@ private:
     bool m_chainComplete = false;
     quint64 m_removalsSeen = 0;
     const Page *m_firstPageSeen = nullptr;
+    // The locked pages of the chain as the last complete pass began, in chain order.
+    std::vector<const Page *> m_lockedSeen;
+    // The pass under way keeps no layout (see relayout()).
+    bool m_keepNothing = false;
     // Proxies that turned dirty since the last pass (some may have been cleaned again).
     std::vector<Proxy *> m_dirtyNoted;
     QStringList m_problems;     // each fault once, since the last rebuild

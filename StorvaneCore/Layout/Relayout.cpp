@@ -288,9 +288,34 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         }
         m_reshaped.clear();
     }
-    if (!maxPages && canLayOutIncrementally(*firstPage))
+    // The chain is walked only when a lock may have changed: a keystroke's pass costs no page walk.
+    const bool locksStale = m_pages.locksStale();
+    std::vector<const Page *> locked = locksStale ? lockedPages(*firstPage) : m_lockedSeen;
+    const bool locksChanged = locked != m_lockedSeen;
+    if (!maxPages && !locksChanged && canLayOutIncrementally(*firstPage)) {
+        m_pages.clearLocksStale();
         return relayoutIncrementally(*firstPage, tableBefore);
-    return relayoutWhole(maxPages, *firstPage);
+    }
+    m_keepNothing = locksChanged;
+    RelayoutSummary summary = relayoutWhole(maxPages, *firstPage);
+    m_keepNothing = false;
+    // A pass that stopped early laid out only a part: the next one compares with the locks seen before.
+    if (m_chainComplete) {
+        m_lockedSeen = std::move(locked);
+        if (locksStale)
+            m_pages.clearLocksStale();
+    }
+    return summary;
+}
+
+std::vector<const Page *> ProxyContainer::lockedPages(const Page &firstPage)
+{
+    std::vector<const Page *> locked;
+    for (const Page *page = &firstPage; page; page = page->next()) {
+        if (page->managedLocked())
+            locked.push_back(page);
+    }
+    return locked;
 }
 
 bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSummary &summary)
@@ -377,7 +402,7 @@ std::vector<Proxy *> ProxyContainer::notedDirtyInOrder(const std::vector<Proxy *
 
 bool ProxyContainer::layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &summary)
 {
-    if (!proxy.dirty() && proxy.layoutInfo.original == ruler && alive(proxy.layoutInfo.next.page)) {
+    if (!m_keepNothing && !proxy.dirty() && proxy.layoutInfo.original == ruler && alive(proxy.layoutInfo.next.page)) {
         ruler = proxy.layoutInfo.next;
         ++summary.kept;
         return false;

@@ -238,8 +238,10 @@ TEST_F(PageLockCommandsTest, unlockingInAllRevisionsReachesThePagesOfOlderRevisi
     ASSERT_TRUE(newer.revisions().nextRevision().ok());
     settle();
     ASSERT_TRUE(newer.revisions().isLastRevision());
+    // An older revision takes no lock command; its page container locks its pages as the command
+    // would, recording where each item stands, so that its layout keeps them in place.
     for (Page *page : chain(older))
-        page->setManagedLocked(true);
+        older.pages().lock(*page);
     newer.pageFrame().lockPages();
     settle();
 

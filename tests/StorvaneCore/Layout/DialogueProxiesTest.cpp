@@ -165,6 +165,44 @@ TEST(DialogueProxiesTest, InADualDialogueBothCuesMoveWhenEitherDoesNotFit)
     }
 }
 
+// A dual dialogue that no longer fits on its page meets a locked page next: its cues go to the new page
+// made in front of the locked one, the right column level with the left one. The right column starts
+// where the left cue's layout starts, which is where the cut placed it, not the locked page it was
+// turned away from (that sent the right column to a second new page).
+TEST(DialogueProxiesTest, ADualDialogueTurnedAwayFromALockedPageKeepsItsColumnsSideBySide)
+{
+    EngineFixture fixture;
+    BaseItem *action = fixture.add(nullptr, ItemType::general, linesOfText(40));
+    BaseItem *dual = fixture.add(nullptr, ItemType::dualStatement);
+    BaseItem *left = fixture.speech(dual, QStringLiteral("ANN"), linesOfText(2));
+    BaseItem *right = fixture.speech(dual, QStringLiteral("BOB"), linesOfText(10));
+    BaseItem *titlePage = fixture.add(nullptr, ItemType::titlePage);
+    fixture.add(titlePage, ItemType::title, QStringLiteral("THE SECOND PART"));
+    fixture.layout();
+    ASSERT_EQ(fixture.placesOf(*cueOf(left)).toStdString(), "1:564");
+    ASSERT_EQ(fixture.pageCount(), 2);
+    Page *locked = fixture.chain().at(1);
+    fixture.pages.lock(*locked);
+    ASSERT_FALSE(cueOf(left)->lockInfo()) << "the dual dialogue lies on the unlocked page";
+
+    // With 49 lines of action the right speech finds room for one line above MORE only.
+    MutableAttributedString text(action->text()->attributedString().value());
+    text.replace(text.wholeRange(), linesOfText(49));
+    action->text()->setAttributedString(AttributedString(text));
+    fixture.proxies.itemWasUpdated(*action);
+    fixture.relayout();
+    ASSERT_EQ(fixture.pageCount(), 3);
+    EXPECT_EQ(fixture.chain().at(2), locked) << "a new page went in front of the locked page";
+    EXPECT_EQ(fixture.placesOf(*cueOf(left)).toStdString(), "2:72");
+    EXPECT_EQ(fixture.placesOf(*cueOf(right)).toStdString(), "2:72");
+    EXPECT_EQ(proxyOf(fixture, *cueOf(left)).layoutInfo.at, (Ruler{fixture.chain().at(1), 72}))
+        << "the cue's layout starts where its text stands";
+    const QString incremental = pageBreakDump(fixture);
+
+    fixture.layout();
+    EXPECT_EQ(pageBreakDump(fixture).toStdString(), incremental.toStdString());
+}
+
 TEST(DialogueProxiesTest, ACueWithoutSpeechAfterItAlwaysFitsAndAnEmptyCueMeasuresAsEmpty)
 {
     EngineFixture fixture;

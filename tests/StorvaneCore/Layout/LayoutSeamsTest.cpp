@@ -54,3 +54,28 @@ TEST(LayoutSeamsTest, LockingASplitSpeechRecordsItsFirstPartWithTheMoreMarker)
     fixture.pages.unlock(*first);
     EXPECT_FALSE(speech->lockInfo()) << "no piece lies on a locked page any more";
 }
+
+// A speech broken between its items: the item that goes over whole leaves its MORE marker on the page
+// before, ahead of its text. Its first part is its text on the next page, as its layout start says.
+TEST(LayoutSeamsTest, LockingThePageOfAMoreMarkerRecordsTheTextThatFollowsIt)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, linesOfText(50));
+    BaseItem *statement =
+        fixture.speech(nullptr, QStringLiteral("ANN"), QStringList{QStringLiteral("Two words."), linesOfText(5)});
+    BaseItem *speech = statement->lastChild();
+    fixture.layout();
+    const Proxy &proxy = *fixture.proxies.proxyFor(*speech);
+    const std::vector<Page *> chain = fixture.chain();
+    ASSERT_EQ(chain.size(), 2u);
+    ASSERT_EQ(fixture.canvases.canvasesForProxy(proxy).front()->page(), chain[0]) << "the MORE marker comes first";
+    EXPECT_EQ(fixture.placesOf(*speech), QStringLiteral("2:84")) << "the text follows the continuation line";
+    EXPECT_EQ(proxy.canvasHeights(), std::vector<double>{60});
+
+    fixture.pages.lock(*chain[0]);
+    const LockInfo *record = speech->lockInfo();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(double(record->usedHeightForFirstPart()), 60) << "five lines, no marker";
+    EXPECT_EQ(record->layoutAtPage(), chain[1]);
+    EXPECT_EQ(double(record->layoutAtY()), 84);
+}

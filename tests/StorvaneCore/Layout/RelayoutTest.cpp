@@ -582,6 +582,106 @@ TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
     }
 }
 
+// A speech broken between its items leaves the MORE marker of the item that goes over on the page
+// before, ahead of that item's text. Locking that page records the item too; laid out again with its
+// record (as the editor lays out every item whose record changed), the item must stay off the locked
+// pages behind it, and a fresh layout of the same pages must cut them alike: no page of the edited
+// layout goes, and no item lands on a locked title page or on the content of another locked page.
+TEST(RelayoutTest, LockingAPageThatEndsWithAMoreMarkerLaysOutAsAFreshLayoutDoes)
+{
+    const auto build = [](EngineFixture &fixture) {
+        fixture.add(nullptr, ItemType::general, linesOfText(50));
+        fixture.speech(nullptr, QStringLiteral("RUTH"),
+                       QStringList{QStringLiteral("Two words."), linesOfText(5, QStringLiteral("spoken"))});
+        fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("after")));
+        BaseItem *titlePage = fixture.add(nullptr, ItemType::titlePage);
+        fixture.add(titlePage, ItemType::title, QStringLiteral("THE SECOND PART"));
+        fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("later")));
+        fixture.layout();
+    };
+    // Each item whose lock record changed is laid out again.
+    const auto lock = [](EngineFixture &fixture, std::size_t from, std::size_t to) {
+        const std::vector<Page *> chain = fixture.chain();
+        for (std::size_t page = from; page < to; ++page)
+            fixture.pages.lock(*chain.at(page));
+        fixture.document.root()->forSelfAndEachDescendant([&fixture](BaseItem &item) {
+            if (item.lockInfo())
+                fixture.proxies.itemWasUpdated(item);
+        });
+        fixture.relayout();
+    };
+    EngineFixture incremental;
+    build(incremental);
+    ASSERT_EQ(pageBreakDump(incremental).toStdString(),
+              "1 [1] G \"line 1\" .. D \"Two words.\" | (MORE)\n"
+              "2 [2] D \"spoken 1\" .. G \"after 3\" | RUTH (CONT'D)\n"
+              "3 [] T \"THE SECOND PART\" .. T \"THE SECOND PART\"\n"
+              "4 [3] G \"later 1\" .. G \"later 3\"")
+        << "the speech breaks between its items, a title page follows the second page";
+    lock(incremental, 2, 4);
+    lock(incremental, 0, 1);
+
+    ASSERT_EQ(incremental.pageCount(), 4);
+    const std::vector<Page *> chain = incremental.chain();
+    EXPECT_FALSE(chain[1]->managedLocked());
+    EXPECT_EQ(pageContents(incremental, *chain[2]).join(QLatin1Char('\n')).toStdString(), "T THE SECOND PART")
+        << "the locked title page keeps its line alone";
+    EXPECT_EQ(pageContents(incremental, *chain[3]).join(QLatin1Char('\n')).toStdString(), "G later 1")
+        << "the locked page keeps its content alone";
+    const QString incrementalCanvases = canvasDump(incremental);
+    const QString incrementalBreaks = pageBreakDump(incremental);
+
+    incremental.layout();
+    EXPECT_EQ(canvasDump(incremental).toStdString(), incrementalCanvases.toStdString());
+    EXPECT_EQ(pageBreakDump(incremental).toStdString(), incrementalBreaks.toStdString());
+}
+
+// A paragraph without lock record that reaches a locked page is turned away to the page after it.
+// Once the page is unlocked, the paragraph follows the content there again, as a fresh layout has it,
+// though nothing before it moved: whether the page container unlocked the page (its locked paragraph's
+// record goes, and that paragraph is laid out again) or the store did, as an undo does (the editor's
+// observer then tells the page container).
+TEST(RelayoutTest, AParagraphTurnedAwayFromALockedPageComesBackWhenThePageIsUnlocked)
+{
+    struct Case
+    {
+        const char *name;
+        bool inTheStore;
+    };
+    const Case cases[] = {{"unlocked by the page container", false}, {"unlocked in the store", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        fixture.add(nullptr, ItemType::general, linesOfText(52));
+        fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("second")));
+        BaseItem *locked = fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("locked")));
+        BaseItem *turned = fixture.add(nullptr, ItemType::general, linesOfText(2, QStringLiteral("turned")));
+        turned->setOmitted(true);
+        fixture.layout();
+        ASSERT_EQ(fixture.pageCount(), 2);
+        Page *page = fixture.chain().at(1);
+        fixture.pages.lock(*page);
+        turned->setOmitted(false);
+        fixture.proxies.itemWasUpdated(*turned);
+        fixture.relayout();
+        ASSERT_EQ(fixture.placesOf(*turned).toStdString(), "3:72") << "turned away to a new page";
+
+        if (c.inTheStore) {
+            page->setManagedLocked(false);
+            fixture.pages.noteLocksStale();
+        } else {
+            fixture.pages.unlock(*page);
+            fixture.proxies.itemWasUpdated(*locked);
+        }
+        fixture.relayout();
+        EXPECT_EQ(fixture.pageCount(), 2);
+        EXPECT_EQ(fixture.placesOf(*turned).toStdString(), "2:144");
+        const QString incremental = canvasDump(fixture);
+        fixture.layout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), incremental.toStdString());
+    }
+}
+
 // A pass keeps what it reads of the pages and the paper; the next pass must read them again, as the
 // page setup may have changed in between.
 TEST(RelayoutTest, APassAfterThePageSetupChangedCutsOnTheNewMarginsAndWidth)
