@@ -521,9 +521,8 @@ const void *ManagedObject::attributeStorage(int slot, StoredForm &form) const
     const AttributeDescription &attribute = *m_entity->attributes()[std::size_t(slot)];
     form = attribute.type() == AttributeType::Transformable ? StoredForm::Variant
          : attribute.inUuidForm()                          ? StoredForm::UuidForm
+         : attribute.hasFewValues()                        ? StoredForm::Shared
                                                            : StoredForm::Typed;
-    if (attribute.hasFewValues())
-        form = StoredForm::Shared;
     const std::byte *place = valuePlace(attributeValues(), *m_entity, attribute);
     return place ? place + attribute.storageOffset() : nullptr;
 }
@@ -580,8 +579,7 @@ void ManagedObjectAccess::setValue(ManagedObject &object, int slot, QVariant &&v
         }
         return;
     }
-    writeValue(object.attributeValues(), *object.m_entity, *object.m_entity->attributes()[std::size_t(slot)],
-               std::move(value));
+    writeValue(object.attributeValues(), *object.m_entity, attribute, std::move(value));
 }
 
 void ManagedObject::setAttributeVariant(int slot, QVariant &&value)

@@ -103,7 +103,9 @@ std::size_t attributeStorageSize(AttributeType type, bool uuidForm, bool fewValu
     case AttributeType::Float: size = sizeof(float); break;
     case AttributeType::Boolean: size = sizeof(bool); break;
     case AttributeType::String:
-        size = uuidForm ? sizeof(ObjectStoreInternal::UuidFormValue) : fewValues ? sizeof(const QString *) : sizeof(QString);
+        size = uuidForm    ? sizeof(ObjectStoreInternal::UuidFormValue)
+             : fewValues ? sizeof(const QString *)
+                         : sizeof(QString);
         break;
     case AttributeType::Date: size = sizeof(QDateTime); break;
     case AttributeType::Binary: size = sizeof(QByteArray); break;

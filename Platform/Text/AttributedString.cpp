@@ -255,9 +255,8 @@ bool operator==(const AttributedString &a, const AttributedString &b)
     if (left.text != right.text || left.runCount() != right.runCount())
         return false;
     for (qsizetype i = 0; i < left.runCount(); ++i) {
-        const AttributedString::SharedAttributes &mine = left.attributesOf(i);
-        const AttributedString::SharedAttributes &theirs = right.attributesOf(i);
-        if (left.lengthOf(i) != right.lengthOf(i) || (mine != theirs && *mine != *theirs))
+        if (left.lengthOf(i) != right.lengthOf(i)
+            || !AttributedString::sameAttributes(left.attributesOf(i), right.attributesOf(i)))
             return false;
     }
     return true;
@@ -404,9 +403,7 @@ bool MutableAttributedString::replaceInsideRun(TextRange cut, const AttributedSt
     const qsizetype index = runIndexAt(cut.length == 0 && cut.location > 0 ? cut.location - 1 : cut.location);
     const qsizetype start = d->startOf(index);
     const qsizetype end = start + d->lengthOf(index);
-    const SharedAttributes &mine = d->attributesOf(index);
-    const SharedAttributes &theirs = source.d->attributesOf(0);
-    if (cut.location < start || cut.end() > end || (mine != theirs && *mine != *theirs))
+    if (cut.location < start || cut.end() > end || !sameAttributes(d->attributesOf(index), source.d->attributesOf(0)))
         return false;
     const qsizetype delta = source.length() - cut.length;
     Data &data = mutableData();

@@ -72,6 +72,10 @@ public:
 protected:
     friend class MutableAttributedString;
 
+    using SharedAttributes = std::shared_ptr<const TextAttributes>;
+    // Equal attributes, found without reading them when they are shared.
+    static bool sameAttributes(const SharedAttributes &a, const SharedAttributes &b) { return a == b || *a == *b; }
+
     // Each run knows its start, so that the run of an index is found by binary search: the first run
     // starts at 0 and each further one where its predecessor ends. Runs share their attributes, never
     // null, with the runs they were copied from and split off, so that runs are small and copying them
@@ -80,17 +84,16 @@ protected:
     {
         qsizetype start;
         qsizetype length;
-        std::shared_ptr<const TextAttributes> attributes;
+        SharedAttributes attributes;
 
         qsizetype end() const { return start + length; }
         bool sameAttributes(const StoredRun &other) const
         {
-            return attributes == other.attributes || *attributes == *other.attributes;
+            return AttributedString::sameAttributes(attributes, other.attributes);
         }
     };
 
     using StoredRuns = std::vector<StoredRun>;
-    using SharedAttributes = std::shared_ptr<const TextAttributes>;
 
     // The usual text of one run keeps only that run's attributes, its start and length being those of
     // the text, so that the block of such a text is no larger than a small allocation.

@@ -139,7 +139,8 @@ Result<void, Failure> EditorRevisions::deleteRevision()
     Revision &previous = *m_context.controller.revision().previous();
     // The window goes back to the revision before, which the open may not have read: a damaged one is
     // refused here as a step into it is, before anything changes.
-    if (!soundToShow(previous, QStringLiteral("Revision %1 was not deleted").arg(m_context.controller.revision().version()))) {
+    const auto version = m_context.controller.revision().version();
+    if (!soundToShow(previous, QStringLiteral("Revision %1 was not deleted").arg(version))) {
         return Failure(QStringLiteral("The last revision of the document “%1” cannot be deleted: the revision "
                                       "before it, which would be shown in its place, is damaged. If you have a "
                                       "backup copy of the document, its copy of that revision may be intact.")

@@ -104,12 +104,12 @@ private:
     QSizeF m_size{std::numeric_limits<double>::quiet_NaN(), 0};
 };
 
-// The layout object of one script item. Equality of proxies is identity. The proxies form a tree that mirrors the item tree; each one
-// measures its item (its natural size), is laid out from a ruler onto pages and leaves rectangles on
-// them (canvases, held by the canvas container). The kinds derive from it and override `poLayout` and
-// the measuring hooks; the proxy container makes them, owns them (as shared pointers; canvases share
-// them too) and sets the tree links, which do not own. Main thread only, except that the relayout's
-// measuring writes the natural size of distinct proxies from worker threads.
+// The layout object of one script item. Equality of proxies is identity. The proxies form a tree that
+// mirrors the item tree; each one measures its item (its natural size), is laid out from a ruler onto
+// pages and leaves rectangles on them (canvases, held by the canvas container). The kinds derive from it
+// and override `poLayout` and the measuring hooks; the proxy container makes them, owns them (as shared
+// pointers; canvases share them too) and sets the tree links, which do not own. Main thread only, except
+// that the relayout's measuring writes the natural size of distinct proxies from worker threads.
 class Proxy : public LayoutProxy, public std::enable_shared_from_this<Proxy>
 {
 public:
