@@ -62,6 +62,40 @@ QString comparableName(const Charakter &charakter)
     return comparableName(charakter.name());
 }
 
+// The names a check of repeated names looks for, and whether a name of the cast begins with one of them
+// (a name begins with itself; every name begins with the empty one).
+class NamePrefixes
+{
+public:
+    void add(const QString &name) { m_names.push_back(name); }
+    // Ready for beginsOne(); add() no more after it.
+    void seal()
+    {
+        std::sort(m_names.begin(), m_names.end(), less);
+        m_names.erase(std::unique(m_names.begin(), m_names.end()), m_names.end());
+        for (const QString &name : m_names)
+            m_lengths.push_back(name.size());
+        std::sort(m_lengths.begin(), m_lengths.end());
+        m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
+    }
+    bool beginsOne(const QString &name) const
+    {
+        for (const qsizetype length : m_lengths) {
+            if (length > name.size())
+                return false;
+            if (std::binary_search(m_names.begin(), m_names.end(), QStringView(name).first(length), less))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static bool less(QStringView a, QStringView b) { return a.compare(b) < 0; }
+
+    std::vector<QString> m_names;
+    std::vector<qsizetype> m_lengths;
+};
+
 void markDirty(Proxy *proxy)
 {
     if (proxy)
@@ -202,11 +236,36 @@ void CoreDataObserver::dontAllowRepeatedNames()
         });
     if (onlyOwnRenames)
         return;
-    // The names of each revision's cast, read once per revision from the name column alone: a revision
-    // not shown whose characters the open's repair renamed keeps the rest of its cast unread. The names
-    // are counted as well: a name that only its own character holds passes without a look at the others,
-    // and a repeated one is numbered against the cast as read, its own name among them (the numbering
-    // only looks for the highest number after the name, which the own name, equal to it, never adds).
+    // Every revision holds its own copy of the cast: a name repeats only among the characters of its own
+    // revision. Compared with the shown revision, a character of an older one that the open's repair
+    // upper-cased met its own copy there and was numbered.
+    struct Checked
+    {
+        Charakter *charakter;
+        Revision *own;
+        // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
+        QString name;
+        // The name as it is kept when no other character holds it.
+        QString kept;
+    };
+    std::vector<Checked> checked;
+    std::unordered_map<const Revision *, NamePrefixes> looked;
+    for (Charakter *charakter : m_filter.interestingCharakters) {
+        if (charakter->removedFromContext())
+            continue;
+        Checked each{charakter, charakter->revision() ? charakter->revision() : revision, comparableName(*charakter), {}};
+        each.kept = disallowRepeated(each.name, NamesInUse(QStringList()));
+        NamePrefixes &prefixes = looked[each.own];
+        prefixes.add(each.name);
+        prefixes.add(each.kept);
+        checked.push_back(std::move(each));
+    }
+    // Of each revision's cast, read once per revision from the name column alone, only the names that
+    // begin with a checked name: whether a name repeats and the number a repeat gets depend on those
+    // alone, and the rest of the cast never comes into memory. The names are counted as well: a name
+    // that only its own character holds passes without a look at the others, and a repeated one is
+    // numbered against the cast as read, its own name among them (the numbering only looks for the
+    // highest number after the name, which the own name, equal to it, never adds).
     struct Cast
     {
         NamesInUse names{QStringList()};
@@ -224,35 +283,30 @@ void CoreDataObserver::dontAllowRepeatedNames()
     };
     ObjectContext *context = controller().objectContext();
     std::unordered_map<const Revision *, Cast> casts;
-    const auto castOf = [context, &casts](const Revision &own) -> Cast & {
+    const auto castOf = [context, &casts, &looked](const Revision &own) -> Cast & {
         auto [found, added] = casts.try_emplace(&own);
         if (added && context) {
+            NamePrefixes &prefixes = looked[&own];
+            prefixes.seal();
             TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
             request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&own}));
-            Cast &cast = found->second;
-            context->fetchValues(request, QStringLiteral("name"), [&cast](const QVariant &value) {
-                cast.add(comparableName(value.toString()));
-                return false;
+            // The filter only refuses: it may also see characters the predicate then leaves out.
+            const auto read = context->fetchValues(request, QStringLiteral("name"), [&prefixes](const QVariant &value) {
+                return prefixes.beginsOne(comparableName(value.toString()));
             });
+            for (const auto &[member, value] : read)
+                found->second.add(comparableName(value.toString()));
         }
         return found->second;
     };
-    for (Charakter *charakter : m_filter.interestingCharakters) {
-        if (charakter->removedFromContext())
-            continue;
-        // Every revision holds its own copy of the cast: a name repeats only among the characters of its
-        // own revision. Compared with the shown revision, a character of an older one that the open's
-        // repair upper-cased met its own copy there and was numbered.
-        Revision *own = charakter->revision() ? charakter->revision() : revision;
-        // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
-        const QString name = comparableName(*charakter);
+    for (const Checked &each : checked) {
+        Charakter *charakter = each.charakter;
+        const QString &name = each.name;
         // The cast's names hold the character's own once when it belongs to the revision.
-        Cast &cast = castOf(*own);
-        const bool listed = charakter->revision() == own && cast.counts.contains(name);
-        // The name as it is kept when no other character holds it.
-        const QString kept = disallowRepeated(name, NamesInUse(QStringList()));
-        QString unique = kept;
-        if (kept != name) {
+        Cast &cast = castOf(*each.own);
+        const bool listed = charakter->revision() == each.own && cast.counts.contains(name);
+        QString unique = each.kept;
+        if (each.kept != name) {
             QStringList others;
             for (const std::optional<QString> &other : cast.names.names)
                 others << other.value_or(QString());
