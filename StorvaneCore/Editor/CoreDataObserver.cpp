@@ -73,27 +73,30 @@ public:
     {
         std::sort(m_names.begin(), m_names.end(), less);
         m_names.erase(std::unique(m_names.begin(), m_names.end()), m_names.end());
-        for (const QString &name : m_names)
-            m_lengths.push_back(name.size());
-        std::sort(m_lengths.begin(), m_lengths.end());
-        m_lengths.erase(std::unique(m_lengths.begin(), m_lengths.end()), m_lengths.end());
     }
-    bool beginsOne(const QString &name) const
+    bool beginsOne(QStringView name) const
     {
-        for (const qsizetype length : m_lengths) {
-            if (length > name.size())
+        // Every name that begins `name` sorts before it, and so does each name between the two: the last
+        // name not after `name` either begins it, or shares with it a beginning that holds every shorter
+        // name that begins it. Each look shortens that beginning.
+        for (;;) {
+            const auto after = std::upper_bound(m_names.begin(), m_names.end(), name, less);
+            if (after == m_names.begin())
                 return false;
-            if (std::binary_search(m_names.begin(), m_names.end(), QStringView(name).first(length), less))
+            const QStringView last = *(after - 1);
+            if (name.startsWith(last))
                 return true;
+            qsizetype shared = 0;
+            while (last[shared] == name[shared])
+                ++shared;
+            name = name.first(shared);
         }
-        return false;
     }
 
 private:
     static bool less(QStringView a, QStringView b) { return a.compare(b) < 0; }
 
     std::vector<QString> m_names;
-    std::vector<qsizetype> m_lengths;
 };
 
 void markDirty(Proxy *proxy)
@@ -249,23 +252,23 @@ void CoreDataObserver::dontAllowRepeatedNames()
         QString kept;
     };
     std::vector<Checked> checked;
-    std::unordered_map<const Revision *, NamePrefixes> looked;
+    NamePrefixes wanted;
     for (Charakter *charakter : m_filter.interestingCharakters) {
         if (charakter->removedFromContext())
             continue;
         Checked each{charakter, charakter->revision() ? charakter->revision() : revision, comparableName(*charakter), {}};
         each.kept = disallowRepeated(each.name, NamesInUse(QStringList()));
-        NamePrefixes &prefixes = looked[each.own];
-        prefixes.add(each.name);
-        prefixes.add(each.kept);
+        wanted.add(each.name);
+        wanted.add(each.kept);
         checked.push_back(std::move(each));
     }
-    // Of each revision's cast, read once per revision from the name column alone, only the names that
-    // begin with a checked name: whether a name repeats and the number a repeat gets depend on those
-    // alone, and the rest of the cast never comes into memory. The names are counted as well: a name
-    // that only its own character holds passes without a look at the others, and a repeated one is
-    // numbered against the cast as read, its own name among them (the numbering only looks for the
-    // highest number after the name, which the own name, equal to it, never adds).
+    wanted.seal();
+    // Of the cast of each revision checked, only the names that begin with a checked name, read from the
+    // name column alone: whether a name repeats and the number a repeat gets depend on those alone, and
+    // the rest of the cast never comes into memory. The names are counted as well: a name that only its
+    // own character holds passes without a look at the others, and a repeated one is numbered against
+    // the cast as read, its own name among them (the numbering only looks for the highest number after
+    // the name, which the own name, equal to it, never adds).
     struct Cast
     {
         NamesInUse names{QStringList()};
@@ -281,29 +284,35 @@ void CoreDataObserver::dontAllowRepeatedNames()
                 counts.remove(name);
         }
     };
-    ObjectContext *context = controller().objectContext();
     std::unordered_map<const Revision *, Cast> casts;
-    const auto castOf = [context, &casts, &looked](const Revision &own) -> Cast & {
-        auto [found, added] = casts.try_emplace(&own);
-        if (added && context) {
-            NamePrefixes &prefixes = looked[&own];
-            prefixes.seal();
-            TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
-            request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&own}));
-            // The filter only refuses: it may also see characters the predicate then leaves out.
-            const auto read = context->fetchValues(request, QStringLiteral("name"), [&prefixes](const QVariant &value) {
-                return prefixes.beginsOne(comparableName(value.toString()));
-            });
-            for (const auto &[member, value] : read)
-                found->second.add(comparableName(value.toString()));
+    for (const Checked &each : checked)
+        casts.try_emplace(each.own);
+    if (ObjectContext *context = controller().objectContext(); context && !casts.empty()) {
+        // One revision's cast is found through its index; the casts of several (the open's repair reaches
+        // every revision) with one read of every character, not one read per revision.
+        TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+        Cast *only = casts.size() == 1 ? &casts.begin()->second : nullptr;
+        if (only)
+            request.setPredicate(Predicate(QStringLiteral("revision == %@"), {casts.begin()->first}));
+        // The filter only refuses: it may also see characters the predicate then leaves out.
+        const auto read = context->fetchValues(request, QStringLiteral("name"), [&wanted](const QVariant &value) {
+            return wanted.beginsOne(comparableName(value.toString()));
+        });
+        for (const auto &[member, value] : read) {
+            Cast *cast = only;
+            if (!cast) {
+                const auto found = casts.find(member->revision());
+                cast = found != casts.end() ? &found->second : nullptr;
+            }
+            if (cast)
+                cast->add(comparableName(value.toString()));
         }
-        return found->second;
-    };
+    }
     for (const Checked &each : checked) {
         Charakter *charakter = each.charakter;
         const QString &name = each.name;
         // The cast's names hold the character's own once when it belongs to the revision.
-        Cast &cast = castOf(*each.own);
+        Cast &cast = casts.at(each.own);
         const bool listed = charakter->revision() == each.own && cast.counts.contains(name);
         QString unique = each.kept;
         if (each.kept != name) {

@@ -156,6 +156,24 @@ TEST_F(MainObserverTest, aRepeatIsNumberedPastTheHighestNumberOfItsOwnName)
     EXPECT_EQ(other->name(), QStringLiteral("ZEDD 13"));
 }
 
+// The numbers a repeat is numbered past are found whatever other names the same change checks, also one
+// that sorts between the repeat and the numbered names.
+TEST_F(MainObserverTest, aRepeatFindsItsNumbersBesideTheOtherNamesOfItsChange)
+{
+    EditorController &controller = open(pagesSpec(1));
+    Revision *revision = &controller.revision();
+    for (const QString &name : {QStringLiteral("ZED"), QStringLiteral("ZED 4")})
+        Charakter::create(revision)->setName(name);
+    settle();
+    Charakter *between = Charakter::create(revision);
+    between->setName(QStringLiteral("zed 3x"));
+    Charakter *repeat = Charakter::create(revision);
+    repeat->setName(QStringLiteral("Zed"));
+    settle();
+    EXPECT_EQ(repeat->name(), QStringLiteral("ZED 5"));
+    EXPECT_EQ(between->name(), QStringLiteral("zed 3x"));
+}
+
 // Characters named in one change are checked against each other as well as against the rest of the cast
 // (the open's repair renames many at once): one of two that repeat a name is numbered, a third stays.
 TEST_F(MainObserverTest, repeatsAmongTheCharactersOfOneChangeGetNumbers)
