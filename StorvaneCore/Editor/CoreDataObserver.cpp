@@ -62,6 +62,43 @@ QString comparableName(const Charakter &charakter)
     return comparableName(charakter.name());
 }
 
+// The names a check of repeated names looks for, and whether a name of the cast begins with one of them
+// (a name begins with itself; every name begins with the empty one).
+class NamePrefixes
+{
+public:
+    void add(const QString &name) { m_names.push_back(name); }
+    // Ready for beginsOne(); add() no more after it.
+    void seal()
+    {
+        std::sort(m_names.begin(), m_names.end(), less);
+        m_names.erase(std::unique(m_names.begin(), m_names.end()), m_names.end());
+    }
+    bool beginsOne(QStringView name) const
+    {
+        // Every name that begins `name` sorts before it, and so does each name between the two: the last
+        // name not after `name` either begins it, or shares with it a beginning that holds every shorter
+        // name that begins it. Each look shortens that beginning.
+        for (;;) {
+            const auto after = std::upper_bound(m_names.begin(), m_names.end(), name, less);
+            if (after == m_names.begin())
+                return false;
+            const QStringView last = *(after - 1);
+            if (name.startsWith(last))
+                return true;
+            qsizetype shared = 0;
+            while (last[shared] == name[shared])
+                ++shared;
+            name = name.first(shared);
+        }
+    }
+
+private:
+    static bool less(QStringView a, QStringView b) { return a.compare(b) < 0; }
+
+    std::vector<QString> m_names;
+};
+
 void markDirty(Proxy *proxy)
 {
     if (proxy)
@@ -202,11 +239,36 @@ void CoreDataObserver::dontAllowRepeatedNames()
         });
     if (onlyOwnRenames)
         return;
-    // The names of each revision's cast, read once per revision from the name column alone: a revision
-    // not shown whose characters the open's repair renamed keeps the rest of its cast unread. The names
-    // are counted as well: a name that only its own character holds passes without a look at the others,
-    // and a repeated one is numbered against the cast as read, its own name among them (the numbering
-    // only looks for the highest number after the name, which the own name, equal to it, never adds).
+    // Every revision holds its own copy of the cast: a name repeats only among the characters of its own
+    // revision. Compared with the shown revision, a character of an older one that the open's repair
+    // upper-cased met its own copy there and was numbered.
+    struct Checked
+    {
+        Charakter *charakter;
+        Revision *own;
+        // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
+        QString name;
+        // The name as it is kept when no other character holds it.
+        QString kept;
+    };
+    std::vector<Checked> checked;
+    NamePrefixes wanted;
+    for (Charakter *charakter : m_filter.interestingCharakters) {
+        if (charakter->removedFromContext())
+            continue;
+        Checked each{charakter, charakter->revision() ? charakter->revision() : revision, comparableName(*charakter), {}};
+        each.kept = disallowRepeated(each.name, NamesInUse(QStringList()));
+        wanted.add(each.name);
+        wanted.add(each.kept);
+        checked.push_back(std::move(each));
+    }
+    wanted.seal();
+    // Of the cast of each revision checked, only the names that begin with a checked name, read from the
+    // name column alone: whether a name repeats and the number a repeat gets depend on those alone, and
+    // the rest of the cast never comes into memory. The names are counted as well: a name that only its
+    // own character holds passes without a look at the others, and a repeated one is numbered against
+    // the cast as read, its own name among them (the numbering only looks for the highest number after
+    // the name, which the own name, equal to it, never adds).
     struct Cast
     {
         NamesInUse names{QStringList()};
@@ -222,37 +284,38 @@ void CoreDataObserver::dontAllowRepeatedNames()
                 counts.remove(name);
         }
     };
-    ObjectContext *context = controller().objectContext();
     std::unordered_map<const Revision *, Cast> casts;
-    const auto castOf = [context, &casts](const Revision &own) -> Cast & {
-        auto [found, added] = casts.try_emplace(&own);
-        if (added && context) {
-            TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
-            request.setPredicate(Predicate(QStringLiteral("revision == %@"), {&own}));
-            Cast &cast = found->second;
-            context->fetchValues(request, QStringLiteral("name"), [&cast](const QVariant &value) {
-                cast.add(comparableName(value.toString()));
-                return false;
-            });
+    for (const Checked &each : checked)
+        casts.try_emplace(each.own);
+    if (ObjectContext *context = controller().objectContext(); context && !casts.empty()) {
+        // One revision's cast is found through its index; the casts of several (the open's repair reaches
+        // every revision) with one read of every character, not one read per revision.
+        TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+        Cast *only = casts.size() == 1 ? &casts.begin()->second : nullptr;
+        if (only)
+            request.setPredicate(Predicate(QStringLiteral("revision == %@"), {casts.begin()->first}));
+        // The filter only refuses: it may also see characters the predicate then leaves out.
+        const auto read = context->fetchValues(request, QStringLiteral("name"), [&wanted](const QVariant &value) {
+            return wanted.beginsOne(comparableName(value.toString()));
+        });
+        for (const auto &[member, value] : read) {
+            Cast *cast = only;
+            if (!cast) {
+                const auto found = casts.find(member->revision());
+                cast = found != casts.end() ? &found->second : nullptr;
+            }
+            if (cast)
+                cast->add(comparableName(value.toString()));
         }
-        return found->second;
-    };
-    for (Charakter *charakter : m_filter.interestingCharakters) {
-        if (charakter->removedFromContext())
-            continue;
-        // Every revision holds its own copy of the cast: a name repeats only among the characters of its
-        // own revision. Compared with the shown revision, a character of an older one that the open's
-        // repair upper-cased met its own copy there and was numbered.
-        Revision *own = charakter->revision() ? charakter->revision() : revision;
-        // Compared upper-cased, as cues show names: "John" beside "JOHN" is a repeat.
-        const QString name = comparableName(*charakter);
+    }
+    for (const Checked &each : checked) {
+        Charakter *charakter = each.charakter;
+        const QString &name = each.name;
         // The cast's names hold the character's own once when it belongs to the revision.
-        Cast &cast = castOf(*own);
-        const bool listed = charakter->revision() == own && cast.counts.contains(name);
-        // The name as it is kept when no other character holds it.
-        const QString kept = disallowRepeated(name, NamesInUse(QStringList()));
-        QString unique = kept;
-        if (kept != name) {
+        Cast &cast = casts.at(each.own);
+        const bool listed = charakter->revision() == each.own && cast.counts.contains(name);
+        QString unique = each.kept;
+        if (each.kept != name) {
             QStringList others;
             for (const std::optional<QString> &other : cast.names.names)
                 others << other.value_or(QString());

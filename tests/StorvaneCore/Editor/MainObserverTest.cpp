@@ -156,6 +156,24 @@ TEST_F(MainObserverTest, aRepeatIsNumberedPastTheHighestNumberOfItsOwnName)
     EXPECT_EQ(other->name(), QStringLiteral("ZEDD 13"));
 }
 
+// The numbers a repeat is numbered past are found whatever other names the same change checks, also one
+// that sorts between the repeat and the numbered names.
+TEST_F(MainObserverTest, aRepeatFindsItsNumbersBesideTheOtherNamesOfItsChange)
+{
+    EditorController &controller = open(pagesSpec(1));
+    Revision *revision = &controller.revision();
+    for (const QString &name : {QStringLiteral("ZED"), QStringLiteral("ZED 4")})
+        Charakter::create(revision)->setName(name);
+    settle();
+    Charakter *between = Charakter::create(revision);
+    between->setName(QStringLiteral("zed 3x"));
+    Charakter *repeat = Charakter::create(revision);
+    repeat->setName(QStringLiteral("Zed"));
+    settle();
+    EXPECT_EQ(repeat->name(), QStringLiteral("ZED 5"));
+    EXPECT_EQ(between->name(), QStringLiteral("zed 3x"));
+}
+
 // Characters named in one change are checked against each other as well as against the rest of the cast
 // (the open's repair renames many at once): one of two that repeat a name is numbered, a third stays.
 TEST_F(MainObserverTest, repeatsAmongTheCharactersOfOneChangeGetNumbers)
@@ -257,6 +275,63 @@ TEST_F(MainObserverTest, aNameRepeatsOnlyWithinItsOwnRevision)
     second->setName(QStringLiteral("zed"));
     settle();
     EXPECT_EQ(second->name(), QStringLiteral("ZED 2")) << "a repeat within the older revision is still numbered";
+}
+
+// Regression: when one change renamed characters of several revisions that the open had not read yet (as
+// the open's repair upper-cases the cast of every revision), each revision's cast was counted with the
+// renamed characters of the others, and the copies of one character in the older revisions became
+// "NAME 2", "NAME 3" ... A repeat within one revision is still numbered.
+TEST_F(MainObserverTest, renamingTheCastOfEveryRevisionAtOnceNumbersOnlyRepeatsWithinARevision)
+{
+    DocumentSpec spec = pagesSpec(1);
+    spec.furtherRevisions = 2;
+    spec.metadata.insert(PackageMetadata::revisionVersionKey, ArchiveValue(qint64(3)));
+    spec.edit = [](ObjectContext &, const std::vector<Revision *> &revisions) {
+        for (Revision *revision : revisions)
+            Charakter::create(revision)->setName(QStringLiteral("Mara"));
+        Charakter::create(revisions.front())->setName(QStringLiteral("MARA"));
+    };
+    EditorController &controller = open(spec);
+    ObjectContext &objects = context();
+    const auto castOf = [&objects](const Revision &revision) {
+        QStringList names;
+        for (const auto &[charakter, name] : objects.fetchValues(Charakter::fetchRequest(), QStringLiteral("name")))
+            if (charakter->revision() == &revision)
+                names << name.toString();
+        names.sort();
+        return names;
+    };
+    std::vector<const Revision *> revisions;
+    for (const Revision *revision = &controller.revision(); revision; revision = revision->previous())
+        revisions.insert(revisions.begin(), revision);
+    ASSERT_EQ(revisions.size(), 3u);
+    std::vector<QStringList> expected;
+    for (const Revision *revision : revisions) {
+        QStringList names;
+        for (const QString &name : castOf(*revision))
+            if (name.toUpper() != QStringLiteral("MARA"))
+                names << name.toUpper();
+        names << QStringLiteral("MARA");
+        if (revision == revisions.front())
+            names << QStringLiteral("MARA 2");
+        names.sort();
+        expected.push_back(names);
+    }
+
+    // Every name not in upper case is upper-cased in one change, read from the names alone.
+    int renamed = 0;
+    for (const auto &[charakter, name] : objects.fetchValues(Charakter::fetchRequest(), QStringLiteral("name"))) {
+        if (name.toString() != name.toString().toUpper()) {
+            charakter->setName(name.toString().toUpper());
+            ++renamed;
+        }
+    }
+    ASSERT_GT(renamed, 6) << "the generated cast of each revision was renamed as well";
+    settle();
+    for (std::size_t i = 0; i < revisions.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "revision " << i + 1);
+        EXPECT_EQ(castOf(*revisions[i]).join(u'|').toStdString(), expected[i].join(u'|').toStdString());
+    }
 }
 
 TEST_F(MainObserverTest, destroyingTheShownRevisionShowsTheLastOne)

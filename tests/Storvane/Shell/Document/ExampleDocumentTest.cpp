@@ -340,6 +340,39 @@ private Q_SLOTS:
         QCOMPARE(sortedCharacterNames(hidden.characters), (QStringList{u"ANNA"_s, u"BOB"_s, u"CLEO"_s}));
     }
 
+    // Regression: the repair at open renames the characters of every revision in one change, and the check
+    // of repeated names counted each revision's cast with the renamed characters of the other revisions:
+    // the copies of a character in the older revisions were numbered ("ANNA 2", "ANNA 3").
+    void theRepairAtOpenNumbersNoCopyOfACharacter()
+    {
+        DocumentWorld world;
+        Document &source = *world.newDocument();
+        ObjectContext &context = DocumentWorld::context(source);
+        Revision *revision = &source.mainEditorController()->revision();
+        newCharakter(context, revision)->setName(u"anna"_s);
+        newCharakter(context, revision)->setName(u"BOB"_s);
+        for (int copies = 0; copies < 2; ++copies) {
+            auto copied = revision->copyToNewRevision(QSizeF(612, 792));
+            QVERIFY(copied.ok());
+            revision = copied.value();
+        }
+        const QString url = world.path(u"Copies.storvane"_s);
+        QVERIFY(source.saveTo(Document::SaveKind::saveAs, url).ok());
+        source.close([](bool) {});
+        world.settle();
+
+        Document &read = *world.readDocument(url);
+        world.settle();
+        ObjectContext &reopened = DocumentWorld::context(read);
+        QStringList casts;
+        for (const Revision *each = Revision::last(reopened); each; each = each->previous()) {
+            TypedFetchRequest<Charakter> request = Charakter::fetchRequest();
+            request.setPredicate(Predicate(u"revision == %@"_s, {each}));
+            casts.prepend(sortedCharacterNames(reopened.fetch(request)).join(u' '));
+        }
+        QCOMPARE(casts, (QStringList{u"ANNA BOB"_s, u"ANNA BOB"_s, u"ANNA BOB"_s}));
+    }
+
     void copyingAssetsKeepsWhatIsThereAndReportsFailures()
     {
         DocumentWorld world;
