@@ -207,6 +207,7 @@ CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
 
     Ruler start{page, y};
     Ruler text{page, y + space};
+    // awayFromLockedPage(), asked of the page and the record read above: every piece cut starts here.
     if (!lock && container.pageFacts(*page).locked) {
         if (const std::optional<Ruler> beside = besideLockedPage(container.pages(), start))
             text = start = *beside;
@@ -215,6 +216,14 @@ CutStart Proxy::cutStart(bool considerSpaceBefore, const Ruler &ruler)
     if (lock && !pageOf(text).managedLocked() && considerSpaceBefore)
         available = double(lock->usedHeightForFirstPart());
     return {text, start, available};
+}
+
+std::optional<Ruler> Proxy::awayFromLockedPage(const Ruler &ruler)
+{
+    ProxyContainer &container = requiredContainer();
+    if (item()->lockInfo() || !container.pageFacts(pageOf(ruler)).locked)
+        return std::nullopt;
+    return besideLockedPage(container.pages(), ruler);
 }
 
 // --- The standard cutter

@@ -222,6 +222,10 @@ public:
     // as it needs.
     StandardLayout standardLayouter(const Ruler &ruler, const LayoutOptions &options = {});
     CutStart cutStart(bool considerSpaceBefore, const Ruler &ruler);
+    // Where the item begins instead when the ruler lies on a locked page and the item has no lock record
+    // (see the cut's start): on an unlocked page, before the locked page's content when the ruler is at
+    // the page's top, after it otherwise. None when the item may begin at the ruler.
+    std::optional<Ruler> awayFromLockedPage(const Ruler &ruler);
     CutResult cutStandard(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler, int attempt,
                           bool staticText, std::optional<double> leftMargin);
     CutResult cutWithMoreAndContinued(bool considerSpaceBefore, const TextSlice &slice, const Ruler &ruler,

@@ -45,18 +45,30 @@ LayoutInfo TitleProxy::poLayout(const Ruler &ruler)
     const bool first = !line.previous();
     Ruler start{ruler.page, ruler.y + line.spaceBefore()};
     // Moving goes on from the next page's top; the space before is not added again.
-    const auto move = [&] { start = moveRulerToNextPage(start); };
+    bool moved = false;
+    const auto move = [&] {
+        start = moveRulerToNextPage(start);
+        moved = true;
+    };
+    bool drop = false;
     if (start.page->previous()) {
         if (first && !top)
             move();
-        if (top || first)
-            start.y += titleDrop;
+        drop = top || first;
     } else {
         if (line.parent() && line.parent()->previous())
             move();
-        if (first)
-            start.y += titleDrop;
+        drop = first;
     }
+    // A line that begins a locked page belongs before the content the page keeps: it begins a new page
+    // in front of it. Asked below the drop, the cut would take it for a line after that content and put
+    // it on the page behind, while what follows the title page goes back to the locked page.
+    if (moved || top) {
+        if (const std::optional<Ruler> away = awayFromLockedPage(moved ? start : ruler))
+            start = *away;
+    }
+    if (drop)
+        start.y += titleDrop;
     LayoutInfo info = standardLayouter(start).info;
     m_placedAt = info.at;
     applyPageBreak(info);

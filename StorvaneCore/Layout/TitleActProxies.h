@@ -23,7 +23,8 @@ public:
 
 // A title line. The first line of a block of title lines stands 200 points lower on its page; a first
 // line that does not begin a page after the first moves to a new page, and so does a title page that
-// follows other content on the first page. Pages holding a title line count as title pages.
+// follows other content on the first page. A line that would begin a locked page (and has no lock record)
+// begins a new page in front of it instead. Pages holding a title line count as title pages.
 class TitleProxy : public TextProxy
 {
 public:

@@ -19,6 +19,26 @@ QString firstPlace(EngineFixture &fixture, const BaseItem &item)
     return fixture.placesOf(item).section(QLatin1Char(' '), 0, 0);
 }
 
+void addPageBreak(EngineFixture &fixture, BaseItem &item)
+{
+    Note *note = newNote(fixture.document.context(), fixture.document.revision());
+    note->setType(qint64(NoteType::pageBreak));
+    note->setItem(&item);
+}
+
+// Every page of the chain with its lock and what it shows, one page a line.
+QString shownPages(EngineFixture &fixture)
+{
+    QStringList pages;
+    for (const Page *page : fixture.chain()) {
+        pages << QStringLiteral("%1%2: %3")
+                     .arg(page->managedNumber() + 1)
+                     .arg(page->managedLocked() ? QStringLiteral(" locked") : QString(),
+                          pageContents(fixture, *page).join(QStringLiteral(" / ")));
+    }
+    return pages.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 // Title lines without space before, so that the places show the 200 points alone: the first line of the
@@ -133,15 +153,68 @@ TEST(TitleActProxiesTest, ALaterTitleLineAtAPageTopDropsAsWell)
         BaseItem *second = fixture.add(page, ItemType::title, QStringLiteral("by Someone"));
         first->setSpaceBefore(0);
         second->setSpaceBefore(0);
-        if (pageBreak) {
-            Note *note = newNote(fixture.document.context(), fixture.document.revision());
-            note->setType(qint64(NoteType::pageBreak));
-            note->setItem(first);
-        }
+        if (pageBreak)
+            addPageBreak(fixture, *first);
         fixture.layout();
         EXPECT_EQ(firstPlace(fixture, *first), QStringLiteral("2:272"));
         const Ruler after = proxyOf(fixture, *first).layoutInfo.next;
         EXPECT_EQ(firstPlace(fixture, *second), pageBreak ? QStringLiteral("3:272")
                                                           : QStringLiteral("2:%1").arg(after.y));
+    }
+}
+
+// A title page put in front of a scene whose page is locked. Its first line would begin that page,
+// which keeps what it showed when it was locked: the title page takes a new page in front of it (and
+// the locked page follows), whether the line came to the page's top after a page break or moved there
+// to begin a page. The layout comes to rest there: a pass with nothing changed lays nothing out again
+// and makes and removes no page; and the layout made after the insertion is the one a fresh layout makes.
+TEST(TitleActProxiesTest, ATitlePageInFrontOfASceneOnALockedPageTakesANewPageBeforeIt)
+{
+    for (const bool pageBreak : {true, false}) {
+        SCOPED_TRACE(pageBreak ? "after a page break" : "moved to begin a page");
+        EngineFixture fixture;
+        BaseItem *opening = fixture.add(nullptr, ItemType::titlePage);
+        fixture.add(opening, ItemType::title, QStringLiteral("THE TITLE"));
+        BaseItem *before = fixture.document.scene(QStringLiteral("INT. HALL - DAY"), {QStringLiteral("a")});
+        fixture.document.scene(QStringLiteral("EXT. PIER - NIGHT"), {QStringLiteral("b")});
+        addPageBreak(fixture, *before->lastChild());
+        fixture.layout();
+        ASSERT_EQ(fixture.pageCount(), 3);
+        Page *locked = fixture.chain().at(2);
+        fixture.pages.lock(*locked);
+        const QString held = pageContents(fixture, *locked).join(QStringLiteral(" / "));
+        ASSERT_TRUE(held.endsWith(QStringLiteral("PIER - NIGHT / G b"))) << held.toStdString();
+
+        if (!pageBreak) {
+            before->lastChild()->removePageBreak();
+            fixture.proxies.itemWasUpdated(*before->lastChild());
+        }
+        BaseItem *inserted = fixture.item(ItemType::titlePage);
+        BaseItem *line = fixture.item(ItemType::title, QStringLiteral("SECOND TITLE"));
+        line->setSpaceBefore(0);
+        TestDocument::append(inserted, line);
+        before->appendSibling(*inserted);
+        for (BaseItem *made : {inserted, line})
+            fixture.proxies.itemWasCreated(*made);
+        for (BaseItem *told : {inserted, line, before, inserted->next()})
+            fixture.proxies.itemWasUpdated(*told);
+        fixture.relayout();
+
+        ASSERT_EQ(fixture.pageCount(), 4) << shownPages(fixture).toStdString();
+        EXPECT_EQ(fixture.chain().at(3), locked);
+        EXPECT_EQ(pageContents(fixture, *locked).join(QStringLiteral(" / ")).toStdString(), held.toStdString())
+            << "the locked page shows what it showed";
+        EXPECT_EQ(fixture.placesOf(*line).toStdString(), "3:272");
+        EXPECT_EQ(pageContents(fixture, *fixture.chain().at(2)).join(QStringLiteral(" / ")).toStdString(),
+                  "T SECOND TITLE");
+
+        const quint64 removals = fixture.pages.removals();
+        const RelayoutSummary again = fixture.relayout();
+        EXPECT_TRUE(again.laidOut.empty()) << again.laidOut.size() << " proxies laid out again";
+        EXPECT_EQ(fixture.pages.removals(), removals) << "a page made and removed again";
+
+        const QString edited = shownPages(fixture);
+        fixture.layout();
+        EXPECT_EQ(shownPages(fixture).toStdString(), edited.toStdString());
     }
 }
