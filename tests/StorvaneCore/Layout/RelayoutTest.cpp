@@ -672,6 +672,34 @@ TEST(RelayoutTest, OnlyEmptyPagesGoBehindTheLastItem)
     EXPECT_TRUE(fixture.chain() == kept) << "no page comes or goes";
 }
 
+// A title line comes over to the next page when its title page follows other content. When that page
+// is locked and the line has no lock record, the line belongs in front of the locked content, as every
+// item that comes over to a locked page does: a new page goes in front of the locked one, and the
+// content after the title page follows on the locked page.
+TEST(RelayoutTest, ATitleLineThatComesOverToALockedPageGoesInFrontOfIt)
+{
+    EngineFixture fixture;
+    BaseItem *opening = fixture.add(nullptr, ItemType::titlePage);
+    fixture.add(opening, ItemType::title, QStringLiteral("THE FIRST PART"));
+    fixture.add(nullptr, ItemType::general, linesOfText(54));
+    BaseItem *locked = fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("locked")));
+    fixture.layout();
+    ASSERT_EQ(fixture.pageCount(), 3);
+    fixture.pages.lock(*fixture.chain().back());
+    fixture.proxies.itemWasUpdated(*locked);
+    fixture.relayout();
+    BaseItem *titlePage = fixture.item(ItemType::titlePage);
+    fixture.add(titlePage, ItemType::title, QStringLiteral("THE SECOND PART"));
+    locked->prependSibling(*titlePage);
+    fixture.layout();
+    EXPECT_EQ(pageBreakDump(fixture).toStdString(),
+              "1 [] T \"THE FIRST PART\" .. T \"THE FIRST PART\"\n"
+              "2 [1A] G \"line 1\" .. G \"line 54\"\n"
+              "3 [ii] T \"THE SECOND PART\" .. T \"THE SECOND PART\"\n"
+              "4 [2] G \"locked 1\" .. G \"locked 3\"");
+    EXPECT_EQ(fixture.proxies.root()->layoutInfo.bottom.page, fixture.chain().back()) << "the last item ends the chain";
+}
+
 // A paragraph without lock record that reaches a locked page is turned away to the page after it.
 // Once the page is unlocked, the paragraph follows the content there again, as a fresh layout has it,
 // though nothing before it moved: whether the page container unlocked the page (its locked paragraph's
