@@ -167,6 +167,8 @@ void PageContainer::destroyEmptyPagesAfter(const Ruler &ruler)
 {
     if (!ruler.page)
         fatalError(QStringLiteral("Pages after a position without page"));
+    if (!m_canvases)
+        fatalError(QStringLiteral("The page container has no canvases"));
     Revision &shown = revision();
     // The pages are numbered along the chain: when the ruler's page ends it, none lies behind it.
     if (!ruler.page->next() && !ruler.page->removedFromContext() && ruler.page->revision() == &shown)
@@ -178,7 +180,10 @@ void PageContainer::destroyEmptyPagesAfter(const Ruler &ruler)
         if (ruler.page->managedNumber() + 1 >= count)
             return;
         Page *last = shown.lastPage();
-        if (!last)
+        // With locked pages the last item need not stand on the last page in use: what is turned away
+        // from a locked page goes on behind it while the locked content stays. A page with a canvas is
+        // in use; removed, the next pass would make it again, and the layout would never rest.
+        if (!last || !m_canvases->canvasesForPage(*last).empty())
             return;
         remove(*last);
     }

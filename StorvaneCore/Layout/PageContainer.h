@@ -43,7 +43,8 @@ public:
     // Every page of every revision of the document, in fetch order.
     void eachIncludingAllRevisions(const std::function<void(Page &)> &function);
 
-    // Destroys every page behind the ruler's page, the last one first, locked or not.
+    // Destroys the pages behind the ruler's page, the last one first, locked or not, up to the last one
+    // that holds a canvas. Needs the canvases.
     void destroyEmptyPagesAfter(const Ruler &ruler);
     // Takes the page out of its chain and its revision, tells the listeners, and deletes it.
     void destroy(Page &page);

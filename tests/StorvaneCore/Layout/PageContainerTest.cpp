@@ -96,6 +96,20 @@ TEST(PageContainerTest, TrailingPagesGoLastFirstLockedOrNot)
     EXPECT_TRUE(pages[4]->removedFromContext());
 }
 
+// A page behind the ruler that holds a canvas is in use (content turned away from a locked page goes on
+// behind it): it and the pages in front of it stay, the empty ones behind it go.
+TEST(PageContainerTest, TrailingPagesGoUpToTheLastPageInUse)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(5);
+    for (int i = 0; i < 5; ++i)
+        pages[std::size_t(i)]->setLabel(QString::number(i + 1));
+    fixture.canvas(fixture.proxy(ItemType::general, QStringLiteral("text")), pages[3], QRectF(108, 72, 432, 12));
+    fixture.pages.destroyEmptyPagesAfter(Ruler{pages[2], 100});
+    EXPECT_EQ(labels(fixture.document.revision()), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_TRUE(pages[4]->removedFromContext());
+}
+
 TEST(PageContainerTest, PagesWithoutCanvasesAreDestroyed)
 {
     LayoutFixture fixture;

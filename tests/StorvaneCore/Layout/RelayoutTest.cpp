@@ -636,6 +636,70 @@ TEST(RelayoutTest, LockingAPageThatEndsWithAMoreMarkerLaysOutAsAFreshLayoutDoes)
     EXPECT_EQ(pageBreakDump(incremental).toStdString(), incrementalBreaks.toStdString());
 }
 
+// With locked pages the last item need not stand on the last page in use: a paragraph without lock
+// record put between the locked paragraphs of the last page goes on behind that page, while the locked
+// paragraph after it stays where it is. After every pass the editor removes the pages behind the last
+// item; the pages in use must stay, or the next pass makes them again and the one after removes them
+// again, and the layout never comes to rest.
+TEST(RelayoutTest, OnlyEmptyPagesGoBehindTheLastItem)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, linesOfText(54));
+    BaseItem *first = fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("locked")));
+    BaseItem *second = fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("kept")));
+    fixture.layout();
+    fixture.pages.lock(*fixture.chain().back());
+    fixture.proxies.itemWasUpdated(*first);
+    fixture.proxies.itemWasUpdated(*second);
+    fixture.relayout();
+    BaseItem *added = fixture.item(ItemType::general, linesOfText(2, QStringLiteral("added")));
+    second->prependSibling(*added);
+    fixture.layout();
+    ASSERT_EQ(pageBreakDump(fixture).toStdString(),
+              "1 [1A] G \"line 1\" .. G \"line 54\"\n"
+              "2 [2] G \"locked 1\" .. G \"kept 3\"\n"
+              "3 [2A] G \"added 1\" .. G \"added 2\"")
+        << "the new paragraph goes on behind the locked page, the locked one after it stays";
+    const QString laidOut = pageBreakDump(fixture);
+
+    fixture.pages.destroyEmptyPagesAfter(fixture.proxies.root()->layoutInfo.bottom);
+    EXPECT_EQ(fixture.pageCount(), 3);
+    for (const CanvasPointer &canvas : fixture.canvases.canvasesForProxy(proxyOf(fixture, *added)))
+        EXPECT_FALSE(canvas->page()->removedFromContext()) << "the new paragraph's page stays";
+    const std::vector<Page *> kept = fixture.chain();
+    fixture.relayout();
+    EXPECT_EQ(pageBreakDump(fixture).toStdString(), laidOut.toStdString());
+    EXPECT_TRUE(fixture.chain() == kept) << "no page comes or goes";
+}
+
+// A title line comes over to the next page when its title page follows other content. When that page
+// is locked and the line has no lock record, the line belongs in front of the locked content, as every
+// item that comes over to a locked page does: a new page goes in front of the locked one, and the
+// content after the title page follows on the locked page.
+TEST(RelayoutTest, ATitleLineThatComesOverToALockedPageGoesInFrontOfIt)
+{
+    EngineFixture fixture;
+    BaseItem *opening = fixture.add(nullptr, ItemType::titlePage);
+    fixture.add(opening, ItemType::title, QStringLiteral("THE FIRST PART"));
+    fixture.add(nullptr, ItemType::general, linesOfText(54));
+    BaseItem *locked = fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("locked")));
+    fixture.layout();
+    ASSERT_EQ(fixture.pageCount(), 3);
+    fixture.pages.lock(*fixture.chain().back());
+    fixture.proxies.itemWasUpdated(*locked);
+    fixture.relayout();
+    BaseItem *titlePage = fixture.item(ItemType::titlePage);
+    fixture.add(titlePage, ItemType::title, QStringLiteral("THE SECOND PART"));
+    locked->prependSibling(*titlePage);
+    fixture.layout();
+    EXPECT_EQ(pageBreakDump(fixture).toStdString(),
+              "1 [] T \"THE FIRST PART\" .. T \"THE FIRST PART\"\n"
+              "2 [1A] G \"line 1\" .. G \"line 54\"\n"
+              "3 [ii] T \"THE SECOND PART\" .. T \"THE SECOND PART\"\n"
+              "4 [2] G \"locked 1\" .. G \"locked 3\"");
+    EXPECT_EQ(fixture.proxies.root()->layoutInfo.bottom.page, fixture.chain().back()) << "the last item ends the chain";
+}
+
 // A paragraph without lock record that reaches a locked page is turned away to the page after it.
 // Once the page is unlocked, the paragraph follows the content there again, as a fresh layout has it,
 // though nothing before it moved: whether the page container unlocked the page (its locked paragraph's

@@ -7,6 +7,7 @@
 #include "WriterTestSupport.h"
 #include "../../EditorView/EditorInputTestSupport.h"
 
+#include "support/ObjectSnapshot.h"
 #include "support/QtTestRegistry.h"
 
 #include "Kit/Window/SVWindow.h"
@@ -38,6 +39,9 @@
 #include "Panes/Organize/Props/OrganizePropsViewController.h"
 
 #include "Editor/EditorSelecting.h"
+#include "Layout/Canvas.h"
+#include "Layout/CanvasContainer.h"
+#include "Layout/ProxyContainer.h"
 #include "Model/ArcBeat.h"
 #include "Model/Card.h"
 #include "Model/Charakter.h"
@@ -45,9 +49,11 @@
 #include "Model/SociogramNode.h"
 #include "Model/ContextFactories.h"
 #include "Model/Location.h"
+#include "Model/Page.h"
 #include "Model/Props.h"
 #include "Model/Revision.h"
 #include "Model/Text.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
 #include "Editor/EditorPageFrame.h"
@@ -731,6 +737,61 @@ private Q_SLOTS:
                 return;
             QCOMPARE(script(), states.at(step));
         }
+    }
+
+    // Title lines and a scene pasted into the page in front of the locked last page, all pages locked
+    // before: the pasted title page meets the locked page, and the layout must still come to rest (an
+    // Undo waits until it rests); then one Undo gives back the whole document as it was before the paste.
+    void undoingAPasteInFrontOfTheLockedLastPageGivesBackTheDocument()
+    {
+        WriteWorld::Options options;
+        options.pages = 2;
+        WriteWorld world(options);
+        ObjectContext &context = *world.controller->objectContext();
+        BaseItem *title = nullptr;
+        world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            if (!title && item.type() == ItemType::title && !textOf(item).isEmpty())
+                title = &item;
+        });
+        QVERIFY(title);
+        const std::vector<Scene *> scenes = world.controller->storyBible().allScenes();
+        QVERIFY(!scenes.empty());
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        BaseItem &copiedTo = paragraphIn(*scenes.front());
+        world.controller->selecting().select(*title, 0, copiedTo, textOf(copiedTo).size());
+        world.settle();
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuCopy));
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuLockAllPages));
+        world.settle();
+        for (QMessageBox *box : shownAlerts(*world.window))
+            QTest::keyClick(box, Qt::Key_Return);
+        world.settle();
+
+        // The caret inside a paragraph of the page in front of the last one; the paste unlocks that page.
+        Page *lastPage = world.controller->revision().lastPage();
+        QVERIFY(lastPage && lastPage->managedLocked() && lastPage->previous());
+        BaseItem *caretItem = nullptr;
+        world.controller->rootItem().forSelfAndEachDescendant([&](BaseItem &item) {
+            const Proxy *proxy = world.controller->proxies().proxyFor(item);
+            if (item.type() != ItemType::general || textOf(item).size() < 2 || !proxy)
+                return;
+            const CanvasList &canvases = world.controller->canvases().canvasesForProxy(*proxy);
+            if (!canvases.empty() && canvases.front()->page() == lastPage->previous()
+                && canvases.back()->page() == lastPage->previous())
+                caretItem = &item;
+        });
+        QVERIFY(caretItem);
+        world.controller->selecting().select(*caretItem, textOf(*caretItem).size() / 2, false);
+        world.settle();
+
+        const QStringList before = objectSnapshot(context);
+        QVERIFY(WriterMenus::perform(*world.window, MenuItemId::menuPaste));
+        world.settle();
+        QVERIFY(objectSnapshot(context) != before);
+        undo(world);
+        QCOMPARE(objectSnapshot(context), before);
     }
 
     // An arc beat holding a no-break space and a line break, its field entered and left by a click on
