@@ -140,6 +140,14 @@ void ChangeFilter::filter(ExtractType type, ManagedObject &object)
     bookProxies(type, object);
 }
 
+bool ChangeFilter::onlyChildrenChanged(const ManagedObject &object) const
+{
+    if (!m_changes || !dynamic_cast<const BaseItem *>(&object))
+        return false;
+    const QStringList keys = m_changes->value(&object);
+    return !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [](const QString &key) { return key == u"children"; });
+}
+
 void ChangeFilter::addStatementOf(ManagedObject &object)
 {
     if (Statement *statement = as<Statement>(object)) {
@@ -187,7 +195,15 @@ void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object)
         break;
     case ExtractType::updated:
         addSubtree(target->attached() ? creations : deletions, target);
-        if (target->attached())
+        if (!target->attached())
+            break;
+        // A container that only gained or lost children keeps the layout of those it still holds: the
+        // child that came or went and its neighbours (whose links changed) are booked by their own
+        // changes, and the container is laid out again after them. Booking its whole subtree would lay
+        // out and draw again every paragraph of a scene for a new one at its end.
+        if (onlyChildrenChanged(object))
+            updates.insert(target);
+        else
             addSubtree(updates, target);
         break;
     case ExtractType::deleted:

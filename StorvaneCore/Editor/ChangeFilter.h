@@ -89,6 +89,8 @@ private:
     void filter(ExtractType type, ManagedObject &object);
     void addStatementOf(ManagedObject &object);
     void bookProxies(ExtractType type, ManagedObject &object);
+    // The object is an item and its one changed key is its list of children (known keys only).
+    bool onlyChildrenChanged(const ManagedObject &object) const;
 
     const ChangedKeys *m_changes = nullptr;
     // The change consists of inserting exactly one sociogram or idea collection.

@@ -303,6 +303,12 @@ void OutlineView::scrollRowToVisible(int row)
         scrollTo(m_model->indexOf(object), QAbstractItemView::EnsureVisible);
 }
 
+void OutlineView::scrollItemToVisible(const OutlineRowObject *row)
+{
+    if (isItemShown(row))
+        scrollTo(m_model->indexOf(row), QAbstractItemView::EnsureVisible);
+}
+
 // --- Drawing
 
 void OutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

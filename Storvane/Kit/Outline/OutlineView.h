@@ -62,6 +62,8 @@ public:
     void collapseItem(OutlineRowObject *row);
 
     void scrollRowToVisible(int row);
+    // The same for a row object, without counting the rows above it; nothing when it is not shown.
+    void scrollItemToVisible(const OutlineRowObject *row);
 
     // The rectangle of a row number in the viewport (the whole width); empty outside the rows.
     QRect rectOfRow(int row) const;

@@ -502,12 +502,13 @@ void WriteOutlineController::selectionWasChanged(BaseItem *item, std::optional<q
     setLastSelectedNode(node);
     if (!node)
         return;
+    // By the node, not by its row number: a number is found by walking every row above it, which in the
+    // outline of a long script cost more than the rest of the outline's answer to a keystroke.
     OutlineNode *visible = visibleNodeFor(*node);
-    const int row = writeOutline->rowForItem(visible);
-    if (row < 0)
+    if (!writeOutline->isItemShown(visible))
         return;
-    writeOutline->scrollRowToVisible(row);
-    writeOutline->selectRowIndexes({row}, false);
+    writeOutline->scrollItemToVisible(visible);
+    writeOutline->selectItem(visible);
 }
 
 void WriteOutlineController::locate()

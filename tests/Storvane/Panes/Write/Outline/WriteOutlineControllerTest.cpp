@@ -286,6 +286,31 @@ private Q_SLOTS:
         QCOMPARE(selectedItem(view), scene);
     }
 
+    // The caret in a scene far below the rows in view: the row that shows it (the scene's, the scene being
+    // closed) is selected alone and scrolled into view, and the same on the way back up.
+    void theCaretsRowComesIntoViewInALongOutline()
+    {
+        WriteWorld world(scriptOf(40));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineView &view = outline.outlineView();
+        std::vector<BaseItem *> scenes;
+        for (BaseItem *scene : childrenOfKind(world.controller->rootItem(), ItemType::scene)) {
+            OutlineNode *node = outline.tree().nodeFor(*scene);
+            if (node && !view.isItemExpanded(node) && !childrenOfKind(*scene, ItemType::general).empty())
+                scenes.push_back(scene);
+        }
+        QVERIFY(scenes.size() > 2);
+        const auto rowRect = [&](BaseItem *scene) { return view.rectOfRow(view.rowForItem(outline.tree().nodeFor(*scene))); };
+        const auto inView = [&](BaseItem *scene) { return view.viewport()->rect().contains(rowRect(scene)); };
+        QVERIFY2(!inView(scenes.back()), "the outline must be longer than its view");
+        for (BaseItem *scene : {scenes.back(), scenes.front(), scenes[scenes.size() / 2], scenes.back()}) {
+            world.controller->selecting().select(*childrenOfKind(*scene, ItemType::general).front(), 0, false);
+            world.settle();
+            QCOMPARE(selectedItem(view), scene);
+            QVERIFY(inView(scene));
+        }
+    }
+
     // Only a change of the item tree's links moves rows; a container's other attributes change its row.
     void aContainerChangesTheOutlinesShapeOnlyThroughItsLinks_data()
     {
