@@ -6,6 +6,7 @@
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
 #include "Model/ItemFactory.h"
+#include "Model/LockInfo.h"
 #include "Model/Page.h"
 #include "Model/Charakter.h"
 #include "Model/Persona.h"
@@ -53,6 +54,25 @@ PersonaProxy *partnerCue(const Proxy &cue)
     if (column->previous)
         return ofRole<PersonaProxy>(column->previous->firstChild, Proxy::Role::cue);
     return nullptr;
+}
+
+// The item of the same speech before a parenthetical, when the parenthetical's fit decides whether the
+// speech breaks between the two (see speechItemBefore). A parenthetical whose lock record no longer keeps
+// it in place (that page was unlocked since) is cut where the speech brings it, and its record asks room
+// for the parenthetical alone: it too goes over with what it introduces, also from a locked page, which
+// its record would let it enter alone.
+const Proxy *speechItemToGoOverWith(const Proxy &parenthetical, const Ruler &ruler)
+{
+    if (const Proxy *before = parenthetical.speechItemBefore(ruler))
+        return before;
+    Proxy *before = parenthetical.previous;
+    if (!before || (before->role() != Proxy::Role::speech && before->role() != Proxy::Role::parenthetical))
+        return nullptr;
+    const LockInfo *lock = parenthetical.item()->lockInfo();
+    if (!lock || ruler.atTop())
+        return nullptr;
+    const Page *kept = lock->layoutAtPage();
+    return kept && kept->managedLocked() ? nullptr : before;
 }
 
 std::optional<AttributedString> textOf(const BaseItem &item)
@@ -202,7 +222,7 @@ LayoutInfo ParentheticalProxy::poLayout(const Ruler &ruler)
     // Within a speech a parenthetical goes over the page with what it introduces; after the cue the cue's
     // own fit has decided.
     Ruler start = ruler;
-    if (const Proxy *before = speechItemBefore(ruler); before && !fitsWithSpeech(ruler)) {
+    if (const Proxy *before = speechItemToGoOverWith(*this, ruler); before && !fitsWithSpeech(ruler)) {
         const Revision *revision = item()->revision();
         start = !revision || revision->showContd() ? continueSpeechOnNextPage(before->endOnPage(ruler), *before->item())
                                                    : moveRulerToNextPage(ruler);

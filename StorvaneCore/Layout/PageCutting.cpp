@@ -81,6 +81,16 @@ std::optional<Ruler> besideLockedPage(PageContainer &pages, const Ruler &start)
     return next->top();
 }
 
+// How far a position read back from a lock record (a float) may lie from the same position computed.
+constexpr double recordedPositionTolerance = 0.01;
+
+// The x of the middle of a speech item's text on its paper, where MORE and a continuation text alone stand.
+double speechMiddle(const BaseItem &above)
+{
+    const double paperWidth = above.revision() ? above.revision()->paperWidthPts() : 500;
+    return (above.left() + (paperWidth - above.right())) * 0.5;
+}
+
 // Whether the slice's lines may overlap (a negative line spacing), so that a text whose lines do not all
 // fit a height may still measure no taller than it.
 bool overlapsLines(const TextSlice &slice)
@@ -245,7 +255,9 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
     if (!naturalSize)
         calcNaturalSizePosOrder();
     TextMetrics &metrics = requiredContainer().textMetrics();
-    const CutStart start = cutStart(considerSpaceBefore, ruler);
+    CutStart start = cutStart(considerSpaceBefore, ruler);
+    if (attempt == 0 && considerSpaceBefore && start.text.page != ruler.page)
+        start = keepSpeechBreakOfLockedItem(start, ruler);
     const double margin = leftMargin.value_or(0);
     const double width = naturalSize->width() - margin;
     const double left = item()->left() + margin;
@@ -310,7 +322,9 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     ProxyContainer &container = requiredContainer();
     TextMetrics &metrics = container.textMetrics();
     BaseItem &item = *this->item();
-    const CutStart start = cutStart(considerSpaceBefore, ruler);
+    CutStart start = cutStart(considerSpaceBefore, ruler);
+    if (attempt == 0 && considerSpaceBefore && start.text.page != ruler.page)
+        start = keepSpeechBreakOfLockedItem(start, ruler);
     const double width = naturalSize->width();
     const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
     if (whole.height() <= start.available) {
@@ -369,44 +383,109 @@ Ruler Proxy::endOnPage(const Ruler &ruler) const
     return end.page == ruler.page && end.y <= ruler.y ? end : ruler;
 }
 
-Ruler Proxy::continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above)
+std::optional<Proxy::ContinuationLine> Proxy::continuationLine(const Ruler &top, const BaseItem &above) const
 {
     ProxyContainer &container = requiredContainer();
-    Revision *revision = container.revision();
-    const QSizeF more = container.sizeForMore();
-    const double paperWidth = above.revision() ? above.revision()->paperWidthPts() : 500;
-    const double middle = (above.left() + (paperWidth - above.right())) * 0.5;
-    // The marker stands at the page's foot, or lower, right under the speech's text, where that ends
-    // too low to leave the foot free: it never covers a line.
-    Page &page = pageOf(ruler);
-    addMarkerCanvas(Ruler{&page, std::max(page.contentBottom() - more.height(), ruler.y)}, middle - more.width() * 0.5,
-                    more, revision ? revision->more() : QString());
-    const Ruler following = moveRulerToNextPage(ruler);
+    const Revision *revision = container.revision();
     const QString contd = revision ? revision->contd() : QString();
-    // An empty continuation text adds no line: the speech goes on at the top.
     if (contd.isEmpty())
-        return following;
-
-    // The speech's cue says who goes on speaking: in its place and look, followed by the continuation text.
-    Proxy *cue = parent ? parent->firstChild : nullptr;
+        return std::nullopt;
+    // The speech's cue says who goes on speaking.
+    const Proxy *cue = parent ? parent->firstChild : nullptr;
     while (cue && cue->role() != Role::cue)
         cue = cue->next;
     if (!cue || !cue->itemHasAttributedString() || cue->itemSlice().text.isEmpty()) {
-        // A speech without a named cue goes on under the continuation text alone, centred.
         const QSizeF size = container.sizeForContinue();
-        addMarkerCanvas(following, middle - size.width() * 0.5, size, contd);
-        return Ruler{following.page, following.y + more.height() + moreGap};
+        const AttributedString marker = container.markerText(contd);
+        return ContinuationLine{
+            PageRect{top.page, QRectF(speechMiddle(above) - size.width() * 0.5, top.y, size.width(), size.height())},
+            TextSlice(marker, marker.wholeRange(), Traits::makeDefault()),
+            container.sizeForMore().height() + moreGap};
     }
     const TextSlice &name = cue->itemSlice();
-    const TextSlice line = TextSlice(upperCasedKeepingLength(name.text), name.text.wholeRange(),
-                                     name.sharedTraits())
-                               .appending(withTraits(QStringLiteral(" ") + contd, name.traits()));
+    TextSlice line = TextSlice(upperCasedKeepingLength(name.text), name.text.wholeRange(), name.sharedTraits())
+                         .appending(withTraits(QStringLiteral(" ") + contd, name.traits()));
     const double width = cue->width();
     const double height = container.textMetrics().heightFor(line, width).height();
-    container.canvases().add(std::make_shared<Canvas>(
-        PageRect{following.page, QRectF(cue->item()->left(), following.y, width, height)}, shared_from_this(), line,
-        std::nullopt, Canvas::Attributes{}, std::vector<CanvasAttribute>{}));
-    return Ruler{following.page, following.y + height};
+    return ContinuationLine{PageRect{top.page, QRectF(cue->item()->left(), top.y, width, height)}, std::move(line),
+                            height};
+}
+
+Ruler Proxy::continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above)
+{
+    addMoreMarker(ruler, above);
+    const Ruler following = moveRulerToNextPage(ruler);
+    const std::optional<ContinuationLine> line = continuationLine(following, above);
+    if (!line)
+        return following;
+    addContinuationLine(*line);
+    return Ruler{following.page, following.y + line->advance};
+}
+
+void Proxy::addMoreMarker(const Ruler &ruler, const BaseItem &above)
+{
+    ProxyContainer &container = requiredContainer();
+    const Revision *revision = container.revision();
+    const QSizeF more = container.sizeForMore();
+    // The marker stands at the page's foot, or lower, right under the speech's text, where that ends
+    // too low to leave the foot free: it never covers a line.
+    Page &page = pageOf(ruler);
+    addMarkerCanvas(Ruler{&page, std::max(page.contentBottom() - more.height(), ruler.y)},
+                    speechMiddle(above) - more.width() * 0.5, more, revision ? revision->more() : QString());
+}
+
+void Proxy::addContinuationLine(const ContinuationLine &line)
+{
+    requiredContainer().canvases().add(std::make_shared<Canvas>(line.rect, shared_from_this(), line.text,
+                                                                std::nullopt, Canvas::Attributes{},
+                                                                std::vector<CanvasAttribute>{}));
+}
+
+CutStart Proxy::keepSpeechBreakOfLockedItem(const CutStart &start, const Ruler &ruler)
+{
+    const Role role = this->role();
+    if (role != Role::speech && role != Role::parenthetical)
+        return start;
+    BaseItem &item = *this->item();
+    const LockInfo *lock = item.lockInfo();
+    if (!lock || !previous)
+        return start;
+    const Role before = previous->role();
+    if (before != Role::speech && before != Role::parenthetical)
+        return start;
+    const Revision *revision = item.revision();
+    if (revision && !revision->showContd())
+        return start;
+    ProxyContainer &container = requiredContainer();
+    Page &textPage = pageOf(start.text);
+    if (textPage.managedNumber() <= pageOf(ruler).managedNumber() || container.atTop(ruler))
+        return start;
+
+    const BaseItem &above = *previous->item();
+    const Ruler top = textPage.top();
+    const std::optional<ContinuationLine> line = continuationLine(top, above);
+    const double below = top.y + (line ? line->advance : 0);
+    const Page *recorded = lock->layoutAtPage();
+    if (recorded == &textPage && recorded->managedLocked()) {
+        // Kept in place: the line stood above the item when its page was locked, unless the item began
+        // higher, at the page's top, after a plain break (the page before was locked and the item had no
+        // record then); that break stays plain. The recorded position is a float.
+        if (start.start.y < below - recordedPositionTolerance)
+            return start;
+        addMoreMarker(previous->endOnPage(ruler), above);
+        if (line)
+            addContinuationLine(*line);
+        return start;
+    }
+    // Moved on by its record, it goes on under the continuation line as an item without room does: a
+    // dialogue right below the line, a parenthetical after its space before (none at the page's top,
+    // without a line), with the rest of the page for its text.
+    addMoreMarker(previous->endOnPage(ruler), above);
+    if (line)
+        addContinuationLine(*line);
+    const Ruler goesOn{&textPage, below};
+    const double textY = below + (line && role == Role::parenthetical ? item.spaceBefore() : 0);
+    return {Ruler{&textPage, textY}, goesOn, container.pageFacts(textPage).contentBottom - textY};
 }
 
 bool Proxy::fitsOrSplitsWithMore(const TextSlice &slice, const Ruler &ruler)

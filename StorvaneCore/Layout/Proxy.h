@@ -2,6 +2,7 @@
 
 #include "Layout/CanvasList.h"
 #include "Layout/LayoutInfo.h"
+#include "Layout/PageRect.h"
 #include "Model/LayoutProxy.h"
 #include "Tree/TextSlice.h"
 
@@ -20,7 +21,6 @@ class BaseItem;
 class Canvas;
 class CanvasContainer;
 class ProxyContainer;
-struct PageRect;
 
 // Which cutter a text proxy's layout uses: the plain one, or the one that splits a speech with a MORE
 // marker at the bottom of the page and a CONT'D marker at the top of the next.
@@ -243,8 +243,17 @@ public:
     Ruler continueSpeechOnNextPage(const Ruler &ruler, const BaseItem &above);
     // The item of the same speech (a speech or a parenthetical, not the cue) that ends right before this
     // one, when a page break at the ruler would break the speech between its items; null at a page's
-    // top, on a locked page or for an item with a lock record, where the page break stays plain.
+    // top and on a locked page, where the page break stays plain, and for an item with a lock record,
+    // whose record decides (keepSpeechBreakOfLockedItem).
     const Proxy *speechItemBefore(const Ruler &ruler) const;
+    // The start of the first piece of a speech item with a lock record (a dialogue, or a parenthetical
+    // while the revision shows CONT'D) that its record puts on a later page than the ruler's, right
+    // after an item of the same speech: the speech was broken between the two when the page was locked,
+    // and it stays so, with MORE under the item before and the continuation line at the top of the
+    // item's page. An item moved on by its record then starts below the line; one kept in place on its
+    // locked page stays there, and only where the line has room above it (an item that began at its
+    // page's top was broken from its speech plainly). Answers `start` unchanged in every other case.
+    CutStart keepSpeechBreakOfLockedItem(const CutStart &start, const Ruler &ruler);
     // Where this proxy's last canvas ends (its space after left out) when that is on the ruler's page at
     // or above it; otherwise the ruler.
     Ruler endOnPage(const Ruler &ruler) const;
@@ -339,6 +348,21 @@ private:
     CutResult placeClipped(const CutStart &start, const TextSlice &slice, double width, double left,
                            bool selectable);
     void addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, const QString &text);
+    // A speech's continuation line, measured and placed but not yet added to the canvases; `advance` is
+    // how far below its top the speech goes on.
+    struct ContinuationLine
+    {
+        PageRect rect;
+        TextSlice text;
+        double advance = 0;
+    };
+    // The line at `top` under which this item's speech goes on: the speech's cue in its place and look
+    // followed by the revision's continuation text, or that text alone, centred under `above`, for a
+    // speech without a named cue. None when the continuation text is empty.
+    std::optional<ContinuationLine> continuationLine(const Ruler &top, const BaseItem &above) const;
+    void addContinuationLine(const ContinuationLine &line);
+    // MORE centred under `above` on the ruler's page (see continueSpeechOnNextPage).
+    void addMoreMarker(const Ruler &ruler, const BaseItem &above);
 
     BaseItem *const m_item;
     // One of the two, as `m_inContainer` tells: a proxy of a container reaches the canvases through it.

@@ -197,6 +197,24 @@ QString pageBreakDump(EngineFixture &fixture)
     return out.join(QLatin1Char('\n'));
 }
 
+QString canvasDump(EngineFixture &fixture)
+{
+    QStringList lines;
+    for (Page *page : fixture.chain()) {
+        std::vector<CanvasPointer> canvases = fixture.canvases.canvasesForPage(*page);
+        std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
+            return a->rectMinY() != b->rectMinY() ? a->rectMinY() < b->rectMinY() : a->rectMinX() < b->rectMinX();
+        });
+        for (const CanvasPointer &canvas : canvases) {
+            const QString text = canvas->isText()
+                ? canvas->textSlice().text.string().mid(canvas->textSlice().range.location, canvas->textSlice().range.length)
+                : QString();
+            lines << QStringLiteral("%1 %2 %3").arg(page->managedNumber()).arg(rectDescription(canvas->pageRect().canonical), text.left(20));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QStringList pageContents(EngineFixture &fixture, const Page &page)
 {
     std::vector<CanvasPointer> shown;

@@ -69,6 +69,10 @@ QString linesOfText(int count, const QString &word = QStringLiteral("line"));
 // the first words of the item, and the piece's first or last line) and its markers.
 QString pageBreakDump(EngineFixture &fixture);
 
+// Every canvas of the layout as one text, in page order and on each page from top to bottom: the page's
+// number in the chain, the rectangle and the first characters of the text.
+QString canvasDump(EngineFixture &fixture);
+
 // What a page shows from top to bottom (left to right on one height): each text piece as its kind code,
 // "+" when it continues its item, and its first line; each marker (MORE, the continuation line, a
 // scene's continuation header) as its text in brackets.

@@ -48,25 +48,6 @@ void setText(BaseItem &item, const QString &text)
     item.text()->setAttributedString(AttributedString(changed));
 }
 
-// Every canvas of the layout: page, rectangle and text, in page order.
-QString canvasDump(EngineFixture &fixture)
-{
-    QStringList lines;
-    for (Page *page : fixture.chain()) {
-        std::vector<CanvasPointer> canvases = fixture.canvases.canvasesForPage(*page);
-        std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
-            return a->rectMinY() != b->rectMinY() ? a->rectMinY() < b->rectMinY() : a->rectMinX() < b->rectMinX();
-        });
-        for (const CanvasPointer &canvas : canvases) {
-            const QString text = canvas->isText()
-                ? canvas->textSlice().text.string().mid(canvas->textSlice().range.location, canvas->textSlice().range.length)
-                : QString();
-            lines << QStringLiteral("%1 %2 %3").arg(page->managedNumber()).arg(rectDescription(canvas->pageRect().canonical), text.left(20));
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 bool isAncestorOf(const Proxy &ancestor, const Proxy &proxy)
 {
     for (const Proxy *up = proxy.parent; up; up = up->parent) {

@@ -206,3 +206,145 @@ TEST(SpeechBreakTest, NoPageOfAGeneratedFeatureEndsOnACueOrAParenthetical)
     }
     EXPECT_GT(splitSpeeches, 0) << "the feature has speeches over page breaks";
 }
+
+// Locking pages changes nothing they show: a speech broken at a locked page's foot keeps its MORE there
+// and its continuation line at the top of the next page, whichever of the two pages is locked. Laid out
+// again (the lock lays out every item anew) the pages show what they showed before, a fresh layout of
+// the same pages, as opening the document again gives, cuts them alike, and so does unlocking them.
+TEST(SpeechBreakTest, LockingThePagesOfABrokenSpeechKeepsItsMarkers)
+{
+    const QString six = linesOfText(6, QStringLiteral("ann"));
+    const QString four = linesOfText(4, QStringLiteral("more"));
+    const QString beat = QStringLiteral("(beat)");
+    // After 44 lines of action a speech of six lines and more breaks before its second item; after 40
+    // lines one of twenty lines splits inside its dialogue.
+    const auto speech = [](QStringList items) {
+        return [items](EngineFixture &f) {
+            f.add(nullptr, ItemType::general, linesOfText(items.size() == 1 ? 40 : 44, QStringLiteral("action")));
+            f.speech(nullptr, QStringLiteral("Ann"), items);
+            f.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("after")));
+        };
+    };
+    const auto dual = [&](EngineFixture &f) {
+        f.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("action")));
+        BaseItem *statement = f.add(nullptr, ItemType::dualStatement);
+        f.speech(statement, QStringLiteral("Ann"), QStringList{six, four});
+        f.speech(statement, QStringLiteral("Bob"), QStringList{six, beat, four});
+    };
+    struct LockCase
+    {
+        const char *name;
+        std::function<void(EngineFixture &)> build;
+        std::vector<std::size_t> locked;
+    };
+    const std::vector<LockCase> cases = {
+        {"broken between dialogue items, the page of MORE locked", speech({six, four}), {0}},
+        {"broken between dialogue items, the page of the continuation locked", speech({six, four}), {1}},
+        {"broken between dialogue items, both pages locked", speech({six, four}), {0, 1}},
+        {"broken before a parenthetical, the page of MORE locked", speech({six, beat, four}), {0}},
+        {"broken before a parenthetical, the page of the continuation locked", speech({six, beat, four}), {1}},
+        {"broken before a parenthetical, both pages locked", speech({six, beat, four}), {0, 1}},
+        {"a dual speech broken in both columns, the page of MORE locked", dual, {0}},
+        {"a dual speech broken in both columns, both pages locked", dual, {0, 1}},
+        {"split inside a dialogue, the page of MORE locked", speech({linesOfText(20, QStringLiteral("ann"))}), {0}},
+        {"split inside a dialogue, both pages locked", speech({linesOfText(20, QStringLiteral("ann"))}), {0, 1}},
+    };
+    for (const LockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        c.build(fixture);
+        fixture.layout();
+        ASSERT_EQ(fixture.pageCount(), 2);
+        ASSERT_TRUE(pageContents(fixture, *fixture.chain()[0]).endsWith(QStringLiteral("[(MORE)]")));
+        ASSERT_EQ(pageContents(fixture, *fixture.chain()[1]).front(), QStringLiteral("[ANN (CONT'D)]"));
+        const QString unlocked = canvasDump(fixture);
+
+        const std::vector<Page *> chain = fixture.chain();
+        for (std::size_t page : c.locked)
+            fixture.pages.lock(*chain[page]);
+        fixture.relayout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), unlocked.toStdString()) << "the pages show what they showed";
+
+        fixture.layout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), unlocked.toStdString()) << "a fresh layout cuts them alike";
+
+        for (std::size_t page : c.locked)
+            fixture.pages.unlock(*chain[page]);
+        fixture.relayout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), unlocked.toStdString()) << "unlocked again";
+    }
+}
+
+// A speech item that came onto the page after a locked page without a lock record could not end that
+// page with MORE: it went to the next page plainly. Locking its new page keeps the break plain, with no
+// MORE added to the page before and no continuation line over the item.
+TEST(SpeechBreakTest, ASpeechBrokenPlainlyAtALockedPageStaysPlainWhenTheNextPageIsLocked)
+{
+    struct PlainCase
+    {
+        const char *name;
+        QStringList items; // the last one comes in after the first page is locked
+        QString head;      // what the second page begins with
+    };
+    const std::vector<PlainCase> cases = {
+        {"a dialogue", {linesOfText(6, QStringLiteral("ann")), linesOfText(4, QStringLiteral("more"))},
+         QStringLiteral("D more 1")},
+        {"a parenthetical",
+         {linesOfText(6, QStringLiteral("ann")), QStringLiteral("(beat)")}, QStringLiteral("Par (beat)")},
+    };
+    for (const PlainCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture fixture;
+        fixture.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("action")));
+        BaseItem *statement = fixture.speech(nullptr, QStringLiteral("Ann"), c.items);
+        BaseItem *late = statement->lastChild();
+        late->setOmitted(true);
+        fixture.layout();
+        ASSERT_EQ(fixture.pageCount(), 1);
+        fixture.pages.lock(*fixture.chain()[0]);
+        fixture.relayout();
+        late->setOmitted(false);
+        fixture.proxies.itemWasUpdated(*late);
+        fixture.relayout();
+        ASSERT_EQ(fixture.pageCount(), 2);
+        ASSERT_FALSE(pageContents(fixture, *fixture.chain()[0]).contains(QStringLiteral("[(MORE)]")));
+        ASSERT_EQ(pageContents(fixture, *fixture.chain()[1]).front(), c.head);
+        const QString plain = canvasDump(fixture);
+
+        fixture.pages.lock(*fixture.chain()[1]);
+        fixture.relayout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), plain.toStdString());
+        fixture.layout();
+        EXPECT_EQ(canvasDump(fixture).toStdString(), plain.toStdString()) << "a fresh layout";
+    }
+}
+
+// The item that goes over at a locked page's foot keeps its lock record (its MORE stands on that page);
+// edited on the unlocked page after it, it goes on under the continuation line with the room of that
+// page, and splits there as any speech does.
+TEST(SpeechBreakTest, ASpeechItemThatGrowsBelowALockedPageGoesOnUnderItsContinuationLine)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, linesOfText(44, QStringLiteral("action")));
+    BaseItem *statement = fixture.speech(
+        nullptr, QStringLiteral("Ann"),
+        QStringList{linesOfText(6, QStringLiteral("ann")), linesOfText(4, QStringLiteral("grown"))});
+    fixture.add(nullptr, ItemType::general, linesOfText(3, QStringLiteral("after")));
+    fixture.layout();
+    fixture.pages.lock(*fixture.chain()[0]);
+    fixture.relayout();
+    BaseItem *grown = statement->lastChild();
+    ASSERT_TRUE(grown->lockInfo());
+
+    const TextAttributes look = grown->text()->attributedString()->attributesAt(0);
+    grown->text()->setAttributedString(AttributedString(linesOfText(80, QStringLiteral("grown")), look));
+    fixture.proxies.itemWasUpdated(*grown);
+    fixture.relayout();
+    EXPECT_EQ(pageBreakDump(fixture).toStdString(),
+              "1 [1] G \"action 1\" .. D \"ann 6\" | (MORE)\n"
+              "2 [1A] D \"grown 1\" .. D~ \"grown 51\" | ANN (CONT'D) (MORE)\n"
+              "3 [1B] D+ \"grown 52\" .. G \"after 3\" | ANN (CONT'D)");
+    const QString edited = canvasDump(fixture);
+    fixture.layout();
+    EXPECT_EQ(canvasDump(fixture).toStdString(), edited.toStdString()) << "a fresh layout";
+}
