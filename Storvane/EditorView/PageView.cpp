@@ -27,9 +27,25 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSplitter>
 
+#include <algorithm>
 #include <cmath>
+
+std::vector<QRect> PageView::rowRuns(const QRegion &region)
+{
+    std::vector<QRect> rects(region.begin(), region.end());
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+    std::vector<QRect> runs;
+    for (const QRect &rect : rects) {
+        if (!runs.empty() && rect.top() <= runs.back().bottom() + 1)
+            runs.back() = runs.back().united(rect);
+        else
+            runs.push_back(rect);
+    }
+    return runs;
+}
 
 PageView::PageView(EditorController &controller, EditorView *editorView, const QRect &frame, Page &page,
                    PageViewDelegate &delegate, QWidget *parent)
@@ -90,12 +106,18 @@ void PageView::paintEvent(QPaintEvent *event)
     EditorController &controller = *m_controller;
     PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
                         controller.appearance().pageDrawingSettings());
-    painter.save();
-    painter.setClipRect(event->rect());
-    // The drawing takes the dirty area in the view's own points (page points times the zoom).
-    drawing.drawPageFragment(painter, *m_page, QRectF(event->rect()), m_delegate->zoomValue(), selectionColor(),
-                             dark());
-    painter.restore();
+    const QColor selection = selectionColor();
+    const bool darkPaper = dark();
+    // One paint brings every area marked since the last one: a new paragraph's lines to the page's end
+    // and a band near the page's top come together, and their bounding rectangle is nearly the page.
+    // Each run of rows is drawn by itself, so the rows between them are not drawn only to be clipped.
+    for (const QRect &rows : rowRuns(event->region())) {
+        painter.save();
+        painter.setClipRect(rows);
+        // The drawing takes the dirty area in the view's own points (page points times the zoom).
+        drawing.drawPageFragment(painter, *m_page, QRectF(rows), m_delegate->zoomValue(), selection, darkPaper);
+        painter.restore();
+    }
     drawBorderLines(painter);
     if (m_editorView && m_editorView->onPagePainted)
         m_editorView->onPagePainted(event->region().translated(pos()));

@@ -3,6 +3,7 @@
 #include "ClickCounter.h"
 #include "Editor/RedrawTarget.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,6 +14,7 @@ class EditorView;
 class Page;
 class PageViewDelegate;
 class QMimeData;
+class QRegion;
 
 // The view of one page: it paints the paper, has the page drawn for the dirty area, strokes the border
 // lines, turns the mouse into page points for its delegate and the controller, and takes dropped
@@ -37,6 +39,9 @@ public:
     // first dropped file, when usable, becomes a figure paragraph before the caret's paragraph (the caret
     // at its start) or after it. Answers whether the drop was taken; a refused one changes no text.
     bool performDrop(const QMimeData &mime, const QPointF &position);
+    // The runs of rows a region covers, top to bottom: each the bounding rectangle of the region's parts
+    // whose rows touch or overlap. Runs are apart by at least one row.
+    static std::vector<QRect> rowRuns(const QRegion &region);
     // A left press on the view waits for its release.
     bool waitingForMouseUp() const { return m_waitingForMouseUp; }
     // After a press its owner handled, pointer moves are not passed on until the next press.
