@@ -42,6 +42,12 @@ BaseItem *targetOf(ManagedObject &object)
     return as<BaseItem>(object);
 }
 
+// The changed keys are known and all of them are `key` (gathering may have repeated it).
+bool onlyKey(const QStringList &keys, QStringView key)
+{
+    return !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [key](const QString &each) { return each == key; });
+}
+
 } // namespace
 
 void ChangeFilter::prepareFilters()
@@ -106,9 +112,7 @@ void ChangeFilter::filter(ExtractType type, ManagedObject &object)
     // A revision that only gained or lost member objects (its one changed key is "revisionables", which
     // gathering may have repeated), or the making of one new board, changes nothing that is drawn.
     if (revision && isUpdated && m_changes && m_changes->contains(&object)) {
-        const bool onlyMembers = !keys.isEmpty()
-            && std::all_of(keys.begin(), keys.end(), [](const QString &key) { return key == u"revisionables"; });
-        if (!onlyMembers && !m_onlyANewBoard)
+        if (!onlyKey(keys, u"revisionables") && !m_onlyANewBoard)
             repaintEverything = true;
     }
 
@@ -137,15 +141,7 @@ void ChangeFilter::filter(ExtractType type, ManagedObject &object)
         if (Note *note = as<Note>(object); note && note->item())
             updates.insert(note->item());
 
-    bookProxies(type, object);
-}
-
-bool ChangeFilter::onlyChildrenChanged(const ManagedObject &object) const
-{
-    if (!m_changes || !dynamic_cast<const BaseItem *>(&object))
-        return false;
-    const QStringList keys = m_changes->value(&object);
-    return !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [](const QString &key) { return key == u"children"; });
+    bookProxies(type, object, keys);
 }
 
 void ChangeFilter::addStatementOf(ManagedObject &object)
@@ -170,7 +166,7 @@ void ChangeFilter::addStatementOf(ManagedObject &object)
     }
 }
 
-void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object)
+void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object, const QStringList &keys)
 {
     BaseItem *target = targetOf(object);
     if (!target)
@@ -201,7 +197,7 @@ void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object)
         // child that came or went and its neighbours (whose links changed) are booked by their own
         // changes, and the container is laid out again after them. Booking its whole subtree would lay
         // out and draw again every paragraph of a scene for a new one at its end.
-        if (onlyChildrenChanged(object))
+        if (dynamic_cast<BaseItem *>(&object) && onlyKey(keys, u"children"))
             updates.insert(target);
         else
             addSubtree(updates, target);

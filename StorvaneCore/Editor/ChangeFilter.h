@@ -88,9 +88,8 @@ public:
 private:
     void filter(ExtractType type, ManagedObject &object);
     void addStatementOf(ManagedObject &object);
-    void bookProxies(ExtractType type, ManagedObject &object);
-    // The object is an item and its one changed key is its list of children (known keys only).
-    bool onlyChildrenChanged(const ManagedObject &object) const;
+    // `keys` are the object's changed keys, empty when not known.
+    void bookProxies(ExtractType type, ManagedObject &object, const QStringList &keys);
 
     const ChangedKeys *m_changes = nullptr;
     // The change consists of inserting exactly one sociogram or idea collection.

@@ -66,7 +66,7 @@ const Proxy *speechItemToGoOverWith(const Proxy &parenthetical, const Ruler &rul
     if (const Proxy *before = parenthetical.speechItemBefore(ruler))
         return before;
     Proxy *before = parenthetical.previous;
-    if (!before || (before->role() != Proxy::Role::speech && before->role() != Proxy::Role::parenthetical))
+    if (!before || !Proxy::isSpeechItem(before->role()))
         return nullptr;
     const LockInfo *lock = parenthetical.item()->lockInfo();
     if (!lock || ruler.atTop())

@@ -91,6 +91,13 @@ double speechMiddle(const BaseItem &above)
     return (above.left() + (paperWidth - above.right())) * 0.5;
 }
 
+// A marker's text (MORE, or a continuation text standing alone) in the markers' look.
+TextSlice markerSlice(const ProxyContainer &container, const QString &text)
+{
+    const AttributedString marker = container.markerText(text);
+    return TextSlice(marker, marker.wholeRange(), Traits::makeDefault());
+}
+
 // Whether the slice's lines may overlap (a negative line spacing), so that a text whose lines do not all
 // fit a height may still measure no taller than it.
 bool overlapsLines(const TextSlice &slice)
@@ -236,6 +243,14 @@ std::optional<Ruler> Proxy::awayFromLockedPage(const Ruler &ruler)
     return besideLockedPage(container.pages(), ruler);
 }
 
+CutStart Proxy::pieceStart(bool considerSpaceBefore, const Ruler &ruler, int attempt)
+{
+    const CutStart start = cutStart(considerSpaceBefore, ruler);
+    if (attempt == 0 && considerSpaceBefore && start.text.page != ruler.page)
+        return keepSpeechBreakOfLockedItem(start, ruler);
+    return start;
+}
+
 // --- The standard cutter
 
 CutResult Proxy::placeClipped(const CutStart &start, const TextSlice &slice, double width, double left,
@@ -255,9 +270,7 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
     if (!naturalSize)
         calcNaturalSizePosOrder();
     TextMetrics &metrics = requiredContainer().textMetrics();
-    CutStart start = cutStart(considerSpaceBefore, ruler);
-    if (attempt == 0 && considerSpaceBefore && start.text.page != ruler.page)
-        start = keepSpeechBreakOfLockedItem(start, ruler);
+    const CutStart start = pieceStart(considerSpaceBefore, ruler, attempt);
     const double margin = leftMargin.value_or(0);
     const double width = naturalSize->width() - margin;
     const double left = item()->left() + margin;
@@ -322,9 +335,7 @@ CutResult Proxy::cutWithMoreAndContinued(bool considerSpaceBefore, const TextSli
     ProxyContainer &container = requiredContainer();
     TextMetrics &metrics = container.textMetrics();
     BaseItem &item = *this->item();
-    CutStart start = cutStart(considerSpaceBefore, ruler);
-    if (attempt == 0 && considerSpaceBefore && start.text.page != ruler.page)
-        start = keepSpeechBreakOfLockedItem(start, ruler);
+    const CutStart start = pieceStart(considerSpaceBefore, ruler, attempt);
     const double width = naturalSize->width();
     const QSizeF whole = isMeasuredItemText(slice, width) ? *naturalSize : metrics.heightFor(slice, width);
     if (whole.height() <= start.available) {
@@ -360,8 +371,7 @@ const Proxy *Proxy::speechItemBefore(const Ruler &ruler) const
     if (!previous || requiredContainer().atTop(ruler) || requiredContainer().pageFacts(pageOf(ruler)).locked
         || item()->lockInfo())
         return nullptr;
-    const Role before = previous->role();
-    return before == Role::speech || before == Role::parenthetical ? previous : nullptr;
+    return isSpeechItem(previous->role()) ? previous : nullptr;
 }
 
 qsizetype Proxy::linesAboveMore(const TextSlice &slice, double width, double available)
@@ -396,11 +406,9 @@ std::optional<Proxy::ContinuationLine> Proxy::continuationLine(const Ruler &top,
         cue = cue->next;
     if (!cue || !cue->itemHasAttributedString() || cue->itemSlice().text.isEmpty()) {
         const QSizeF size = container.sizeForContinue();
-        const AttributedString marker = container.markerText(contd);
         return ContinuationLine{
             PageRect{top.page, QRectF(speechMiddle(above) - size.width() * 0.5, top.y, size.width(), size.height())},
-            TextSlice(marker, marker.wholeRange(), Traits::makeDefault()),
-            container.sizeForMore().height() + moreGap};
+            markerSlice(container, contd), container.sizeForMore().height() + moreGap};
     }
     const TextSlice &name = cue->itemSlice();
     TextSlice line = TextSlice(upperCasedKeepingLength(name.text), name.text.wholeRange(), name.sharedTraits())
@@ -444,14 +452,11 @@ void Proxy::addContinuationLine(const ContinuationLine &line)
 CutStart Proxy::keepSpeechBreakOfLockedItem(const CutStart &start, const Ruler &ruler)
 {
     const Role role = this->role();
-    if (role != Role::speech && role != Role::parenthetical)
+    if (!isSpeechItem(role))
         return start;
     BaseItem &item = *this->item();
     const LockInfo *lock = item.lockInfo();
-    if (!lock || !previous)
-        return start;
-    const Role before = previous->role();
-    if (before != Role::speech && before != Role::parenthetical)
+    if (!lock || !previous || !isSpeechItem(previous->role()))
         return start;
     const Revision *revision = item.revision();
     if (revision && !revision->showContd())
@@ -466,23 +471,20 @@ CutStart Proxy::keepSpeechBreakOfLockedItem(const CutStart &start, const Ruler &
     const std::optional<ContinuationLine> line = continuationLine(top, above);
     const double below = top.y + (line ? line->advance : 0);
     const Page *recorded = lock->layoutAtPage();
-    if (recorded == &textPage && recorded->managedLocked()) {
-        // Kept in place: the line stood above the item when its page was locked, unless the item began
-        // higher, at the page's top, after a plain break (the page before was locked and the item had no
-        // record then); that break stays plain. The recorded position is a float.
-        if (start.start.y < below - recordedPositionTolerance)
-            return start;
-        addMoreMarker(previous->endOnPage(ruler), above);
-        if (line)
-            addContinuationLine(*line);
+    const bool keptInPlace = recorded == &textPage && recorded->managedLocked();
+    // Kept in place: the line stood above the item when its page was locked, unless the item began
+    // higher, at the page's top, after a plain break (the page before was locked and the item had no
+    // record then); that break stays plain. The recorded position is a float.
+    if (keptInPlace && start.start.y < below - recordedPositionTolerance)
         return start;
-    }
-    // Moved on by its record, it goes on under the continuation line as an item without room does: a
-    // dialogue right below the line, a parenthetical after its space before (none at the page's top,
-    // without a line), with the rest of the page for its text.
     addMoreMarker(previous->endOnPage(ruler), above);
     if (line)
         addContinuationLine(*line);
+    if (keptInPlace)
+        return start;
+    // Moved on by its record, it goes on under the continuation line as an item without room does: a
+    // dialogue right below the line, a parenthetical after its space before (none at the page's top,
+    // without a line), with the rest of the page for its text.
     const Ruler goesOn{&textPage, below};
     const double textY = below + (line && role == Role::parenthetical ? item.spaceBefore() : 0);
     return {Ruler{&textPage, textY}, goesOn, container.pageFacts(textPage).contentBottom - textY};
@@ -550,9 +552,7 @@ void Proxy::addMarkerCanvas(const Ruler &ruler, double x, const QSizeF &size, co
     // An empty marker text places nothing.
     if (text.isEmpty())
         return;
-    const AttributedString marker = requiredContainer().markerText(text);
     requiredContainer().canvases().add(std::make_shared<Canvas>(
         PageRect{ruler.page, QRectF(x, ruler.y, size.width(), size.height())}, shared_from_this(),
-        TextSlice(marker, marker.wholeRange(), Traits::makeDefault()), std::nullopt, Canvas::Attributes{},
-        std::vector<CanvasAttribute>{}));
+        markerSlice(requiredContainer(), text), std::nullopt, Canvas::Attributes{}, std::vector<CanvasAttribute>{}));
 }

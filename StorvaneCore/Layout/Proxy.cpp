@@ -59,7 +59,7 @@ void Proxy::setDirty(bool dirty)
         // dual dialogue on the other column's cue and speech: those cues are laid out again too, the
         // other column's as well, since a kept cue would keep the place its partner's old text chose.
         const Role own = role();
-        if (own == Role::speech || own == Role::parenthetical) {
+        if (isSpeechItem(own)) {
             Proxy *before = previous;
             if (before && before->role() == Role::parenthetical)
                 before = before->previous;

@@ -139,6 +139,8 @@ public:
     // records (scene headings); everything else is `other`.
     enum class Role { other, cue, parenthetical, speech, heading, dualDialogue };
     virtual Role role() const { return Role::other; }
+    // The items of a speech after its cue: what a page break may split it between.
+    static bool isSpeechItem(Role role) { return role == Role::speech || role == Role::parenthetical; }
 
     // Tree links, not owning; set by the proxy container.
     Proxy *parent = nullptr;
@@ -222,6 +224,9 @@ public:
     // as it needs.
     StandardLayout standardLayouter(const Ruler &ruler, const LayoutOptions &options = {});
     CutStart cutStart(bool considerSpaceBefore, const Ruler &ruler);
+    // The start of a piece the cutters place: the cut's start, where the first piece of a speech item
+    // with a lock record keeps its speech's break (keepSpeechBreakOfLockedItem).
+    CutStart pieceStart(bool considerSpaceBefore, const Ruler &ruler, int attempt);
     // Where the item begins instead when the ruler lies on a locked page and the item has no lock record
     // (see the cut's start): on an unlocked page, before the locked page's content when the ruler is at
     // the page's top, after it otherwise. None when the item may begin at the ruler.

@@ -257,7 +257,7 @@ void WriteOutlineController::itemDidCollapse(OutlineRowObject &)
     if (!last)
         return;
     OutlineNode *visible = visibleNodeFor(*last);
-    writeOutline->scrollRowToVisible(writeOutline->rowForItem(visible));
+    writeOutline->scrollItemToVisible(visible);
     selectRowOf(visible);
 }
 
@@ -528,7 +528,7 @@ void WriteOutlineController::locate()
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         writeOutline->expandItem(*it);
-    writeOutline->scrollRowToVisible(writeOutline->rowForItem(node));
+    writeOutline->scrollItemToVisible(node);
 }
 
 void WriteOutlineController::toggleInOutline(BaseItem &item)
@@ -549,7 +549,7 @@ void WriteOutlineController::toggleInOutline(BaseItem &item)
         writeOutline->collapseItem(expandable);
     else
         writeOutline->expandItem(expandable);
-    writeOutline->scrollRowToVisible(writeOutline->rowForItem(first));
+    writeOutline->scrollItemToVisible(first);
 }
 
 void WriteOutlineController::openFirstIfAllClosed()
