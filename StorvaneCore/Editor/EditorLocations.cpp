@@ -66,8 +66,11 @@ void EditorLocations::updateLocations(BaseItem *heading, std::function<void()> c
     if (!scene || heading->bookBased())
         return (*done)();
     Revision &revision = *heading->revision();
-    // An older revision is read only: its headings keep the locations they had.
-    if (revision.next())
+    // An older revision is read only: its headings keep the locations they had. A heading of another
+    // revision than the one shown, which the caret left by stepping to another revision, waits until
+    // the caret leaves it in its own: a step recorded now would belong to the revision shown, and its
+    // undo would take the window there.
+    if (revision.next() || &revision != &m_context.controller.revision())
         return (*done)();
     if (!scene->location()) {
         m_context.controller.structuralEdit(QStringLiteral("New Location"),

@@ -25,9 +25,11 @@
 #include "EditorView/EditorView.h"
 #include "EditorView/Popups/InsertorView.h"
 #include "Kit/Controls/SVPopUpButton.h"
+#include "Panes/Write/LocationRenameAlert.h"
 #include "Panes/Write/Writer.h"
 
 #include "Editor/Dispatcher.h"
+#include "Editor/EditorLocations.h"
 #include "Editor/EditorSelecting.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
@@ -43,6 +45,7 @@
 #include "Selection/Selection.h"
 #include "Services/Localization.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -158,10 +161,28 @@ public:
     // What the last step itself found wrong, or nothing.
     const QString &stepFault() const { return m_stepFault; }
 
+    // The question about a heading's changed place is a window-modal alert: a writer answers it before
+    // the window takes anything else (the test's keys would reach the editor behind it). Either answer,
+    // at random; a question asked meanwhile comes next.
+    void answerTheLocationQuestion()
+    {
+        auto *alert = dynamic_cast<LocationRenameAlert *>(m_world.controller->locations().locationRenamePrompt);
+        while (alert && alert->shownBox()) {
+            const QList<QAbstractButton *> buttons = alert->shownBox()->buttons();
+            if (buttons.isEmpty())
+                QFAIL("the location question has no buttons");
+            QAbstractButton *button = buttons.at(number(0, buttons.size() - 1));
+            m_log.last() += u" [location question: "_s + button->text() + u']';
+            button->click();
+            m_world.settle();
+        }
+    }
+
     void run(StepKind kind)
     {
         m_log << nameOf(kind);
         m_stepFault.clear();
+        answerTheLocationQuestion();
         if (kind != StepKind::paneSwitch && kind != StepKind::resize && kind != StepKind::filter)
             focusEditor();
         switch (kind) {
@@ -803,6 +824,7 @@ private Q_SLOTS:
             QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1: %2\nafter the steps %3"_s.arg(seed).arg(
                                                      fault, editor.log().join(u", "_s))));
         }
+        editor.answerTheLocationQuestion();
 
         QVERIFY2(scriptOf(world.controller->rootItem()) != start, "the steps edited the script");
 

@@ -20,6 +20,7 @@
 #include "Editor/EditorFind.h"
 #include "Editor/EditorLocations.h"
 #include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
 #include "Editor/EditorSelecting.h"
 #include "Editor/EditorStatistics.h"
 #include "Model/BaseItem.h"
@@ -372,6 +373,71 @@ private Q_SLOTS:
         QVERIFY2(reactionState(controller) == expected, qPrintable(u"\n actual: "_s + reactionState(controller)));
         if (how == u"call")
             QCOMPARE(runs, 1);
+    }
+
+    // Stepping to an older revision takes the caret out of a heading of the newest one. Its location is
+    // not brought in line then, behind the older revision on show: an undo step recorded there would
+    // take the window back to the older revision, where nothing can be edited, and a question would
+    // ask about a scene the writer no longer sees. It is brought in line when the caret leaves the
+    // heading in its own revision.
+    void aHeadingLeftForAnOlderRevisionWaitsForItsOwn_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("afterwards");
+        QTest::newRow("a scene without location")
+            << u"H3:CABIN>CAVE"_s
+            << u"H: INT. HARBOUR - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY | INT. CAVE - NIGHT @CAVE - NIGHT"_s;
+        QTest::newRow("a shared location renamed")
+            << u"H1:HARBOUR>DOCKS"_s
+            << u"H: INT. DOCKS - DAY @DOCKS - DAY | EXT. DOCKS - DAY @DOCKS - DAY | INT. CABIN - NIGHT @-"_s;
+    }
+    void aHeadingLeftForAnOlderRevisionWaitsForItsOwn()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, afterwards);
+        WriteWorld world(outline(script(u"HARBOUR"_s)));
+        EditorController &controller = *world.controller;
+        linkFirstTwoScenes(world);
+        QVERIFY(controller.revisions().newRevision().ok());
+        world.settle();
+        Revision *newest = &controller.revision();
+        // The heading edited in the newest revision; the caret stays in it.
+        BaseItem *heading = named(controller, edit.mid(0, 2));
+        const QStringList parts = edit.mid(3).split(u'>');
+        QVERIFY(retype(world, *heading, parts[0], parts[1]));
+        const QString before = reactionState(controller);
+
+        QVERIFY(controller.revisions().previousRevision().ok());
+        world.settle();
+        QVERIFY(&controller.revision() != newest);
+        controller.selecting().select(*named(controller, u"G2"_s), 0, true);
+        world.settle();
+        QVERIFY(!question(world));
+        QVERIFY(controller.revisions().nextRevision().ok());
+        world.settle();
+        QCOMPARE(&controller.revision(), newest);
+        QCOMPARE(reactionState(controller), before);
+
+        // Undo takes back the heading's edit in the revision shown.
+        QVERIFY(controller.canUndo());
+        controller.undo();
+        world.settle();
+        QCOMPARE(&controller.revision(), newest);
+        QVERIFY(textOf(*named(controller, edit.mid(0, 2))).contains(parts[0]));
+        QVERIFY(controller.canRedo());
+        controller.redo();
+        world.settle();
+
+        // Leaving the heading in its own revision brings its location in line.
+        heading = named(controller, edit.mid(0, 2));
+        controller.selecting().select(*heading, 0, true);
+        world.settle();
+        controller.selecting().select(*after(controller, *heading), 0, true);
+        world.settle();
+        if (question(world))
+            QVERIFY(answerQuestion(world, u"rename"_s));
+        QVERIFY2(reactionState(controller).startsWith(afterwards + u"; "_s),
+                 qPrintable(u"\n actual: "_s + reactionState(controller)));
     }
 
     // Moving the caret through headings and cues that nobody changed leaves the document as it was: no
