@@ -348,9 +348,11 @@ bool Selection::set(BaseItem &startItem, qsizetype startOffset, BaseItem &endIte
     refreshCanvases();
     const bool unchanged = m_exists && m_startItem == &startItem && m_startOffset == startOffset
         && m_endItem == &endItem && m_endOffset == endOffset && !forceCallbacks;
-    BaseItem *oldItem = m_exists ? m_startItem : nullptr;
+    // The start before the change, also while the selection was hidden: a click hides it on the press,
+    // and the caret it then places has still left the paragraph it was in.
+    BaseItem *oldItem = m_startItem;
     const std::optional<qsizetype> oldOffset =
-        m_exists ? std::optional<qsizetype>(m_startOffset) : std::nullopt;
+        m_startItem ? std::optional<qsizetype>(m_startOffset) : std::nullopt;
     m_startItem = &startItem;
     m_startOffset = startOffset;
     m_endItem = &endItem;

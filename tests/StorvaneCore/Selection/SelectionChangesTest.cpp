@@ -379,11 +379,12 @@ TEST_F(SelectionChanges, AHiddenSelectionAnswersNothingAndShowsItsEndsAgain)
     flush();
     EXPECT_TRUE(log.isEmpty()) << "the same ends, not forced";
 
-    // After hiding, setting the same ends again counts as a change.
+    // After hiding, setting the same ends again counts as a change; the old start is the one kept
+    // while hidden (a click hides the selection on its press before it places the caret).
     selection.hide();
     selection.set(*a, 3, *s, 4);
     flush();
-    EXPECT_EQ(log, (QStringList{QStringLiteral("first changed a:3 old none"), QStringLiteral("second changed a:3 old none")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("first changed a:3 old a:3"), QStringLiteral("second changed a:3 old a:3")}));
 }
 
 TEST_F(SelectionChanges, RevealingWithoutStoredEndsDoesNothingAndAGoneStartMovesToASurvivor)

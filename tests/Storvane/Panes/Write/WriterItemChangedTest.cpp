@@ -1,6 +1,7 @@
 // The Write pane's reaction to the item the caret left: locations follow edited scene headings (asking
 // first when a shared location would change), cues find or make their characters, and the continuation
 // runs once on every path.
+#include "WriterGesturesTestSupport.h"
 #include "WriterTestSupport.h"
 #include "StorvaneTestPaths.h"
 
@@ -230,9 +231,10 @@ class WriterItemChangedTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Each row edits one item (or none), then the caret leaves it in one of four ways: "call" runs the
-    // reaction with a counting continuation, "caret" moves the caret to the next paragraph, "same" moves
-    // it inside the item, "undo" reports the move as one made by an undo. A question is answered by
+    // Each row edits one item (or none), then the caret leaves it in one of six ways: "call" runs the
+    // reaction with a counting continuation, "caret" moves the caret to the next paragraph, "click" puts
+    // it there with a click of the mouse, "same" moves it inside the item, "click same" with a click
+    // inside the item, "undo" reports the move as one made by an undo. A question is answered by
     // "rename" or "create"; `asked` is its informative text, empty when none may come.
     void leavingAnItem_data()
     {
@@ -274,6 +276,17 @@ private Q_SLOTS:
             << u"HARBOUR"_s << u"H1:HARBOUR>DOCKS"_s << u"H1"_s << u"caret"_s << u"rename"_s << asked
             << u"H: INT. DOCKS - DAY @DOCKS - DAY | EXT. DOCKS - DAY @DOCKS - DAY | INT. CABIN - NIGHT @-"_s + people
                    + u"; L: DOCKS, DOCKS - DAY"_s;
+        QTest::newRow("a shared location renamed, a click on the next paragraph")
+            << u"HARBOUR"_s << u"H1:HARBOUR>DOCKS"_s << u"H1"_s << u"click"_s << u"create"_s << asked
+            << u"H: INT. DOCKS - DAY @DOCKS - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY | INT. CABIN - NIGHT @-"_s + people
+                   + u"; L: DOCKS, DOCKS - DAY, HARBOUR, HARBOUR - DAY"_s;
+        QTest::newRow("a click inside the item: no reaction")
+            << u"HARBOUR"_s << u"H1:HARBOUR>DOCKS"_s << u"H1"_s << u"click same"_s << QString() << QString()
+            << typedDocks;
+        QTest::newRow("a heading without location, a click on the next paragraph")
+            << u"HARBOUR"_s << QString() << u"H3"_s << u"click"_s << QString() << QString()
+            << u"H: INT. HARBOUR - DAY @HARBOUR - DAY | EXT. HARBOUR - DAY @HARBOUR - DAY | INT. CABIN - NIGHT @CABIN - NIGHT"_s
+                   + people + u"; L: CABIN, CABIN - NIGHT, HARBOUR, HARBOUR - DAY"_s;
         QTest::newRow("names holding markers are shown as they are")
             << u"PIER %2 %3"_s << u"H1:PIER %2 %3>DOCKS %1"_s << u"H1"_s << u"call"_s << u"rename"_s
             << questionText(u"PIER %2 %3"_s, u"DOCKS %1"_s, 2)
@@ -346,6 +359,12 @@ private Q_SLOTS:
             QVERIFY(next);
             controller.selecting().select(*next, 0, true);
             world.settle();
+        } else if (how == u"click" || how == u"click same") {
+            const std::optional<WriterGestures::ViewPoint> point =
+                WriterGestures::scrollToPointAt(world, how == u"click"_s ? *next : *item, 7);
+            QVERIFY(point);
+            WriterGestures::click(world, *point);
+            QCOMPARE(controller.selecting().startItem(), how == u"click"_s ? next : item);
         } else if (how == u"same") {
             controller.selecting().select(*item, 2, true);
             world.settle();
