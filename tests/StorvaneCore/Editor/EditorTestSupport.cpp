@@ -218,7 +218,8 @@ ItemType kindOfCode(const QString &code)
         {QStringLiteral("G"), ItemType::general},       {QStringLiteral("P"), ItemType::persona},
         {QStringLiteral("D"), ItemType::dialog},        {QStringLiteral("Par"), ItemType::parenthetical},
         {QStringLiteral("St"), ItemType::statement},    {QStringLiteral("A"), ItemType::act},
-        {QStringLiteral("AI"), ItemType::actInfo},
+        {QStringLiteral("AI"), ItemType::actInfo},     {QStringLiteral("TP"), ItemType::titlePage},
+        {QStringLiteral("Ti"), ItemType::title},
     };
     if (!codes.contains(code))
         throw std::invalid_argument("unknown kind code " + code.toStdString());

@@ -79,14 +79,6 @@ void OutlineNode::makeDirty()
         node->isDirty = true;
 }
 
-void OutlineNode::makeAllDirty()
-{
-    isDirty = true;
-    // Children not made have nothing to recompute; they are filtered when they are made.
-    for (OutlineNode *child : resolved(m_childIds))
-        child->makeAllDirty();
-}
-
 bool OutlineNode::passesThroughItsParts() const
 {
     const OutlineTree &tree = *m_outlineTree;

@@ -57,8 +57,6 @@ public:
     void releaseMe();
     // Marks the node and every ancestor.
     void makeDirty();
-    // Marks the node and every descendant.
-    void makeAllDirty();
     // Computes the filtered children of the dirty nodes of the subtree again; answers the topmost nodes
     // whose filtered children, or whether the view can open them, changed (nothing for a clean node).
     std::vector<OutlineNode *> rebuildFiltered();

@@ -341,8 +341,10 @@ void OutlineTree::filter(const QString &string)
     if (!root)
         return;
     root->forSelfAndEachDescendant([this](BaseItem &item) { updatePassesTheFilterFor(item); });
-    if (OutlineNode *node = rootNode())
-        node->makeAllDirty();
+    // Every node held is filtered again, also one whose item is for now where the outline lists no
+    // rows (a speech taken into a dual dialogue): it is listed with its old answer when it comes back.
+    for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_nodes))
+        node->isDirty = true;
     commitGroupedChanges();
 }
 

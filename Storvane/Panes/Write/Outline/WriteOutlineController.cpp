@@ -665,9 +665,9 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
         for (ManagedObject *object : info.updated()) {
             if (auto *item = dynamic_cast<BaseItem *>(object)) {
                 refresh(*item);
-                const ItemType type = item->type();
-                if ((type == ItemType::root || type == ItemType::act || type == ItemType::scene)
-                    && changesTheShape(info.changes().value(object)))
+                // Every container the outline lists children of, a title page as well: a title that
+                // went to another title page leaves the old one's branch.
+                if (OutlineTree::isContainer(*item) && changesTheShape(info.changes().value(object)))
                     reshaped.push_back(item);
             }
             if (auto *text = dynamic_cast<Text *>(object); text && text->parent()) {

@@ -191,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(nestedRows(*world.tree.rootNode()), unfiltered);
     }
 
+    // A speech the filter hid goes into a dual dialogue, where the outline lists no rows of its own; the
+    // filter is cleared, and the speech comes back to its scene (an Undo of the dual dialogue): its row
+    // is shown again, not left out by the answer the filter gave it before.
+    void aSpeechBackFromADualDialogueAfterTheFilterWentIsShown()
+    {
+        Fixture world;
+        world.tree.filter(QStringLiteral("dog"));
+        BaseItem *kitchen = world.script.kitchen;
+        BaseItem *statement = world.script.statement;
+        QVERIFY(world.tree.nodeFor(*statement) && !world.tree.nodeFor(*statement)->passesFilter());
+
+        BaseItem *dual = appendItem(world.document, kitchen, ItemType::dualStatement);
+        statement->unlink();
+        dual->append(*statement);
+        world.tree.inserted(*dual);
+        world.tree.reshaped(*kitchen);
+        world.tree.commitGroupedChanges();
+        world.tree.filter(QString());
+
+        statement->unlink();
+        kitchen->append(*statement);
+        dual->unlink();
+        world.tree.deleted(*dual);
+        world.tree.reshaped(*kitchen);
+        world.tree.commitGroupedChanges();
+        QCOMPARE(nestedRows(*world.tree.rootNode()),
+                 QStringLiteral("INT. KITCHEN - DAY(The big dog barks, ANNA), INT. GARDEN(Caf\u00e9 noir), "
+                                "ACT ONE(INT. HALL(quiet))"));
+    }
+
     void aCommitReloadsTheTopmostChangedNodes()
     {
         Fixture world;

@@ -409,6 +409,57 @@ private Q_SLOTS:
         QCOMPARE(firstStaleRow(world), -1);
     }
 
+    // A title that goes over to another title page in a change of its own, as a paste into a title page
+    // moves the lines after it: each title page's row lists its own titles, whichever branch is open.
+    void aTitleMovedToAnotherTitlePageIsListedUnderIt()
+    {
+        WriteWorld::Options options;
+        options.outline = uR"(
+TP
+  Ti "THE LONG WAY HOME"
+  Ti "Mary-Ann Smith"
+S
+  H "INT. GARAGE - NIGHT"
+  G "Rain on the ramp."
+TP
+  Ti "PART TWO"
+S
+  H "EXT. ROAD - DAY"
+  G "Dust."
+)"_s;
+        WriteWorld world(options);
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineView &view = outline.outlineView();
+        const std::vector<BaseItem *> pages = childrenOfKind(world.controller->rootItem(), ItemType::titlePage);
+        QCOMPARE(pages.size(), std::size_t(2));
+        for (BaseItem *page : pages) {
+            OutlineNode *node = outline.tree().nodeFor(*page);
+            QVERIFY(node);
+            view.expandNode(*node);
+        }
+        world.settle();
+        BaseItem *author = pages[0]->firstChild()->next();
+        QVERIFY(author && author->type() == ItemType::title);
+
+        author->unlink();
+        pages[1]->append(*author);
+        world.settle();
+
+        QStringList rows;
+        for (int row = 0; row < view.numberOfRows(); ++row) {
+            auto *node = dynamic_cast<OutlineNode *>(view.itemAtRow(row));
+            if (!node)
+                continue;
+            auto *above = dynamic_cast<OutlineNode *>(view.parentForItem(node));
+            const bool topLevel = !above || above->item == &world.controller->rootItem();
+            QVERIFY2((topLevel ? &world.controller->rootItem() : above->item) == node->item->parent(),
+                     qPrintable(u"row %1, %2, is under the wrong row"_s.arg(row).arg(textOf(*node->item))));
+            if (node->item->type() == ItemType::title)
+                rows << textOf(*node->item);
+        }
+        QCOMPARE(rows, (QStringList{u"THE LONG WAY HOME"_s, u"PART TWO"_s, u"Mary-Ann Smith"_s}));
+    }
+
     void aJustInsertedOnlyChildOpensItsParent()
     {
         WriteWorld world(scriptOf(10));
