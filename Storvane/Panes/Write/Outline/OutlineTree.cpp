@@ -342,7 +342,8 @@ void OutlineTree::filter(const QString &string)
         return;
     root->forSelfAndEachDescendant([this](BaseItem &item) { updatePassesTheFilterFor(item); });
     // Every node held is filtered again, also one whose item is for now where the outline lists no
-    // rows (a speech taken into a dual dialogue): it is listed with its old answer when it comes back.
+    // rows (a speech taken into a dual dialogue), which would otherwise come back with the answer of
+    // the filter before.
     for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_nodes))
         node->isDirty = true;
     commitGroupedChanges();
