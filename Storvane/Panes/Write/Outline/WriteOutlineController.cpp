@@ -152,7 +152,11 @@ std::vector<OutlineRow> WriteOutlineController::childrenWithGaps(OutlineRowObjec
                 rows.push_back(std::move(pointer));
         }
     }
-    cacheForChildrenAndGaps[node] = rows;
+    // An answer about a node the tree has let go of, or about a root it has not made yet (the view asks
+    // while the tree still shows the revision left), is not kept: the rows are asked for again once the
+    // tree is rebuilt, and a kept empty list would leave the outline without rows.
+    if (parent && tree->pointerOf(*parent))
+        cacheForChildrenAndGaps[node] = rows;
     return rows;
 }
 

@@ -1,6 +1,7 @@
-// A document window edited at random, as a writer in a hurry would: typing, Return with the insertor's
-// choices, splitting paragraphs, deleting ranges, copy and paste, runs of Undo and Redo, a new revision,
-// other panes and back, window sizes and the outline filter; selections made with the mouse and the
+// A document window edited at random, as a writer in a hurry would: the caret put by a click or through
+// the editor, typing, Return with the insertor's choices, splitting paragraphs, deleting ranges, copy
+// and paste, runs of Undo and Redo, a new revision, other panes and back, window sizes and the outline
+// filter; selections made with the mouse and the
 // keyboard (drags within and across paragraphs and pages, Shift+click, Shift+arrows, double and triple
 // clicks) then erased, typed over, cut, pasted elsewhere, Tab or Return; Backspace, Delete, Return and
 // Tab at the start or end of a paragraph, Tab anywhere, a paragraph's kind chosen in the toolbar's
@@ -295,12 +296,22 @@ private:
         return found.empty() ? nullptr : found.at(std::size_t(number(0, qsizetype(found.size()) - 1)));
     }
 
+    // The caret put in a paragraph by a click, as a writer mostly does, or straight through the editor,
+    // which also reaches a paragraph out of sight.
     void caretAtRandom()
     {
-        if (BaseItem *item = randomTextItem()) {
-            m_world.controller->selecting().select(*item, number(0, textOf(*item).size()), false);
-            m_world.settle();
+        BaseItem *item = randomTextItem();
+        if (!item)
+            return;
+        const qsizetype offset = number(0, textOf(*item).size());
+        if (chance(2)) {
+            if (const std::optional<WriterGestures::ViewPoint> point = WriterGestures::pointAt(m_world, *item, offset)) {
+                WriterGestures::click(m_world, *point);
+                return;
+            }
         }
+        m_world.controller->selecting().select(*item, offset, false);
+        m_world.settle();
     }
 
     // A range within one paragraph, or from one paragraph to one of the next few.

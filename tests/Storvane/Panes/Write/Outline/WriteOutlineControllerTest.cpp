@@ -1,6 +1,7 @@
 #include "WriteOutlineTestSupport.h"
 
 #include "support/QtTestRegistry.h"
+#include "StorvaneCore/support/TestDocument.h"
 
 #include "Model/Scene.h"
 #include "Services/Constants.h"
@@ -458,6 +459,32 @@ S
                 rows << textOf(*node->item);
         }
         QCOMPARE(rows, (QStringList{u"THE LONG WAY HOME"_s, u"PART TWO"_s, u"Mary-Ann Smith"_s}));
+    }
+
+    // The outline's view asks for the top rows while the tree still shows the revision the window left
+    // (an Undo that shows two revisions in turn asks so): the answer for a root without a node is not
+    // kept, so the rows come back once the tree is built for the revision shown.
+    void topRowsAskedBeforeTheTreeIsBuiltAreAskedAgain()
+    {
+        WriteWorld world(scriptOf(3));
+        WriteOutline &outline = outlineOf(world);
+        WriteOutlineController &controller = outline.outlineController();
+        OutlineTree &tree = outline.tree();
+        const std::size_t shown = controller.childrenWithGaps(nullptr).size();
+        QVERIFY(shown > 0);
+
+        // A root the tree has made no node for yet.
+        TestDocument other(QStringLiteral("Screenplay"));
+        const std::function<BaseItem *()> rootItem = tree.rootItem;
+        tree.rootItem = [&other]() -> BaseItem * { return other.root(); };
+        controller.cacheForChildrenAndGaps.clear();
+        QVERIFY(!tree.rootNode());
+        QVERIFY(controller.childrenWithGaps(nullptr).empty());
+
+        tree.rootItem = rootItem;
+        tree.buildFromScratch();
+        QCOMPARE(controller.childrenWithGaps(nullptr).size(), shown);
+        QVERIFY(outline.outlineView().numberOfRows() > 0);
     }
 
     void aJustInsertedOnlyChildOpensItsParent()
