@@ -141,7 +141,7 @@ void ChangeFilter::filter(ExtractType type, ManagedObject &object)
         if (Note *note = as<Note>(object); note && note->item())
             updates.insert(note->item());
 
-    bookProxies(type, object, keys);
+    bookProxies(type, object);
 }
 
 void ChangeFilter::addStatementOf(ManagedObject &object)
@@ -166,7 +166,7 @@ void ChangeFilter::addStatementOf(ManagedObject &object)
     }
 }
 
-void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object, const QStringList &keys)
+void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object)
 {
     BaseItem *target = targetOf(object);
     if (!target)
@@ -191,15 +191,9 @@ void ChangeFilter::bookProxies(ExtractType type, ManagedObject &object, const QS
         break;
     case ExtractType::updated:
         addSubtree(target->attached() ? creations : deletions, target);
-        if (!target->attached())
-            break;
-        // A container that only gained or lost children keeps the layout of those it still holds: the
-        // child that came or went and its neighbours (whose links changed) are booked by their own
-        // changes, and the container is laid out again after them. Booking its whole subtree would lay
-        // out and draw again every paragraph of a scene for a new one at its end.
-        if (dynamic_cast<BaseItem *>(&object) && onlyKey(keys, u"children"))
-            updates.insert(target);
-        else
+        // Everything below an updated container is laid out again, also when only its list of children
+        // changed: a cue further on may now continue, or no longer continue, the speaker before it.
+        if (target->attached())
             addSubtree(updates, target);
         break;
     case ExtractType::deleted:

@@ -88,8 +88,7 @@ public:
 private:
     void filter(ExtractType type, ManagedObject &object);
     void addStatementOf(ManagedObject &object);
-    // `keys` are the object's changed keys, empty when not known.
-    void bookProxies(ExtractType type, ManagedObject &object, const QStringList &keys);
+    void bookProxies(ExtractType type, ManagedObject &object);
 
     const ChangedKeys *m_changes = nullptr;
     // The change consists of inserting exactly one sociogram or idea collection.

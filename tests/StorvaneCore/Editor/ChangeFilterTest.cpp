@@ -162,32 +162,29 @@ TEST_F(ChangeFilterTest, updatedItemsAreRelinkedWhenAttachedAndDroppedWhenNot)
     EXPECT_EQ(classify({}, {}, {statement}), "delete[statement cue speech]");
 }
 
-// A container whose one changed key is its list of children (a paragraph came into the scene or left it)
-// is relinked alone: what it still holds keeps its layout. Any other key, or keys not known, relinks
-// everything below it as before.
-TEST_F(ChangeFilterTest, aContainerThatOnlyChangedItsChildrenIsRelinkedAlone)
+// A container updated in any key, its list of children alone among them, relinks everything below it:
+// a paragraph that came or left between two speeches changes whether the cue after it continues the
+// speaker before.
+TEST_F(ChangeFilterTest, anUpdatedContainerRelinksEverythingBelowIt)
 {
     const struct
     {
         const char *name;
         QStringList keys;
-        const char *expected;
     } cases[] = {
-        {"children", {QStringLiteral("children")}, "create[scene heading paragraph statement cue speech] update[scene]"},
-        {"children gathered twice", {QStringLiteral("children"), QStringLiteral("children")},
-         "create[scene heading paragraph statement cue speech] update[scene]"},
-        {"children and another key", {QStringLiteral("children"), QStringLiteral("next")},
-         "create[scene heading paragraph statement cue speech] update[scene heading paragraph statement cue speech]"},
-        {"another key", {QStringLiteral("next")},
-         "create[scene heading paragraph statement cue speech] update[scene heading paragraph statement cue speech]"},
-        {"keys not known", {},
-         "create[scene heading paragraph statement cue speech] update[scene heading paragraph statement cue speech]"},
+        {"children", {QStringLiteral("children")}},
+        {"children gathered twice", {QStringLiteral("children"), QStringLiteral("children")}},
+        {"children and another key", {QStringLiteral("children"), QStringLiteral("next")}},
+        {"another key", {QStringLiteral("next")}},
+        {"keys not known", {}},
     };
     for (const auto &test : cases) {
         ChangeFilter::ChangedKeys changes;
         if (!test.keys.isEmpty())
             changes.insert(scene, test.keys);
-        EXPECT_EQ(classify({}, {scene}, {}, changes), QString::fromLatin1(test.expected)) << test.name;
+        EXPECT_EQ(classify({}, {scene}, {}, changes),
+                  QStringLiteral("create[scene heading paragraph statement cue speech] update[scene heading paragraph statement cue speech]"))
+            << test.name;
     }
 }
 
