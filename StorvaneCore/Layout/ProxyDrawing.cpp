@@ -88,11 +88,25 @@ void drawPlaceholder(QPainter &painter, const Canvas &canvas, TextRenderer &rend
     const double z = drawing.zoom;
     const BaseItem *item = canvas.item();
     const bool selected = item && renderer.selectsInTheMiddle(*item);
-    painter.save();
-    painter.setPen(placeholderFrame);
-    painter.setBrush(selected ? placeholderSelectedFill : placeholderFill);
-    painter.drawRect(QRectF(rect.x() * z - 2, rect.y() * z, rect.width() * z + 4, rect.height() * z + 2));
-    painter.restore();
+    // Filled, then framed, with rectangle fills only: the raster engine strokes a translucent pen's
+    // outline span by span and hands the spans to worker threads, which made this one small box cost
+    // most of a millisecond of every paint of a page with an empty paragraph.
+    const QRectF frame(rect.x() * z - 2, rect.y() * z, rect.width() * z + 4, rect.height() * z + 2);
+    const int left = qRound(frame.left());
+    const int top = qRound(frame.top());
+    const int right = qRound(frame.right());
+    const int bottom = qRound(frame.bottom());
+    painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
+                     selected ? placeholderSelectedFill : placeholderFill);
+    painter.fillRect(QRect(QPoint(left, top), QPoint(right, top)), placeholderFrame);
+    if (bottom > top) {
+        painter.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), placeholderFrame);
+        if (bottom > top + 1) {
+            painter.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), placeholderFrame);
+            if (right > left)
+                painter.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), placeholderFrame);
+        }
+    }
     if (!item)
         return;
 

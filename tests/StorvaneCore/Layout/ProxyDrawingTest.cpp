@@ -487,3 +487,58 @@ TEST(ProxyDrawingTest, APlaceholderAcrossWhichTheSelectionRunsIsBluish)
     const QRgb bluish = drawPage(fixture, *placeholder->page(), {}, &selection).pixel(inside);
     EXPECT_TRUE(near(bluish, over(0.7, 0.7, 1))) << std::hex << bluish;
 }
+
+TEST(ProxyDrawingTest, APlaceholdersPaleBoxHasAGreyFrameAllRound)
+{
+    EngineFixture fixture;
+    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
+    BaseItem *empty = fixture.add(nullptr, ItemType::general);
+    fixture.add(nullptr, ItemType::general, QStringLiteral("After."));
+    fixture.layout();
+    CanvasPointer placeholder;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
+        if (canvas->has(CanvasAttribute::placeHolder))
+            placeholder = canvas;
+    }
+    ASSERT_TRUE(placeholder);
+    // The fill over white paper, and the frame's 40 % grey over that.
+    const auto over = [](double r, double g, double b) {
+        return qRgb(qRound(255 * (0.6 + 0.4 * r)), qRound(255 * (0.6 + 0.4 * g)), qRound(255 * (0.6 + 0.4 * b)));
+    };
+    const QRgb pale = over(1, 0.98, 0.83);
+    const auto greyOver = [](QRgb under) {
+        return qRgb(qRound(0.6 * qRed(under) + 0.4 * 255 * 0.82), qRound(0.6 * qGreen(under) + 0.4 * 255 * 0.82),
+                    qRound(0.6 * qBlue(under) + 0.4 * 255 * 0.82));
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+            && std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    // The frame's pixels may lie on the paper or on the fill.
+    const auto isFrame = [&](QRgb pixel) { return near(pixel, greyOver(pale)) || near(pixel, greyOver(qRgb(255, 255, 255))); };
+    for (const double zoom : {1.0, 1.5}) {
+        SCOPED_TRACE(zoom);
+        CanvasDrawing drawing;
+        drawing.zoom = zoom;
+        const QImage image = drawPage(fixture, *placeholder->page(), drawing);
+        const QRect area = zoomedRect(*placeholder, zoom);
+        // From outside the box inwards along a line through it, right of the kind's name: white paper,
+        // one pixel of frame, then the fill.
+        const auto crossing = [&](QPoint from, QPoint step) {
+            QPoint at = from;
+            for (int i = 0; i < 12 && image.pixel(at) == qRgb(255, 255, 255); ++i)
+                at += step;
+            return std::pair{image.pixel(at), image.pixel(at + step)};
+        };
+        const int x = area.right() - 3;
+        const int y = area.center().y();
+        for (const auto &[from, step] : {std::pair{QPoint(x, area.top() - 6), QPoint(0, 1)},
+                                         std::pair{QPoint(x, area.bottom() + 6), QPoint(0, -1)},
+                                         std::pair{QPoint(area.left() - 8, y), QPoint(1, 0)},
+                                         std::pair{QPoint(area.right() + 8, y), QPoint(-1, 0)}}) {
+            const auto [edge, inside] = crossing(from, step);
+            EXPECT_TRUE(isFrame(edge)) << std::hex << edge << " from " << std::dec << from.x() << "," << from.y();
+            EXPECT_TRUE(near(inside, pale)) << std::hex << inside << " from " << std::dec << from.x() << "," << from.y();
+        }
+    }
+}
