@@ -204,12 +204,15 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
     for (const MeasuringJob &job : allJobs)
         jobs.push_back(&job);
     const std::size_t iterations = (jobs.size() + jobsPerIteration - 1) / jobsPerIteration;
-    const auto runIteration = [this, &jobs](std::size_t iteration) {
+    // The measurements join the metrics' cache together once every job is done: a lock taken per job
+    // had the threads wait for each other.
+    std::vector<TextMetrics::Measurement> measurements(jobs.size());
+    const auto runIteration = [this, &jobs, &measurements](std::size_t iteration) {
         const std::size_t end = std::min(jobs.size(), iteration * jobsPerIteration + jobsPerIteration);
         for (std::size_t index = iteration * jobsPerIteration; index < end; ++index) {
             const MeasuringJob &job = *jobs[index];
-            const QSizeF size = m_textMetrics.heightFor(*job.slice, job.width);
-            job.proxy->naturalSize = QSizeF(job.width, size.height());
+            measurements[index] = m_textMetrics.measureUncached(*job.slice, job.width);
+            job.proxy->naturalSize = QSizeF(job.width, measurements[index].size.height());
             job.proxy->naturalSizeAlreadyCalculated = true;
         }
     };
@@ -243,6 +246,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
             ++running;
     }
     finished.acquire(running);
+    m_textMetrics.keep(std::move(measurements));
 }
 
 RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)

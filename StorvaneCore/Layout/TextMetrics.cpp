@@ -192,9 +192,30 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     const KeyView view = heightKey(text.text, slice.range, width);
     if (const std::optional<QSizeF> cached = cachedHeight(view))
         return *cached;
-    Key key{text.text, view.range, view.width, view.hash};
+    Measurement measurement = measure(text.text, text.range, view, width);
+    const QSizeF size = measurement.size;
+    const std::lock_guard<std::mutex> guard(heightCacheLock());
+    store(std::move(measurement));
+    return size;
+}
 
-    const std::optional<QSizeF> line = singleLineSize(text.text, text.range, width);
+TextMetrics::Measurement TextMetrics::measureUncached(const TextSlice &slice, double width)
+{
+    const Measured text = measured(slice);
+    return measure(text.text, text.range, heightKey(text.text, slice.range, width), width);
+}
+
+void TextMetrics::keep(std::vector<Measurement> &&measurements)
+{
+    const std::lock_guard<std::mutex> guard(heightCacheLock());
+    for (Measurement &measurement : measurements)
+        store(std::move(measurement));
+}
+
+TextMetrics::Measurement TextMetrics::measure(const AttributedString &text, const TextRange &range,
+                                              const KeyView &view, double width)
+{
+    const std::optional<QSizeF> line = singleLineSize(text, range, width);
     QSizeF size;
     // The lines laid out are kept with the height: the page cutter's questions about the same text and
     // width (what fits above a page's end, where the lines end) are then answered without a layout.
@@ -203,30 +224,33 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
         size = *line;
     } else {
         qsizetype laidOut = 0;
-        lines = TextFrame::measureLines(alignedForMeasuring(text.text, text.range), text.range, width, &laidOut);
+        lines = TextFrame::measureLines(alignedForMeasuring(text, range), range, width, &laidOut);
         size = lines->size();
         m_unitsLaidOut += laidOut;
     }
     ++m_measurements;
+    const qsizetype bytes = entryBytes(text, lines.get());
+    return Measurement{size, Key{text, view.range, view.width, view.hash},
+                       CachedHeight{width, size, view.range, std::move(lines)}, bytes};
+}
 
-    const std::lock_guard<std::mutex> guard(heightCacheLock());
-    const auto found = m_heightForCache.find(key);
+void TextMetrics::store(Measurement &&measurement)
+{
+    const auto found = m_heightForCache.find(measurement.key);
     if (found != m_heightForCache.end()) {
-        found->second->height = CachedHeight{width, size, slice.range, std::move(lines)};
+        found->second->height = std::move(measurement.height);
         m_recent.splice(m_recent.begin(), m_recent, found->second);
-        return size;
+        return;
     }
-    const qsizetype bytes = entryBytes(text.text, lines.get());
-    m_recent.push_front(Entry{key, CachedHeight{width, size, slice.range, std::move(lines)}, bytes});
-    m_heightForCache.emplace(std::move(key), m_recent.begin());
-    m_cacheBytes += bytes;
+    m_recent.push_front(Entry{measurement.key, std::move(measurement.height), measurement.bytes});
+    m_heightForCache.emplace(std::move(measurement.key), m_recent.begin());
+    m_cacheBytes += measurement.bytes;
     while (m_cacheBytes > m_cacheBudget && m_recent.size() > 1) {
         const Entry &oldest = m_recent.back();
         m_cacheBytes -= oldest.bytes;
         m_heightForCache.erase(oldest.key);
         m_recent.pop_back();
     }
-    return size;
 }
 
 std::shared_ptr<const TextFrameLines> TextMetrics::measuredLines(const AttributedString &text,

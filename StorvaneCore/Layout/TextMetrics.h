@@ -64,6 +64,12 @@ public:
     // What heightFor answers when the slice's size at the width is cached (counted as a hit); none
     // without measuring otherwise. Thread-safe.
     std::optional<QSizeF> cachedHeightFor(const TextSlice &slice, double width);
+    // What heightFor measures for a slice whose size is known not to be cached, without the cache:
+    // threads that measure many slices at once hand their measurements to `keep` when they are done,
+    // instead of taking turns at the cache's lock for each. Thread-safe.
+    struct Measurement;
+    Measurement measureUncached(const TextSlice &slice, double width);
+    void keep(std::vector<Measurement> &&measurements);
 
     // What of the slice's range fits into (0, 0, width, height): the lines, the range they hold and the
     // size they need (the page cutter's question for a piece that does not fit whole). Kept for the
@@ -163,6 +169,10 @@ private:
     };
     static KeyView heightKey(const AttributedString &text, const TextRange &range, double width);
     std::optional<QSizeF> cachedHeight(const KeyView &key);
+    // The text and range laid out for the key's slice. Thread-safe.
+    Measurement measure(const AttributedString &text, const TextRange &range, const KeyView &view, double width);
+    // Adds the measurement to the cache, or renews the entry of its key. The cache's lock is held.
+    void store(Measurement &&measurement);
     // The lines that heightFor laid out for a text that is not empty, its range and the width, while its
     // entry is cached; not counted as a hit. Thread-safe.
     std::shared_ptr<const TextFrameLines> measuredLines(const AttributedString &text, const TextRange &range,
@@ -237,4 +247,12 @@ private:
     };
     std::mutex m_advancesLock;
     std::vector<Advance> m_advances;
+};
+
+struct TextMetrics::Measurement
+{
+    QSizeF size;
+    Key key;
+    CachedHeight height;
+    qsizetype bytes = 0;
 };

@@ -311,6 +311,12 @@ TEST(RelayoutTest, SerialAndParallelMeasuringGiveTheSameLayout)
     EXPECT_EQ(one.measured, many.measured);
     EXPECT_GT(one.measured, 100);
     EXPECT_TRUE(canvasDump(serial) == canvasDump(parallel));
+
+    // What the helpers measured is kept: the same layout again lays out no text.
+    const qint64 measurements = parallel.metrics.cacheStatistics().measurements;
+    parallel.layout();
+    EXPECT_EQ(parallel.metrics.cacheStatistics().measurements, measurements);
+    EXPECT_TRUE(canvasDump(serial) == canvasDump(parallel));
 }
 
 TEST(RelayoutTest, ARebuildOverCachedSizesLaysOutAsTheFirstLayout)
