@@ -81,6 +81,17 @@ int tintedIn(const QImage &image, const QRect &area)
     return count;
 }
 
+// The canvas that shows an empty paragraph's kind; none when the paragraph has none.
+CanvasPointer placeholderOf(EngineFixture &fixture, BaseItem &item)
+{
+    CanvasPointer placeholder;
+    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(item)) {
+        if (canvas->has(CanvasAttribute::placeHolder))
+            placeholder = canvas;
+    }
+    return placeholder;
+}
+
 QRect zoomedRect(const Canvas &canvas, double zoom)
 {
     const QRectF rect = canvas.pageRect().canonical;
@@ -121,11 +132,7 @@ TEST(ProxyDrawingTest, PlaceholdersOnlyOnTheScreen)
     fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
     BaseItem *empty = fixture.add(nullptr, ItemType::general);
     fixture.layout();
-    CanvasPointer placeholder;
-    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
-        if (canvas->has(CanvasAttribute::placeHolder))
-            placeholder = canvas;
-    }
+    const CanvasPointer placeholder = placeholderOf(fixture, *empty);
     ASSERT_TRUE(placeholder) << "an empty paragraph shows its kind";
     Page *page = placeholder->page();
     const QRect area = zoomedRect(*placeholder, 1);
@@ -395,6 +402,28 @@ std::pair<int, int> placeholderInk(const QImage &image, const QRect &box)
     return {first, last};
 }
 
+// An empty paragraph between two others, all laid out.
+BaseItem *addEmptyBetweenParagraphs(EngineFixture &fixture)
+{
+    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
+    BaseItem *empty = fixture.add(nullptr, ItemType::general);
+    fixture.add(nullptr, ItemType::general, QStringLiteral("After."));
+    fixture.layout();
+    return empty;
+}
+
+// A colour laid at 40 % over another, as the placeholder's box and frame are.
+QRgb fortyPercentOver(QRgb under, double r, double g, double b)
+{
+    return qRgb(qRound(0.6 * qRed(under) + 0.4 * 255 * r), qRound(0.6 * qGreen(under) + 0.4 * 255 * g),
+                qRound(0.6 * qBlue(under) + 0.4 * 255 * b));
+}
+
+bool nearColour(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
 } // namespace
 
 TEST(ProxyDrawingTest, APlaceholderSitsByAlignmentAndAutoIndent)
@@ -429,11 +458,7 @@ TEST(ProxyDrawingTest, APlaceholderSitsByAlignmentAndAutoIndent)
         BaseItem *empty = fixture.add(nullptr, ItemType::general);
         empty->setAlignment(c.alignment);
         fixture.layout();
-        CanvasPointer placeholder;
-        for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
-            if (canvas->has(CanvasAttribute::placeHolder))
-                placeholder = canvas;
-        }
+        const CanvasPointer placeholder = placeholderOf(fixture, *empty);
         ASSERT_TRUE(placeholder);
         CanvasDrawing drawing;
         drawing.book = QString::fromLatin1(c.templateName) == QStringLiteral("Novel");
@@ -459,63 +484,34 @@ TEST(ProxyDrawingTest, APlaceholderSitsByAlignmentAndAutoIndent)
 TEST(ProxyDrawingTest, APlaceholderAcrossWhichTheSelectionRunsIsBluish)
 {
     EngineFixture fixture;
-    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
-    BaseItem *empty = fixture.add(nullptr, ItemType::general);
-    fixture.add(nullptr, ItemType::general, QStringLiteral("After."));
-    fixture.layout();
-    CanvasPointer placeholder;
-    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
-        if (canvas->has(CanvasAttribute::placeHolder))
-            placeholder = canvas;
-    }
+    BaseItem *empty = addEmptyBetweenParagraphs(fixture);
+    const CanvasPointer placeholder = placeholderOf(fixture, *empty);
     ASSERT_TRUE(placeholder);
     const QRect area = zoomedRect(*placeholder, 1);
     // Right in the box, beyond the kind's name: the fill over white paper.
     const QPoint inside(area.right() - 3, area.center().y());
-    const auto over = [](double r, double g, double b) {
-        return qRgb(qRound(255 * (0.6 + 0.4 * r)), qRound(255 * (0.6 + 0.4 * g)), qRound(255 * (0.6 + 0.4 * b)));
-    };
-    const auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
-            && std::abs(qBlue(a) - qBlue(b)) <= 2;
-    };
+    const QRgb white = qRgb(255, 255, 255);
     const QRgb pale = drawPage(fixture, *placeholder->page(), {}).pixel(inside);
-    EXPECT_TRUE(near(pale, over(1, 0.98, 0.83))) << std::hex << pale;
+    EXPECT_TRUE(nearColour(pale, fortyPercentOver(white, 1, 0.98, 0.83))) << std::hex << pale;
 
     MiddleSelection selection;
     selection.items.insert(empty);
     const QRgb bluish = drawPage(fixture, *placeholder->page(), {}, &selection).pixel(inside);
-    EXPECT_TRUE(near(bluish, over(0.7, 0.7, 1))) << std::hex << bluish;
+    EXPECT_TRUE(nearColour(bluish, fortyPercentOver(white, 0.7, 0.7, 1))) << std::hex << bluish;
 }
 
 TEST(ProxyDrawingTest, APlaceholdersPaleBoxHasAGreyFrameAllRound)
 {
     EngineFixture fixture;
-    fixture.add(nullptr, ItemType::general, QStringLiteral("Before."));
-    BaseItem *empty = fixture.add(nullptr, ItemType::general);
-    fixture.add(nullptr, ItemType::general, QStringLiteral("After."));
-    fixture.layout();
-    CanvasPointer placeholder;
-    for (const CanvasPointer &canvas : fixture.canvases.canvasFor(*empty)) {
-        if (canvas->has(CanvasAttribute::placeHolder))
-            placeholder = canvas;
-    }
+    const CanvasPointer placeholder = placeholderOf(fixture, *addEmptyBetweenParagraphs(fixture));
     ASSERT_TRUE(placeholder);
-    // The fill over white paper, and the frame's 40 % grey over that.
-    const auto over = [](double r, double g, double b) {
-        return qRgb(qRound(255 * (0.6 + 0.4 * r)), qRound(255 * (0.6 + 0.4 * g)), qRound(255 * (0.6 + 0.4 * b)));
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb pale = fortyPercentOver(white, 1, 0.98, 0.83);
+    // The frame's grey, on the paper or on the fill.
+    const auto isFrame = [&](QRgb pixel) {
+        return nearColour(pixel, fortyPercentOver(pale, 0.82, 0.82, 0.82))
+            || nearColour(pixel, fortyPercentOver(white, 0.82, 0.82, 0.82));
     };
-    const QRgb pale = over(1, 0.98, 0.83);
-    const auto greyOver = [](QRgb under) {
-        return qRgb(qRound(0.6 * qRed(under) + 0.4 * 255 * 0.82), qRound(0.6 * qGreen(under) + 0.4 * 255 * 0.82),
-                    qRound(0.6 * qBlue(under) + 0.4 * 255 * 0.82));
-    };
-    const auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
-            && std::abs(qBlue(a) - qBlue(b)) <= 2;
-    };
-    // The frame's pixels may lie on the paper or on the fill.
-    const auto isFrame = [&](QRgb pixel) { return near(pixel, greyOver(pale)) || near(pixel, greyOver(qRgb(255, 255, 255))); };
     for (const double zoom : {1.0, 1.5}) {
         SCOPED_TRACE(zoom);
         CanvasDrawing drawing;
@@ -526,7 +522,7 @@ TEST(ProxyDrawingTest, APlaceholdersPaleBoxHasAGreyFrameAllRound)
         // one pixel of frame, then the fill.
         const auto crossing = [&](QPoint from, QPoint step) {
             QPoint at = from;
-            for (int i = 0; i < 12 && image.pixel(at) == qRgb(255, 255, 255); ++i)
+            for (int i = 0; i < 12 && image.pixel(at) == white; ++i)
                 at += step;
             return std::pair{image.pixel(at), image.pixel(at + step)};
         };
@@ -536,9 +532,10 @@ TEST(ProxyDrawingTest, APlaceholdersPaleBoxHasAGreyFrameAllRound)
                                          std::pair{QPoint(x, area.bottom() + 6), QPoint(0, -1)},
                                          std::pair{QPoint(area.left() - 8, y), QPoint(1, 0)},
                                          std::pair{QPoint(area.right() + 8, y), QPoint(-1, 0)}}) {
+            SCOPED_TRACE(testing::Message() << "inwards from " << from.x() << "," << from.y());
             const auto [edge, inside] = crossing(from, step);
-            EXPECT_TRUE(isFrame(edge)) << std::hex << edge << " from " << std::dec << from.x() << "," << from.y();
-            EXPECT_TRUE(near(inside, pale)) << std::hex << inside << " from " << std::dec << from.x() << "," << from.y();
+            EXPECT_TRUE(isFrame(edge)) << std::hex << edge;
+            EXPECT_TRUE(nearColour(inside, pale)) << std::hex << inside;
         }
     }
 }
