@@ -116,6 +116,11 @@ std::size_t ObjectContext::count(const FetchRequest &request) const
     return FetchEngine(*m_model, *m_graph).count(request);
 }
 
+quint64 ObjectContext::comingsAndGoings(const EntityDescription &entity) const
+{
+    return m_graph->comingsAndGoings(entity);
+}
+
 std::vector<std::pair<ManagedObject *, QVariant>> ObjectContext::fetchValues(const FetchRequest &request,
                                                                            const QString &attribute,
                                                                            const ValueFilter &where) const

@@ -103,6 +103,11 @@ public:
         return result;
     }
     std::size_t count(const FetchRequest &request) const;
+    // How often an object of the entity (its own objects, not those of entities below it) came into the
+    // context or left it: inserted or read from the store, deleted, or brought back or taken away by undo
+    // and redo. The count only grows, so that something cached about the entity's objects can tell
+    // whether any of them came or went since.
+    quint64 comingsAndGoings(const EntityDescription &entity) const;
     // The objects fetch() answers, each with its value of one attribute as its getter would answer it,
     // in the same order, less those whose value `where` (when set) refuses. Over a store read on demand,
     // an object that is still a fault stays one: its value is read from the attribute's column alone,

@@ -44,9 +44,20 @@ qsizetype wordsIn(const QString &string)
 
 qsizetype EditorStatistics::numberOfPages() const
 {
+    Revision &revision = m_context.controller.revision();
+    const Page *first = revision.firstPage();
+    if (!first)
+        return 0;
+    // Pages join or leave the chain only as they come into the document or leave it.
+    const ObjectContext *context = first->context();
+    const quint64 comingsAndGoings = context ? context->comingsAndGoings(first->entity()) : 0;
+    if (context && m_pageCount.revision == &revision && m_pageCount.firstPage == first
+        && m_pageCount.comingsAndGoings == comingsAndGoings)
+        return m_pageCount.pages;
     qsizetype pages = 0;
-    for (const Page *page = m_context.controller.revision().firstPage(); page; page = page->next())
+    for (const Page *page = first; page; page = page->next())
         ++pages;
+    m_pageCount = {&revision, first, comingsAndGoings, context ? pages : -1};
     return pages;
 }
 

@@ -18,6 +18,9 @@ public:
     EditorStatistics(const EditorStatistics &) = delete;
     EditorStatistics &operator=(const EditorStatistics &) = delete;
 
+    // The pages of the shown revision's chain. The count is kept while no page comes or goes (the layout
+    // making or destroying one, undo and redo) and the revision and its first page stay: a caret move,
+    // which shows the count, then walks no chain.
     qsizetype numberOfPages() const;
     // Runs of white space separate the words of each item's text; every word counts once.
     qsizetype numberOfWords() const;
@@ -39,4 +42,12 @@ public:
 
 private:
     EditorTopicContext m_context;
+    struct PageCount
+    {
+        const void *revision = nullptr;
+        const void *firstPage = nullptr;
+        quint64 comingsAndGoings = 0;
+        qsizetype pages = -1;
+    };
+    mutable PageCount m_pageCount;
 };

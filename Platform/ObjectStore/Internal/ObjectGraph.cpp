@@ -52,6 +52,7 @@ ObjectGraph::ObjectGraph(ObjectContext &context, const ObjectModel &model, std::
     : m_context(context)
     , m_tracker(std::move(firstChangeOfPass))
     , m_live(model.entities().size())
+    , m_comingsAndGoings(model.entities().size())
 {
 }
 
@@ -81,12 +82,16 @@ const std::vector<ManagedObject *> &ObjectGraph::liveObjects(const EntityDescrip
 
 void ObjectGraph::addToRegistry(ManagedObject &object)
 {
-    list(m_live[std::size_t(object.entity().index())], object);
+    const std::size_t entity = std::size_t(object.entity().index());
+    list(m_live[entity], object);
+    ++m_comingsAndGoings[entity];
 }
 
 void ObjectGraph::removeFromRegistry(ManagedObject &object)
 {
-    unlist(m_live[std::size_t(object.entity().index())], object);
+    const std::size_t entity = std::size_t(object.entity().index());
+    unlist(m_live[entity], object);
+    ++m_comingsAndGoings[entity];
 }
 
 template<class Action>

@@ -181,6 +181,11 @@ public:
 
     // The live (not deleted) objects of a concrete entity.
     const std::vector<ManagedObject *> &liveObjects(const EntityDescription &entity) const;
+    // How often an object of a concrete entity joined the live ones or left them; only grows.
+    quint64 comingsAndGoings(const EntityDescription &entity) const
+    {
+        return m_comingsAndGoings[std::size_t(entity.index())];
+    }
 
     // The graph's one copy of a value of a string attribute with few values
     // (EntityBuilder::AttributeOptions::fewValues), kept until the graph goes.
@@ -233,6 +238,7 @@ private:
     // Every object, owned by the graph until it goes: the live ones by entity index, each at its
     // registry position, and the deleted ones (kept for undo), each at its registry position there.
     std::vector<std::vector<ManagedObject *>> m_live;
+    std::vector<quint64> m_comingsAndGoings; // by entity index
     std::vector<ManagedObject *> m_deleted;
     qint64 m_nextId = 1;
     FaultSource *m_source = nullptr;

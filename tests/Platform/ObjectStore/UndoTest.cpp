@@ -105,6 +105,50 @@ TEST_F(UndoTest, UndoOfADeleteBringsBackTheSameObject)
     EXPECT_EQ(context.fetch(Note::fetchRequest()), std::vector<Note *>{note});
 }
 
+// The count of an entity's comings and goings moves with every insert and delete, undone and redone
+// ones included, and with nothing else: a change of a value or a link, or an object of another entity.
+TEST_F(UndoTest, AnEntitysComingsAndGoingsCountEveryInsertAndDeleteOnly)
+{
+    const EntityDescription *shelvesOf = nullptr;
+    const EntityDescription *notesOf = nullptr;
+    step([&] {
+        shelvesOf = &context.insert<Shelf>()->entity();
+        notesOf = &context.insert<Note>()->entity();
+    });
+    const EntityDescription &shelves = *shelvesOf;
+    const EntityDescription &notes = *notesOf;
+    const auto counts = [&] { return std::pair{context.comingsAndGoings(notes), context.comingsAndGoings(shelves)}; };
+    auto last = counts();
+    const auto expectMoved = [&](quint64 noteMoves, quint64 shelfMoves, const char *what) {
+        const auto now = counts();
+        EXPECT_EQ(now.first - last.first, noteMoves) << what;
+        EXPECT_EQ(now.second - last.second, shelfMoves) << what;
+        last = now;
+    };
+
+    Note *note = nullptr;
+    step([&] { note = context.insert<Note>(); });
+    expectMoved(1, 0, "an insert");
+    step([&] {
+        note->setText(QStringLiteral("changed"));
+        note->setShelf(context.insert<Shelf>());
+    });
+    expectMoved(0, 1, "a value, a link and an object of another entity");
+    step([&] { note->deleteFromContext(); });
+    expectMoved(1, 0, "a delete");
+    undo.undo();
+    expectMoved(1, 0, "the delete undone");
+    undo.redo();
+    expectMoved(1, 0, "the delete redone");
+    undo.undo();
+    expectMoved(1, 0, "the delete undone again");
+    undo.undo();
+    expectMoved(0, 1, "the shelf's insert undone, with the text and the link");
+    undo.undo();
+    expectMoved(1, 0, "the insert undone");
+    EXPECT_TRUE(note->removedFromContext());
+}
+
 // Random edits in groups of one to three; the graph after each group is kept. Undoing every group
 // must pass back through every kept graph, and redoing through them again.
 TEST_F(UndoTest, RandomEditSequencesUndoAndRedoToTheExactGraph)

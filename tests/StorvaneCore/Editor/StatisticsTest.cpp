@@ -1,6 +1,8 @@
+#include "EditingTestSupport.h"
 #include "FindTestSupport.h"
 
 #include "Editor/EditorController.h"
+#include "Editor/EditorDeleting.h"
 #include "Editor/EditorFontRepair.h"
 #include "Editor/EditorStatistics.h"
 #include "Layout/Canvas.h"
@@ -11,6 +13,7 @@
 #include "Model/Revision.h"
 #include "Model/Root.h"
 #include "Model/Text.h"
+#include "Package/PackageMetadata.h"
 #include "ObjectStore/ObjectContext.h"
 #include "Services/Constants.h"
 #include "Services/FontManager.h"
@@ -126,6 +129,57 @@ TEST_F(StatisticsTest, AGeneratedScriptCountsAsCountedIndependently)
         pagesWithCanvases.insert(canvas->page());
     EXPECT_EQ(controller->statistics().numberOfPages(), pagesWithCanvases.size());
     EXPECT_GE(controller->statistics().numberOfPages(), 10);
+}
+
+// The page count is kept between changes of the chain: it must follow every page that comes or goes, and
+// the revision shown.
+class PageCountTest : public EditingTestSupport::EditingFixture
+{
+protected:
+    static qsizetype walked(EditorController &controller)
+    {
+        qsizetype pages = 0;
+        for (const Page *page = controller.revision().firstPage(); page; page = page->next())
+            ++pages;
+        return pages;
+    }
+};
+
+TEST_F(PageCountTest, ThePageCountFollowsPagesThatComeOrGoAndTheRevisionShown)
+{
+    std::vector<EditingTestSupport::Paragraph> scene{{ItemType::intExt, u"INT. HALL - DAY"_s}};
+    for (int i = 0; i < 150; ++i)
+        scene.push_back({ItemType::general, u"Paragraph %1 runs on and on, long enough to fill a few lines of the "
+                                             u"page with words that nobody will ever read again."_s.arg(i)});
+    // Shown: the last revision (no revision has the version asked for).
+    ArchiveMap metadata;
+    metadata.insert(PackageMetadata::revisionVersionKey, ArchiveValue(qint64(99)));
+    EditorController &controller = openScript({{ItemType::scene, std::nullopt, scene}}, u"Screenplay"_s, metadata, 1);
+    Revision *newest = &controller.revision();
+    Revision *older = newest->previous();
+    ASSERT_TRUE(older);
+    const qsizetype full = controller.statistics().numberOfPages();
+    ASSERT_GE(full, 5);
+    EXPECT_EQ(full, walked(controller));
+
+    const auto expectCounted = [&](const char *what) {
+        settle();
+        EXPECT_EQ(controller.statistics().numberOfPages(), walked(controller)) << what;
+        return walked(controller);
+    };
+    selectRange(controller, nth(controller, ItemType::general, 3), 0, nth(controller, ItemType::general, 140), 0);
+    controller.deleting().deleteBackward();
+    EXPECT_LT(expectCounted("pages destroyed by the layout"), full);
+    controller.undo();
+    EXPECT_EQ(expectCounted("the deletion undone"), full);
+    controller.redo();
+    const qsizetype shortened = expectCounted("the deletion redone");
+    EXPECT_LT(shortened, full);
+
+    controller.set(*older);
+    EXPECT_EQ(expectCounted("the older revision, not shortened"), full);
+    controller.set(*newest);
+    EXPECT_EQ(expectCounted("the newest revision again"), shortened);
 }
 
 TEST_F(StatisticsTest, TheWindowLineShowsNameLabelAndEditedState)

@@ -32,6 +32,7 @@
 #include "Editor/Dispatcher.h"
 #include "Editor/EditorLocations.h"
 #include "Editor/EditorSelecting.h"
+#include "Editor/EditorStatistics.h"
 #include "Layout/Canvas.h"
 #include "Layout/CanvasContainer.h"
 #include "Layout/PageContainer.h"
@@ -767,6 +768,12 @@ QString documentFault(WriteWorld &world)
         return u"the layout's maps disagree: "_s + layout.error().message();
     if (QString columns = dualColumnFault(controller); !columns.isEmpty())
         return columns;
+    // The count the toolbar shows is kept between changes of the page chain.
+    qsizetype pages = 0;
+    for (const Page *page = controller.revision().firstPage(); page; page = page->next())
+        ++pages;
+    if (const qsizetype counted = controller.statistics().numberOfPages(); counted != pages)
+        return u"the page count says %1 pages, the chain holds %2"_s.arg(counted).arg(pages);
     if (world.writer())
         return outlineFault(world);
     return {};
