@@ -5,7 +5,9 @@
 #include <QString>
 
 class BaseItem;
+class Page;
 class Proxy;
+class Revision;
 
 // Counts over one window's shown revision, and debugging dumps of its structures.
 //
@@ -44,8 +46,8 @@ private:
     EditorTopicContext m_context;
     struct PageCount
     {
-        const void *revision = nullptr;
-        const void *firstPage = nullptr;
+        const Revision *revision = nullptr;
+        const Page *firstPage = nullptr;
         quint64 comingsAndGoings = 0;
         qsizetype pages = -1;
     };

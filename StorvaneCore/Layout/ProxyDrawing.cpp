@@ -99,14 +99,9 @@ void drawPlaceholder(QPainter &painter, const Canvas &canvas, TextRenderer &rend
     painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
                      selected ? placeholderSelectedFill : placeholderFill);
     painter.fillRect(QRect(QPoint(left, top), QPoint(right, top)), placeholderFrame);
-    if (bottom > top) {
-        painter.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), placeholderFrame);
-        if (bottom > top + 1) {
-            painter.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), placeholderFrame);
-            if (right > left)
-                painter.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), placeholderFrame);
-        }
-    }
+    painter.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), placeholderFrame);
+    painter.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), placeholderFrame);
+    painter.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), placeholderFrame);
     if (!item)
         return;
 

@@ -212,7 +212,7 @@ void ProxyContainer::measure(const std::vector<MeasuringJob> &allJobs)
         for (std::size_t index = iteration * jobsPerIteration; index < end; ++index) {
             const MeasuringJob &job = *jobs[index];
             measurements[index] = m_textMetrics.measureUncached(*job.slice, job.width);
-            job.proxy->naturalSize = QSizeF(job.width, measurements[index].size.height());
+            job.proxy->naturalSize = QSizeF(job.width, measurements[index].size().height());
             job.proxy->naturalSizeAlreadyCalculated = true;
         }
     };

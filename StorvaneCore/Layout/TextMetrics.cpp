@@ -193,7 +193,7 @@ QSizeF TextMetrics::heightFor(const TextSlice &slice, double width)
     if (const std::optional<QSizeF> cached = cachedHeight(view))
         return *cached;
     Measurement measurement = measure(text.text, text.range, view, width);
-    const QSizeF size = measurement.size;
+    const QSizeF size = measurement.size();
     const std::lock_guard<std::mutex> guard(heightCacheLock());
     store(std::move(measurement));
     return size;
@@ -230,8 +230,8 @@ TextMetrics::Measurement TextMetrics::measure(const AttributedString &text, cons
     }
     ++m_measurements;
     const qsizetype bytes = entryBytes(text, lines.get());
-    return Measurement{size, Key{text, view.range, view.width, view.hash},
-                       CachedHeight{width, size, view.range, std::move(lines)}, bytes};
+    return Measurement{Key{text, view.range, view.width, view.hash}, CachedHeight{width, size, view.range, std::move(lines)},
+                       bytes};
 }
 
 void TextMetrics::store(Measurement &&measurement)

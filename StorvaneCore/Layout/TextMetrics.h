@@ -251,7 +251,8 @@ private:
 
 struct TextMetrics::Measurement
 {
-    QSizeF size;
+    QSizeF size() const { return height.s; }
+
     Key key;
     CachedHeight height;
     qsizetype bytes = 0;
