@@ -20,7 +20,9 @@
 #include "Tree/TextSlice.h"
 
 #include <QPainter>
+#include <QtMath>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
@@ -92,10 +94,13 @@ void drawPlaceholder(QPainter &painter, const Canvas &canvas, TextRenderer &rend
     // outline span by span and hands the spans to worker threads, which made this one small box cost
     // most of a millisecond of every paint of a page with an empty paragraph.
     const QRectF frame(rect.x() * z - 2, rect.y() * z, rect.width() * z + 4, rect.height() * z + 2);
-    const int left = qRound(frame.left());
-    const int top = qRound(frame.top());
-    const int right = qRound(frame.right());
-    const int bottom = qRound(frame.bottom());
+    // The pixels an aliased outline of the rectangle covers, but no row below the band the layout
+    // refreshes when the paragraph changes (its rectangle and 2 points around it): a row further down
+    // would stay on the screen under the text typed into the paragraph.
+    const int left = qFloor(frame.left());
+    const int top = qFloor(frame.top());
+    const int right = qFloor(frame.right());
+    const int bottom = std::min(qFloor(frame.bottom()), qCeil((rect.bottom() + 2) * z) - 1);
     painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
                      selected ? placeholderSelectedFill : placeholderFill);
     painter.fillRect(QRect(QPoint(left, top), QPoint(right, top)), placeholderFrame);

@@ -539,3 +539,25 @@ TEST(ProxyDrawingTest, APlaceholdersPaleBoxHasAGreyFrameAllRound)
         }
     }
 }
+
+// The box reaches no row outside the band that the layout refreshes when the paragraph changes (its
+// canvas, 2 points above and below, in whole pixels): a row beyond it stayed on the screen, a thin line
+// under the text typed into the paragraph.
+TEST(ProxyDrawingTest, APlaceholdersBoxStaysInsideItsParagraphsRefreshBand)
+{
+    EngineFixture fixture;
+    const CanvasPointer placeholder = placeholderOf(fixture, *addEmptyBetweenParagraphs(fixture));
+    ASSERT_TRUE(placeholder);
+    for (const double zoom : {0.75, 0.986555, 1.0, 1.5}) {
+        SCOPED_TRACE(zoom);
+        CanvasDrawing drawing;
+        drawing.zoom = zoom;
+        const QImage image = drawPage(fixture, *placeholder->page(), drawing);
+        const QRectF rect = placeholder->pageRect().canonical.adjusted(-2, -2, 2, 2);
+        const QRect band = QRectF(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom).toAlignedRect();
+        const QRect box = zoomedRect(*placeholder, zoom);
+        EXPECT_GT(tintedIn(image, box), 0) << "the box is drawn";
+        EXPECT_EQ(tintedIn(image, QRect(box.left() - 4, band.top() - 3, box.width() + 8, 3)), 0) << "above the band";
+        EXPECT_EQ(tintedIn(image, QRect(box.left() - 4, band.bottom() + 1, box.width() + 8, 3)), 0) << "below the band";
+    }
+}
