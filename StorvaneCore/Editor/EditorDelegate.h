@@ -41,8 +41,9 @@ public:
     void redisplay(Page &page, const std::optional<QRectF> &rect) override;
     // Every page of the revision must be drawn again, whole: as redisplay(page) for each page of its
     // chain. A delegate that draws pages answers both; a view that holds widgets for the pages near sight
-    // only redraws those, so that the call does not walk a chain of a thousand pages.
-    virtual void redisplayEveryPage(Revision &revision);
+    // only redraws those, so that the call does not walk a chain of a thousand pages. Empty by default,
+    // as redisplay is.
+    void redisplayEveryPage(Revision &revision) override;
     // A page was created, changed or destroyed, or is handed over again.
     void modified(Page &page) override;
     // An edit was attempted in a revision that is not the last one.

@@ -17,6 +17,10 @@ public:
 
     virtual void modified(Page &page) = 0;
     virtual void redisplay(Page &page, const std::optional<QRectF> &rect) = 0;
+    // Every page of the revision must be drawn again, whole. By default redisplay(page) for each page of
+    // its chain; a view that holds widgets for the pages near sight only answers it without walking a
+    // chain of thousands of pages.
+    virtual void redisplayEveryPage(Revision &revision);
 };
 
 // What the page and canvas containers need of the editor that owns them: the revision it shows and the

@@ -572,10 +572,8 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
 void ProxyContainer::redisplayEveryPage()
 {
     Revision *shown = revision();
-    for (PageListener *listener : m_host.pageListeners()) {
-        for (Page *page = shown->firstPage(); page; page = page->next())
-            listener->redisplay(*page, std::nullopt);
-    }
+    for (PageListener *listener : m_host.pageListeners())
+        listener->redisplayEveryPage(*shown);
 }
 
 void ProxyContainer::relabelPages()

@@ -23,6 +23,7 @@ public:
         if (!rect)
             m_calls.append(QStringLiteral("redisplay %1").arg(page.managedNumber()));
     }
+    void redisplayEveryPage(Revision &) override { m_calls.append(QStringLiteral("redisplay every page")); }
 
 private:
     QStringList &m_calls;

@@ -422,7 +422,9 @@ TEST(RelayoutTest, TheHeadingTableNamesTheSceneOfEachPageAndKeptHeadingsStayInIt
     fixture.relayout();
     EXPECT_EQ(fixture.proxies.sceneInfo(*fixture.chain().front()), second->firstChild()->text()->string().value())
         << "the last heading of the page";
-    EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("redisplay")).size(), 2) << "both pages, before one went";
+    // Once for the listener, which redraws what it shows: a keystroke in a long script does not walk
+    // every page to tell it.
+    EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("redisplay")), QStringList{QStringLiteral("redisplay every page")});
 }
 
 namespace {
