@@ -67,11 +67,30 @@ std::vector<BaseItem *> childrenOf(const BaseItem &container)
     return children;
 }
 
+// The children of `above` as a repair of its child `container` can change them. Every child, but of
+// the root only the container's neighbours and their number: a scene's rules add and take children of
+// the root beside the scene only, and a long script's root has thousands of scenes.
+struct Siblings
+{
+    std::vector<BaseItem *> items;
+    std::size_t count = 0;
+
+    friend bool operator==(const Siblings &, const Siblings &) = default;
+};
+
+Siblings siblingsOf(const BaseItem &above, BaseItem &container, const BaseItem &root)
+{
+    if (&above != &root)
+        return {childrenOf(above), 0};
+    return {{container.previous(), &container, container.next(), above.firstChild()}, above.children().size()};
+}
+
 // Repairs the tree after an item was linked in, when the tree around it was in shape: the container
 // that took the item is repaired (its children first, then its own rule), then the rules of the
 // containers above it run, as a repair from the root runs them, without walking the branches that did
-// not change. When a rule reaches past its container's children (it removes, moves or splits the
-// container, or changes the children of the one above), the whole tree is repaired instead.
+// not change (applyRepairRuleAround). When a rule reaches past its container's children (it removes,
+// moves or splits the container, or changes the children of the one above), the whole tree is repaired
+// instead.
 void repairAround(BaseItem &item, BaseItem &root)
 {
     BaseItem *container = item.parent();
@@ -80,18 +99,19 @@ void repairAround(BaseItem &item, BaseItem &root)
         return;
     }
     BaseItem *above = container->parent();
-    std::vector<BaseItem *> siblings = above ? childrenOf(*above) : std::vector<BaseItem *>();
+    Siblings siblings = above ? siblingsOf(*above, *container, root) : Siblings();
     bool changed = container->repair();
     while (container != &root) {
         if (!above || changed || container->removedFromContext() || container->parent() != above
-            || childrenOf(*above) != siblings) {
+            || siblingsOf(*above, *container, root) != siblings) {
             root.repair();
             return;
         }
+        BaseItem *repaired = container;
         container = above;
         above = container->parent();
-        siblings = above ? childrenOf(*above) : std::vector<BaseItem *>();
-        changed = container->applyRepairRule();
+        siblings = above ? siblingsOf(*above, *container, root) : Siblings();
+        changed = container->applyRepairRuleAround(*repaired);
     }
 }
 

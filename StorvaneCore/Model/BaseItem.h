@@ -125,6 +125,13 @@ public:
     // The kind's own repair rule, run after its children were repaired; answers whether it changed
     // something.
     virtual bool applyRepairRule() { return false; }
+    // The rule once `child`, one of the item's children, was repaired while the other children stayed as
+    // they were, in shape: by default the whole rule.
+    virtual bool applyRepairRuleAround(BaseItem &child)
+    {
+        Q_UNUSED(child)
+        return applyRepairRule();
+    }
     // An insertion in the middle of the item splits it in two.
     virtual bool breakable() const { return false; }
     // Runs before the item is destroyed.

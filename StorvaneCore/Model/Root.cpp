@@ -28,11 +28,39 @@ static void describeRoot(EntityBuilder &entity)
 STORVANE_DEFINE_ENTITY(Root, "Root", describeRoot)
 STORVANE_REGISTER_ENTITY(documentModelName, Root)
 
+namespace {
+
+bool actBased(const BaseItem &root)
+{
+    return root.context() && hasTemplate(*root.context()) && documentTemplate(*root.context()).hasAct();
+}
+
+bool isIntExt(const BaseItem &item)
+{
+    return item.type() == ItemType::intExt;
+}
+
+} // namespace
+
 bool Root::applyRepairRule()
 {
-    if (context() && hasTemplate(*context()) && documentTemplate(*context()).hasAct())
+    if (actBased(*this))
         return repairActBased();
     return repairSceneBased();
+}
+
+bool Root::applyRepairRuleAround(BaseItem &child)
+{
+    if (child.parent() != this || child.type() != ItemType::scene || actBased(*this))
+        return applyRepairRule();
+    if (!revision())
+        fatalError(QStringLiteral("The root belongs to no revision"));
+    // The scene's step of the rule: leading paragraphs before its heading go to the scene before. A
+    // scene emptied so is deleted, and the whole rule runs, as it starts over then.
+    BaseItem *following = child.next();
+    if (RepairSteps::joinWithPrevious<Scene>(*this, child, isIntExt) != following)
+        return applyRepairRule();
+    return false;
 }
 
 BaseItem *Root::itemFor(const QString &uniqId)
@@ -93,11 +121,6 @@ BaseItem *newSceneWithEmptyParagraph(const BaseItem &owner)
     scene->append(*general);
     general->assignDefaultMarginsRec();
     return scene;
-}
-
-bool isIntExt(const BaseItem &item)
-{
-    return item.type() == ItemType::intExt;
 }
 
 } // namespace

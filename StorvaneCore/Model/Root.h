@@ -12,6 +12,9 @@ public:
     bool dissolvesInsideStatement() const override { return true; }
     // The act-based rule when the document's template has acts, else the scene-based one.
     bool applyRepairRule() override;
+    // Of the scene-based rule, the step of that child alone when it is a scene: the other scenes were in
+    // shape and did not change, and a long script has thousands. The whole rule otherwise.
+    bool applyRepairRuleAround(BaseItem &child) override;
 
     // The last item of the tree, in pre-order, whose `uniqueId` is `uniqId`.
     BaseItem *itemFor(const QString &uniqId);

@@ -171,6 +171,47 @@ TEST(RepairRules, randomTreesOverAllKindsTerminateAndKeepTheShape)
     }
 }
 
+// After an edit inside one child of the root, the editor runs the root's rule around that child only:
+// it must leave the tree as the whole rule does, whether the scene keeps its shape, gives its leading
+// paragraphs to the scene before, disappears into it, or the child is no scene at all.
+TEST(Root, theRuleAroundOneChildLeavesTheTreeAsTheWholeRuleDoes)
+{
+    struct Case
+    {
+        const char *name;
+        const char *templateName;
+        const char *before;
+        int child; // the place among the root's children of the one edited
+        const char *after;
+    };
+    const Case cases[] = {
+        {"sceneInShape", plain, "S(H:A G:a) S(H:B G:b) S(H:C G:c)", 1, "S(H:A G:a) S(H:B G:b) S(H:C G:c)"},
+        {"leadingParagraphGoesToTheSceneBefore", plain, "S(H:A G:a) S(G:x H:B G:b) S(H:C G:c)", 1,
+         "S(H:A G:a G:x) S(H:B G:b) S(H:C G:c)"},
+        {"headlessSceneDisappears", plain, "S(H:A G:a) S(G:x G:y) S(H:C G:c)", 1,
+         "S(H:A G:a G:x G:y) S(H:C G:c)"},
+        {"firstSceneWithoutHeadingStays", plain, "S(G:x) S(H:B G:b)", 0, "S(G:x) S(H:B G:b)"},
+        {"paragraphUnderTheRoot", plain, "S(H:A G:a) G:x S(H:C G:c)", 1, "S(H:A G:a G:x) S(H:C G:c)"},
+        {"actBased", acts, "A(AI:One S(H G:a)) A(S(H G:b))", 1, "A(AI:One S(H G:a) S(H G:b))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDocument around(QString::fromLatin1(c.templateName));
+        TreeNotation::build(around, around.root(), QString::fromLatin1(c.before));
+        TestDocument whole(QString::fromLatin1(c.templateName));
+        TreeNotation::build(whole, whole.root(), QString::fromLatin1(c.before));
+        BaseItem *child = around.root()->firstChild();
+        for (int place = 0; place < c.child; ++place)
+            child = child->next();
+        ASSERT_NE(child, nullptr);
+
+        around.root()->applyRepairRuleAround(*child);
+        whole.root()->applyRepairRule();
+        EXPECT_EQ(TreeNotation::describeChildren(*around.root()), TreeNotation::describeChildren(*whole.root()));
+        EXPECT_EQ(TreeNotation::describeChildren(*around.root()), QString::fromLatin1(c.after));
+    }
+}
+
 TEST(Root, itemForFindsItemsByUniqueIdAndReplacePlaceHoldersLeavesEmptyNames)
 {
     TestDocument document;
