@@ -626,6 +626,32 @@ bool WriteOutlineController::changesTheShape(const QStringList &changedKeys)
     return std::any_of(changedKeys.begin(), changedKeys.end(), [](const QString &key) { return links.contains(key); });
 }
 
+bool WriteOutlineController::mayReshapeTheTopLevel(const CoreDataNotificationObject &info, const BaseItem &root)
+{
+    // A child that comes or goes changes the root's set of children, and one that moves changes its own
+    // place among them (or the root's first child): the root or the child is among the updated objects.
+    static const QStringList places = {QStringLiteral("parent"), QStringLiteral("next"), QStringLiteral("previous")};
+    for (ManagedObject *object : info.inserted()) {
+        const auto *item = dynamic_cast<BaseItem *>(object);
+        if (item && (item == &root || item->parent() == &root))
+            return true;
+    }
+    for (ManagedObject *object : info.updated()) {
+        const auto *item = dynamic_cast<BaseItem *>(object);
+        if (!item)
+            continue;
+        if (item == &root)
+            return true;
+        if (item->parent() == &root) {
+            const QStringList keys = info.changes().value(object);
+            if (keys.isEmpty()
+                || std::any_of(keys.begin(), keys.end(), [](const QString &key) { return places.contains(key); }))
+                return true;
+        }
+    }
+    return false;
+}
+
 void WriteOutlineController::coreDataNotification(const CoreDataNotificationObject &info)
 {
     if (!tree || !controller || !writeOutline)
@@ -692,7 +718,8 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
         // branches keep their nodes and rows, so a new paragraph costs the rows of its scene.
         for (BaseItem *container : reshaped)
             tree->reshaped(*container);
-        if (tree->bigDifferenceWithController()) {
+        const OutlineNode *rootNode = tree->rootNode();
+        if (!rootNode || (mayReshapeTheTopLevel(info, *rootNode->item) && tree->bigDifferenceWithController())) {
             BaseItem *remembered = selectedItem();
             tree->buildFromScratch();
             reselect(remembered);

@@ -122,6 +122,10 @@ public:
     // Whether a change of a container with these changed attributes moves rows (the item tree's links),
     // so that the outline is built again rather than the container's row redrawn.
     static bool changesTheShape(const QStringList &changedKeys);
+    // Whether the change can have added, taken or moved a child of the root item: the root changed, or an
+    // item at its level came or changed its place. The outline follows the other levels item by item
+    // and compares the root's children whole, which in a long script are thousands of scenes.
+    static bool mayReshapeTheTopLevel(const CoreDataNotificationObject &info, const BaseItem &root);
     void locate() override;
     void selectionWasChanged(BaseItem *item, std::optional<qsizetype> offset, BaseItem *oldItem,
                              std::optional<qsizetype> oldOffset, bool insideUndo) override;
