@@ -1,6 +1,7 @@
-// Key to paint in the real document window: a generated Fountain screenplay of 120 or 1,000 pages is
-// imported as the application imports one (Document::makeNew with the file), its window shown offscreen
-// with the Write pane (outline, editor, inspector) and the toolbar band, and the layout left to finish.
+// Key to paint in the real document window: a generated Fountain screenplay of 120 or 1,000 pages (and
+// of 4,000 for the keys that change the tree's shape, Return and the join) is imported as the
+// application imports one (Document::makeNew with the file), its window shown offscreen with the Write
+// pane (outline, editor, inspector) and the toolbar band, and the layout left to finish.
 // The caret stands at the end of an action paragraph on the middle page. Each iteration is one key:
 // from sending it to the editor until the end of the first page paint that covers what the key changed
 // (the typed letter; the place of the erased one; the line of the new paragraph, Return set to put the
@@ -283,7 +284,7 @@ void BM_KeyToPaintEnter(benchmark::State &state)
 {
     runKeyToPaint(state, Stroke::enter);
 }
-BENCHMARK(BM_KeyToPaintEnter)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToPaintEnter)->ArgName("pages")->Arg(120)->Arg(1000)->Arg(4000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Backspace at the start of a new empty paragraph (made untimed by Return), joining it to the one before:
 // the paragraph leaves the tree and everything after it moves up.
@@ -291,6 +292,6 @@ void BM_KeyToPaintJoin(benchmark::State &state)
 {
     runKeyToPaint(state, Stroke::join);
 }
-BENCHMARK(BM_KeyToPaintJoin)->ArgName("pages")->Arg(120)->Arg(1000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToPaintJoin)->ArgName("pages")->Arg(120)->Arg(1000)->Arg(4000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
