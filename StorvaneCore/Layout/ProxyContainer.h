@@ -102,6 +102,9 @@ public:
     // --- The tree and the maps
 
     Proxy *root() const { return m_root.get(); }
+    // The last child of a proxy that has children, as the layout order holds it: the proxy right before
+    // it. Null when the order does not hold the proxy (it is walked again), or holds no child of it there.
+    Proxy *lastChildInOrder(const Proxy &proxy) const;
     Proxy *proxyFor(const BaseItem &item) const override;
     Proxy *forItem(const BaseItem &item) const { return proxyFor(item); }
     std::vector<Proxy *> allProxies() const;

@@ -414,7 +414,9 @@ bool ProxyContainer::layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &s
     m_canvases.removeAndAddToRefreshAreaFor(proxy);
     if (m_clickables)
         m_clickables->removeFor(proxy);
-    if (!proxy.naturalSizeAlreadyCalculated) {
+    // Nothing reads the root's natural size, the height of the whole script, and its children are the
+    // script's scenes: measuring it would walk thousands of them on every keystroke.
+    if (!proxy.naturalSizeAlreadyCalculated && !proxy.isRoot()) {
         // Post-order: the children were measured before; only a child met out of order is measured here.
         for (Proxy *child = proxy.firstChild; child; child = child->next) {
             if (!child->naturalSizeAlreadyCalculated)
@@ -567,6 +569,16 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     removeEmptyPages();
     relabelPages();
     return summary;
+}
+
+Proxy *ProxyContainer::lastChildInOrder(const Proxy &proxy) const
+{
+    // In post-order a container's last child ends the subtrees of its children, right before it.
+    const std::size_t at = proxy.orderIndex;
+    if (!m_orderValid || at == 0 || at >= m_order.size() || m_order[at] != &proxy)
+        return nullptr;
+    Proxy *before = m_order[at - 1];
+    return before->parent == &proxy && !before->next ? before : nullptr;
 }
 
 void ProxyContainer::redisplayEveryPage()

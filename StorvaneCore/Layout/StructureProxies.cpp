@@ -189,6 +189,9 @@ LayoutInfo ImageProxy::poLayout(const Ruler &ruler)
 
 LayoutInfo RootProxy::poLayout(const Ruler &ruler)
 {
-    const Proxy *last = lastChildOf(*this);
+    // The order finds the last of the script's scenes without walking them.
+    const Proxy *last = requiredContainer().lastChildInOrder(*this);
+    if (!last)
+        last = lastChildOf(*this);
     return spanning(ruler, last ? last->layoutInfo.bottom : ruler);
 }

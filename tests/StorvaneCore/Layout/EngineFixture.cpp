@@ -101,6 +101,18 @@ void EngineFixture::check()
     const Result<void, Failure> maps = proxies.validate();
     EXPECT_TRUE(maps.ok()) << (maps.ok() ? std::string() : maps.error().message().toStdString());
     EXPECT_TRUE(proxies.debugConsistency());
+    // Where the layout order names a container's last child (once a pass has ordered the proxies), it is
+    // the one the links end with, and the root, laid out from it, ends where that child ends.
+    for (const Proxy *proxy : proxies.allProxies()) {
+        const Proxy *last = proxy->firstChild;
+        while (last && last->next)
+            last = last->next;
+        if (const Proxy *inOrder = proxies.lastChildInOrder(*proxy))
+            EXPECT_EQ(inOrder, last) << proxy->item()->description().toStdString();
+    }
+    const Proxy *root = proxies.root();
+    if (const Proxy *last = root ? proxies.lastChildInOrder(*root) : nullptr)
+        EXPECT_TRUE(root->layoutInfo.bottom == last->layoutInfo.bottom);
 }
 
 std::vector<Page *> EngineFixture::chain() const
