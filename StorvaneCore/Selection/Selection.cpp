@@ -143,7 +143,9 @@ bool Selection::before(const BaseItem &item, std::optional<qsizetype> index, con
 
 bool Selection::containsInTheMiddle(const BaseItem &item) const
 {
-    if (!m_exists)
+    // Nothing lies strictly between a caret and itself. Asked for every paragraph drawn, the paths below
+    // would count the scenes before it, thousands on the last pages of a long script.
+    if (!m_exists || collapsed())
         return false;
     const std::optional<TreePath> node = pathOf(item, std::nullopt);
     const std::optional<TreePath> start = pathOf(*m_startItem, m_startOffset);

@@ -123,6 +123,11 @@ TEST_F(SelectionQueries, ContainsInTheMiddleOrdersItemsAsWholes)
     // The positions inside a lie before a taken as a whole.
     EXPECT_TRUE(selection.containsInTheMiddle(*a));
     EXPECT_FALSE(selection.containsInTheMiddle(*d));
+
+    // A caret holds nothing in the middle, neither its paragraph nor the containers around it.
+    ASSERT_FALSE(selection.set(*b, 2, *b, 2));
+    for (const BaseItem *item : {a, b, c, scene1})
+        EXPECT_FALSE(selection.containsInTheMiddle(*item)) << item->description().toStdString();
 }
 
 TEST_F(SelectionQueries, ContainsClampsAnInfoOffsetToTheItem)
