@@ -128,6 +128,10 @@ bool Selection::inverted() const
 {
     if (!m_exists)
         return false;
+    // Within one paragraph the offsets tell, as the paths below would: they differ in the offset alone.
+    // Asked on every selection change, the paths would count the scenes before the paragraph.
+    if (m_startItem == m_endItem && proxyFor(*m_startItem))
+        return m_endOffset < m_startOffset;
     return before(*m_endItem, m_endOffset, *m_startItem, m_startOffset);
 }
 

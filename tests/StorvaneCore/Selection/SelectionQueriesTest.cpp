@@ -130,6 +130,38 @@ TEST_F(SelectionQueries, ContainsInTheMiddleOrdersItemsAsWholes)
         EXPECT_FALSE(selection.containsInTheMiddle(*item)) << item->description().toStdString();
 }
 
+// Ends given in reverse are swapped, within one paragraph as across paragraphs and scenes.
+TEST_F(SelectionQueries, EndsGivenInReverseAreSwapped)
+{
+    struct Case
+    {
+        const char *name;
+        BaseItem *startItem;
+        qsizetype startOffset;
+        BaseItem *endItem;
+        qsizetype endOffset;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"caret", b, 2, b, 2, false},
+        {"forwardInAParagraph", b, 1, b, 4, false},
+        {"backwardInAParagraph", b, 4, b, 1, true},
+        {"forwardAcrossParagraphs", a, 5, c, 1, false},
+        {"backwardAcrossScenes", d, 0, b, 3, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(selection.set(*c.startItem, c.startOffset, *c.endItem, c.endOffset), c.swapped);
+        BaseItem *first = c.swapped ? c.endItem : c.startItem;
+        BaseItem *last = c.swapped ? c.startItem : c.endItem;
+        EXPECT_EQ(selection.startItem(), first);
+        EXPECT_EQ(selection.endItem(), last);
+        EXPECT_EQ(selection.startOffset(), c.swapped ? c.endOffset : c.startOffset);
+        EXPECT_EQ(selection.endOffset(), c.swapped ? c.startOffset : c.endOffset);
+        EXPECT_FALSE(selection.inverted());
+    }
+}
+
 TEST_F(SelectionQueries, ContainsClampsAnInfoOffsetToTheItem)
 {
     selection.set(*a, 2, *c, 3);
