@@ -57,7 +57,7 @@ qsizetype EditorStatistics::numberOfPages() const
     qsizetype pages = 0;
     for (const Page *page = first; page; page = page->next())
         ++pages;
-    m_pageCount = {&revision, first, comingsAndGoings, context ? pages : -1};
+    m_pageCount = {&revision, first, comingsAndGoings, pages};
     return pages;
 }
 

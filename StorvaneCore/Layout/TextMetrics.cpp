@@ -242,11 +242,11 @@ void TextMetrics::store(Measurement &&measurement)
         m_recent.splice(m_recent.begin(), m_recent, found->second);
         return;
     }
-    m_recent.push_front(Entry{measurement.key, std::move(measurement.height), measurement.bytes});
-    m_heightForCache.emplace(std::move(measurement.key), m_recent.begin());
     m_cacheBytes += measurement.bytes;
+    m_recent.push_front(std::move(measurement));
+    m_heightForCache.emplace(m_recent.front().key, m_recent.begin());
     while (m_cacheBytes > m_cacheBudget && m_recent.size() > 1) {
-        const Entry &oldest = m_recent.back();
+        const Measurement &oldest = m_recent.back();
         m_cacheBytes -= oldest.bytes;
         m_heightForCache.erase(oldest.key);
         m_recent.pop_back();

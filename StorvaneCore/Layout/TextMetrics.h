@@ -178,16 +178,21 @@ private:
     std::shared_ptr<const TextFrameLines> measuredLines(const AttributedString &text, const TextRange &range,
                                                         double width);
 
-    struct Entry
+public:
+    // One measured height as the cache keeps it.
+    struct Measurement
     {
+        QSizeF size() const { return height.s; }
+
         Key key;
         CachedHeight height;
         qsizetype bytes = 0;
     };
 
+private:
     const qsizetype m_cacheBudget;
-    std::list<Entry> m_recent; // most recently used first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash, KeyEqual> m_heightForCache;
+    std::list<Measurement> m_recent; // most recently used first
+    std::unordered_map<Key, std::list<Measurement>::iterator, KeyHash, KeyEqual> m_heightForCache;
     qsizetype m_cacheBytes = 0;
     std::atomic<qint64> m_measurements = 0;
     std::atomic<qint64> m_hits = 0;
@@ -247,13 +252,4 @@ private:
     };
     std::mutex m_advancesLock;
     std::vector<Advance> m_advances;
-};
-
-struct TextMetrics::Measurement
-{
-    QSizeF size() const { return height.s; }
-
-    Key key;
-    CachedHeight height;
-    qsizetype bytes = 0;
 };
