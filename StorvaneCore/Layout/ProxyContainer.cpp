@@ -491,6 +491,45 @@ bool ProxyContainer::debugConsistency() const
     return check(*m_root, *const_cast<Revision *>(shown)->root());
 }
 
+std::optional<QString> ProxyContainer::orderFault() const
+{
+    if (!m_orderValid || !m_reshaped.empty() || !m_orderProblems.isEmpty())
+        return std::nullopt;
+    std::vector<const Proxy *> postOrder;
+    const std::function<void(const Proxy &)> visit = [&](const Proxy &proxy) {
+        for (const Proxy *child = proxy.firstChild; child; child = child->next)
+            visit(*child);
+        postOrder.push_back(&proxy);
+    };
+    visit(*m_root);
+    std::size_t count = 0;
+    for (std::size_t place = 0; place < m_order.size(); ++place) {
+        const Proxy *proxy = m_order[place];
+        if (!proxy)
+            continue;
+        if (count >= postOrder.size() || postOrder[count] != proxy)
+            return QStringLiteral("The layout order leaves the tree's post-order at place %1").arg(place);
+        const Proxy *leftmost = proxy;
+        while (leftmost->firstChild)
+            leftmost = leftmost->firstChild;
+        if (proxy->orderIndex != place || proxy->orderFirst != leftmost->orderIndex)
+            return QStringLiteral("A proxy names another place in the layout order than its own: ")
+                + proxy->item()->description();
+        ++count;
+    }
+    if (count != postOrder.size() || count != m_orderCount)
+        return QStringLiteral("The layout order holds %1 of the tree's %2 proxies").arg(count).arg(postOrder.size());
+    if (m_sceneInfoIndex.size() != m_sceneInfo.size()
+        || !std::is_sorted(m_sceneInfoIndex.begin(), m_sceneInfoIndex.end()))
+        return QStringLiteral("The heading table's places are out of step");
+    for (std::size_t entry = 0; entry < m_sceneInfoIndex.size(); ++entry) {
+        const std::size_t place = m_sceneInfoIndex[entry];
+        if (place >= m_order.size() || !m_order[place] || m_order[place]->item() != m_sceneInfo[entry].scene)
+            return QStringLiteral("A heading table entry names another place than its heading's");
+    }
+    return std::nullopt;
+}
+
 Result<void, Failure> ProxyContainer::validate() const
 {
     std::optional<Failure> registered;
@@ -528,6 +567,8 @@ Result<void, Failure> ProxyContainer::validate() const
             return std::nullopt;
         };
         if (std::optional<QString> fault = walk(*m_root))
+            return Failure(*fault);
+        if (std::optional<QString> fault = orderFault())
             return Failure(*fault);
     }
     for (const CanvasPointer &canvas : m_canvases.allElements()) {

@@ -206,12 +206,15 @@ public:
     // another number of children); true when none does.
     bool debugConsistency() const;
     // The map check: every registered proxy stands for the item it is registered under and is not
-    // deleted, the tree links are mutual and acyclic, and every canvas belongs to a registered proxy. The
-    // first fault found.
+    // deleted, the tree links are mutual and acyclic, every canvas belongs to a registered proxy, and
+    // the layout order kept since the last pass holds the tree in post-order at the places its proxies and
+    // the heading table name. The first fault found.
     Result<void, Failure> validate() const;
 
 private:
     void report(const QString &problem);
+    // What is wrong with the layout order after a pass (see validate()), if anything.
+    std::optional<QString> orderFault() const;
     // Makes and registers the proxy of an item that has none; null for a class without proxy kind.
     Proxy *registerNewProxy(BaseItem &item);
     // The proxies reachable from the root in post-order, each once; faults of the tree are reported and
@@ -219,8 +222,9 @@ private:
     std::vector<Proxy *> soundPostOrder();
     // The next walk's mark; a mark beyond a proxy's room for it is a broken invariant.
     quint64 nextWalkMark();
-    // Appends the subtree's proxies in post-order; `base` is the place in the layout order of the first
-    // one appended less the size of `order` (each proxy's `orderFirst` is set from it).
+    // Appends the subtree's proxies in post-order, with free places after each scene and each container
+    // at the top level; `base` is the place in the layout order of the first one appended less the size
+    // of `order` (each proxy's `orderFirst` is set from it).
     void visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy *> &order, std::size_t base = 0);
     // Measures each job's paragraph, on the helpers too; the callers leave out the sizes already cached.
     void measure(const std::vector<MeasuringJob> &jobs);
@@ -241,11 +245,15 @@ private:
             m_reshaped.push_back(proxy);
     }
     // Walks again the smallest subtree that holds every reshaped proxy and puts its new post-order in
-    // place of its old one in the layout order, renumbering the places after it and the heading table's
-    // places. The clean proxies of that part whose layout no longer starts where the one before them
-    // ends are listed in `m_chainBreaks`. False (the order is then to be walked whole) when the tree
-    // outside the subtree cannot be shown unchanged or the walk met a fault.
+    // place of its old one in the layout order. A subtree that grew moves the proxies after it up to
+    // the nearest free places that hold its growth (the end of the order when none do), renumbering
+    // those and the heading table's places; one that shrank leaves free places. The clean proxies of
+    // that part whose layout no longer starts where the one before them ends are listed in
+    // `m_chainBreaks`. False (the order is then to be walked whole) when the tree outside the subtree
+    // cannot be shown unchanged or the walk met a fault.
     bool repairOrder();
+    // The nearest proxy of the layout order before a place, over free places; null when none is.
+    Proxy *orderedBefore(std::size_t place) const;
     // Whether the pass may keep runs of clean proxies whole (see relayout()).
     bool canLayOutIncrementally(const Page &firstPage) const;
     // The locked pages of the chain that starts with the page, in chain order.
@@ -299,7 +307,10 @@ private:
     // The layout order index of each entry's heading, ascending.
     std::vector<std::size_t> m_sceneInfoIndex;
     // The sound post-order of the last walk and the faults that walk met; valid until a link changes.
+    // Null places are free: each scene's run is followed by a few, so that a paragraph added to it moves
+    // only the rest of its scene rather than every proxy after it. `m_orderCount` counts the proxies.
     std::vector<Proxy *> m_order;
+    std::size_t m_orderCount = 0;
     QStringList m_orderProblems;
     bool m_orderValid = false;
     // The proxies whose subtree changed shape since the last pass, while the order is valid.

@@ -10,6 +10,7 @@
 #include "Layout/ProxyKinds.h"
 #include "Layout/TextMetrics.h"
 #include "Model/BaseItem.h"
+#include "Model/ItemType.h"
 #include "Model/Page.h"
 #include "Model/Revision.h"
 #include "Model/Scene.h"
@@ -42,11 +43,23 @@ constexpr std::size_t proxiesPerWatch = 32;
 constexpr std::size_t proxiesPerWatchedMeasure = 512;
 // The share of a watched pass that measuring takes, before the cutting of the pages.
 constexpr double measuringShare = 0.4;
+// The free places the layout order keeps after each scene's run: a paragraph or a speech added to the
+// scene takes them, so that the proxies of the later scenes keep their places.
+constexpr std::size_t freePlacesAfterScene = 4;
 
 // A page that the layout has not removed (a removed page is deleted from the context but stays allocated).
 bool alive(const Page *page)
 {
     return page && !page->removedFromContext();
+}
+
+// Whether the order keeps free places after the proxy's run: a scene's, or a container's at the top level
+// (an act's, say).
+bool freePlacesFollow(const Proxy &proxy)
+{
+    if (!proxy.isContainerKind())
+        return false;
+    return (proxy.parent && proxy.parent->isRoot()) || proxy.item()->type() == ItemType::scene;
 }
 
 } // namespace
@@ -56,7 +69,10 @@ std::vector<Proxy *> ProxyContainer::soundPostOrder()
     std::vector<Proxy *> order;
     if (!m_root)
         return order;
-    order.reserve(std::size_t(m_proxyForItem.size()));
+    // The free places after the scenes come to well under half the proxies in a screenplay: sized once,
+    // rather than doubling through the first walk of a long script.
+    const std::size_t proxies = std::size_t(m_proxyForItem.size());
+    order.reserve(proxies + proxies / 2);
     visitSoundly(*m_root, nextWalkMark(), order);
     return order;
 }
@@ -90,8 +106,19 @@ void ProxyContainer::visitSoundly(Proxy &proxy, quint64 mark, std::vector<Proxy 
             break;
         }
         visitSoundly(*child, mark, order, base);
+        if (freePlacesFollow(*child))
+            order.insert(order.end(), freePlacesAfterScene, nullptr);
     }
     order.push_back(&proxy);
+}
+
+Proxy *ProxyContainer::orderedBefore(std::size_t place) const
+{
+    for (std::size_t index = std::min(place, m_order.size()); index > 0; --index) {
+        if (Proxy *proxy = m_order[index - 1])
+            return proxy;
+    }
+    return nullptr;
 }
 
 bool ProxyContainer::repairOrder()
@@ -142,55 +169,114 @@ bool ProxyContainer::repairOrder()
     }
     // Nothing left the subtree for a place outside it, and nothing came in from outside: the order
     // outside the subtree stands as it was.
+    std::size_t oldCount = 0;
     for (std::size_t index = first; index <= last; ++index) {
         const Proxy *old = m_order[index];
+        if (!old)
+            continue;
+        ++oldCount;
         if (!old->deleted && old->walkMark != mark)
             return false;
     }
+    std::size_t freshCount = 0;
     for (const Proxy *proxy : fresh) {
+        if (!proxy)
+            continue;
+        ++freshCount;
         const std::size_t at = proxy->orderIndex;
         if ((at < first || at > last) && at < m_order.size() && m_order[at] == proxy)
             return false;
     }
 
+    // A subtree that grew takes the free places after it: the proxies up to the nearest ones that hold
+    // its growth move up, closing the free places among them (the order grows at its end when too few
+    // are left). One that shrank leaves free places after it.
+    const std::size_t oldEnd = last + 1;
+    const std::size_t freshEnd = first + fresh.size();
+    std::vector<Proxy *> moved;
+    std::size_t movedEnd = freshEnd; // the end of the places written, in the new order
+    std::size_t scannedEnd = oldEnd; // and of those read after the subtree, in the old one
+    if (freshEnd > oldEnd) {
+        const std::size_t growth = freshEnd - oldEnd;
+        std::size_t freed = 0;
+        for (; scannedEnd < m_order.size() && freed < growth; ++scannedEnd) {
+            if (Proxy *proxy = m_order[scannedEnd])
+                moved.push_back(proxy);
+            else
+                ++freed;
+        }
+        movedEnd = freshEnd + moved.size();
+        if (movedEnd > m_order.size())
+            m_order.resize(movedEnd, nullptr);
+    }
+
     // The heading table's entries of the subtree are made again from the headings it now holds, as a
-    // pass that keeps them records them; the later places move with the order.
-    const std::ptrdiff_t shift = std::ptrdiff_t(fresh.size()) - std::ptrdiff_t(last + 1 - first);
+    // pass that keeps them records them; the entries of the proxies moved take their new places.
     const auto from = std::lower_bound(m_sceneInfoIndex.begin(), m_sceneInfoIndex.end(), first);
     const auto to = std::upper_bound(from, m_sceneInfoIndex.end(), last);
-    const std::ptrdiff_t entryAt = from - m_sceneInfoIndex.begin();
-    m_sceneInfo.erase(m_sceneInfo.begin() + entryAt, m_sceneInfo.begin() + (to - m_sceneInfoIndex.begin()));
-    const auto after = m_sceneInfoIndex.erase(from, to);
-    for (auto later = after; later != m_sceneInfoIndex.end(); ++later)
-        *later = std::size_t(std::ptrdiff_t(*later) + shift);
     std::vector<SceneInfo> headings;
     std::vector<std::size_t> headingPlaces;
     for (std::size_t index = 0; index < fresh.size(); ++index) {
-        Proxy &proxy = *fresh[index];
-        if (proxy.role() != Proxy::Role::heading || !proxy.itemHasAttributedString())
+        Proxy *proxy = fresh[index];
+        if (!proxy || proxy->role() != Proxy::Role::heading || !proxy->itemHasAttributedString())
             continue;
-        auto *heading = static_cast<IntExtProxy *>(&proxy);
-        headings.push_back({proxy.item(), heading->atPage(), false, proxy.itemSlice().text.string()});
+        auto *heading = static_cast<IntExtProxy *>(proxy);
+        headings.push_back({proxy->item(), heading->atPage(), false, proxy->itemSlice().text.string()});
         headingPlaces.push_back(first + index);
     }
-    m_sceneInfo.insert(m_sceneInfo.begin() + entryAt, headings.begin(), headings.end());
-    m_sceneInfoIndex.insert(m_sceneInfoIndex.begin() + entryAt, headingPlaces.begin(), headingPlaces.end());
-
-    m_order.erase(m_order.begin() + std::ptrdiff_t(first), m_order.begin() + std::ptrdiff_t(last + 1));
-    m_order.insert(m_order.begin() + std::ptrdiff_t(first), fresh.begin(), fresh.end());
-    const std::size_t freshEnd = first + fresh.size();
-    const std::size_t renumberedEnd = shift == 0 ? freshEnd : m_order.size();
-    for (std::size_t index = first; index < renumberedEnd; ++index) {
-        Proxy *proxy = m_order[index];
-        // The subtrees after the walked one move with it; those that hold it (its ancestors) start before.
-        if (index >= freshEnd && proxy->orderFirst > last)
-            proxy->orderFirst = Proxy::orderPlace(std::size_t(std::ptrdiff_t(proxy->orderFirst) + shift));
-        proxy->orderIndex = Proxy::orderPlace(index);
+    const auto movedHeadingsEnd = std::lower_bound(to, m_sceneInfoIndex.end(), scannedEnd);
+    std::vector<Proxy *> movedHeadings;
+    for (auto place = to; place != movedHeadingsEnd; ++place)
+        movedHeadings.push_back(m_order[*place]);
+    const std::ptrdiff_t entryAt = from - m_sceneInfoIndex.begin();
+    const std::ptrdiff_t movedAt = entryAt + std::ptrdiff_t(headings.size());
+    if (std::size_t(to - from) == headings.size()) {
+        // Most often the subtree holds as many headings as before: the table keeps its size.
+        std::move(headings.begin(), headings.end(), m_sceneInfo.begin() + entryAt);
+        std::copy(headingPlaces.begin(), headingPlaces.end(), from);
+    } else {
+        m_sceneInfo.erase(m_sceneInfo.begin() + entryAt, m_sceneInfo.begin() + (to - m_sceneInfoIndex.begin()));
+        m_sceneInfoIndex.erase(from, to);
+        m_sceneInfo.insert(m_sceneInfo.begin() + entryAt, std::make_move_iterator(headings.begin()),
+                           std::make_move_iterator(headings.end()));
+        m_sceneInfoIndex.insert(m_sceneInfoIndex.begin() + entryAt, headingPlaces.begin(), headingPlaces.end());
     }
+
+    std::copy(fresh.begin(), fresh.end(), m_order.begin() + std::ptrdiff_t(first));
+    std::copy(moved.begin(), moved.end(), m_order.begin() + std::ptrdiff_t(freshEnd));
+    std::fill(m_order.begin() + std::ptrdiff_t(movedEnd), m_order.begin() + std::ptrdiff_t(std::max(movedEnd, oldEnd)),
+              nullptr);
+    m_orderCount = m_orderCount - oldCount + freshCount;
+    for (std::size_t index = first; index < movedEnd; ++index) {
+        Proxy *proxy = m_order[index];
+        if (!proxy)
+            continue;
+        proxy->orderIndex = Proxy::orderPlace(index);
+        // A subtree after the walked one starts at its leftmost proxy, which moved before it; those that
+        // hold the walked one (its ancestors) start before it, where they started.
+        if (index >= freshEnd && proxy->orderFirst > last)
+            proxy->orderFirst = proxy->firstChild ? proxy->firstChild->orderFirst : proxy->orderIndex;
+    }
+    // A subtree that begins among the proxies moved and ends after them begins where its first child now
+    // begins (its leftmost proxy moved); such subtrees hold the last one moved.
+    if (!moved.empty()) {
+        for (Proxy *up = moved.back()->parent; up; up = up->parent) {
+            if (up->orderFirst > last && up->firstChild)
+                up->orderFirst = up->firstChild->orderFirst;
+        }
+    }
+    // Nothing follows the root.
+    while (!m_order.empty() && !m_order.back())
+        m_order.pop_back();
+    for (std::size_t index = 0; index < movedHeadings.size(); ++index)
+        m_sceneInfoIndex[std::size_t(movedAt) + index] = movedHeadings[index]->orderIndex;
     // Within the walked part a clean proxy may now follow another one than before.
-    for (std::size_t index = std::max<std::size_t>(first, 1); index < freshEnd; ++index) {
+    for (std::size_t index = first; index < freshEnd; ++index) {
         const Proxy *proxy = m_order[index];
-        if (!proxy->dirty() && !(m_order[index - 1]->layoutInfo.next == proxy->layoutInfo.original))
+        if (!proxy || proxy->dirty())
+            continue;
+        const Proxy *before = orderedBefore(index);
+        if (before && !(before->layoutInfo.next == proxy->layoutInfo.original))
             m_chainBreaks.push_back(index);
     }
     return true;
@@ -328,7 +414,7 @@ bool ProxyContainer::measureDirty(std::span<Proxy *const> proxies, RelayoutSumma
     // for the helpers.
     std::vector<MeasuringJob> jobs;
     for (Proxy *proxy : proxies) {
-        if (!proxy->dirty())
+        if (!proxy || !proxy->dirty())
             continue;
         std::optional<MeasuringJob> job = proxy->dataForParallelNaturalSizeCalculation();
         if (!job)
@@ -375,8 +461,11 @@ void ProxyContainer::noteCuesWhoseContinuationChanged()
             last = std::max<std::size_t>(last, noted->orderIndex);
         }
     }
-    for (std::size_t index = first; index < m_order.size() && index <= last + margin; ++index) {
+    std::size_t after = 0; // the proxies met after the last one noted, free places aside
+    for (std::size_t index = first; index < m_order.size() && after < margin; ++index) {
         Proxy *proxy = m_order[index];
+        if (index > last && proxy)
+            ++after;
         if (!proxy || proxy->deleted || proxy->dirty() || proxy->role() != Proxy::Role::cue || !proxy->item())
             continue;
         auto &cue = static_cast<PersonaProxy &>(*proxy);
@@ -470,8 +559,13 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
         }
         m_repairProblems.clear();
         m_orderProblems = m_passProblems;
-        for (std::size_t index = 0; index < m_order.size(); ++index)
-            m_order[index]->orderIndex = Proxy::orderPlace(index);
+        m_orderCount = 0;
+        for (std::size_t index = 0; index < m_order.size(); ++index) {
+            if (Proxy *proxy = m_order[index]) {
+                proxy->orderIndex = Proxy::orderPlace(index);
+                ++m_orderCount;
+            }
+        }
         m_orderValid = true;
     } else {
         m_passProblems = m_orderProblems;
@@ -520,6 +614,8 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     bool complete = !m_passStopped;
     for (std::size_t index = 0; complete && index < order.size(); ++index) {
         Proxy *proxy = order[index];
+        if (!proxy)
+            continue;
         m_watchedIndex = index;
         if (m_passWatcher && index % proxiesPerWatch == 0 && !passGoesOn(0)) {
             complete = false;
@@ -555,7 +651,7 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     // starts.
     m_dirtyNoted.clear();
     for (Proxy *proxy : order) {
-        if (proxy->dirty())
+        if (proxy && proxy->dirty())
             m_dirtyNoted.push_back(proxy);
     }
 
@@ -573,12 +669,13 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
 
 Proxy *ProxyContainer::lastChildInOrder(const Proxy &proxy) const
 {
-    // In post-order a container's last child ends the subtrees of its children, right before it.
+    // In post-order a container's last child ends the subtrees of its children, right before it (free
+    // places aside).
     const std::size_t at = proxy.orderIndex;
-    if (!m_orderValid || at == 0 || at >= m_order.size() || m_order[at] != &proxy)
+    if (!m_orderValid || at >= m_order.size() || m_order[at] != &proxy)
         return nullptr;
-    Proxy *before = m_order[at - 1];
-    return before->parent == &proxy && !before->next ? before : nullptr;
+    Proxy *before = orderedBefore(at);
+    return before && before->parent == &proxy && !before->next ? before : nullptr;
 }
 
 void ProxyContainer::redisplayEveryPage()
@@ -640,14 +737,17 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
         while (!pending.empty() && pending.top() < position)
             pending.pop();
         const std::size_t nextDirty = pending.empty() ? count : pending.top();
+        if (!m_order[position]) {
+            ++position;
+            continue;
+        }
         Proxy &proxy = *m_order[position];
         // A clean run that starts where it started in the last pass: each of its proxies starts where
         // the one before ended then, on pages that are all still there, so each one is kept.
         if (nextDirty > position && !proxy.dirty() && proxy.layoutInfo.original == ruler
             && m_pages.removals() == m_removalsSeen) {
-            const Ruler &end = m_order[nextDirty - 1]->layoutInfo.next;
+            const Ruler &end = orderedBefore(nextDirty)->layoutInfo.next;
             if (alive(end.page)) {
-                summary.kept += int(nextDirty - position);
                 ruler = end;
                 position = nextDirty;
                 continue;
@@ -662,6 +762,8 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
                 pending.push(turned->orderIndex);
         }
     }
+    // Every proxy of the order was laid out or kept.
+    summary.kept = int(m_orderCount - summary.laidOut.size());
     summary.problems = m_passProblems;
     std::vector<Proxy *> stillNoted = noted;
     stillNoted.insert(stillNoted.end(), m_dirtyNoted.begin(), m_dirtyNoted.end());

@@ -188,8 +188,9 @@ QString pageBreakDump(EngineFixture &fixture)
             else if (canvas->isText() && canvas->attributes().empty())
                 markers << canvas->textSlice().text.string();
         }
+        // Left to right on one height (the columns of a dual dialogue), whatever order the page lists them in.
         std::stable_sort(texts.begin(), texts.end(), [](const CanvasPointer &a, const CanvasPointer &b) {
-            return a->rectMinY() < b->rectMinY();
+            return a->rectMinY() != b->rectMinY() ? a->rectMinY() < b->rectMinY() : a->rectMinX() < b->rectMinX();
         });
         QString line = QStringLiteral("%1 [%2]").arg(page->managedNumber() + 1).arg(page->label());
         if (!texts.empty()) {

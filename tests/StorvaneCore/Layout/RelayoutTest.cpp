@@ -571,6 +571,109 @@ TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
     }
 }
 
+// A writer keeps writing in one scene: paragraphs and speech lines added one after another, more than
+// the layout order keeps free after a scene, so that the scenes after it move; then some taken out again,
+// and lines added to the scenes around it. Each pass comes out as a fresh layout of the same script does,
+// and the order it keeps holds each proxy and heading at its place (the fixture's checks).
+TEST(RelayoutTest, ParagraphsAddedToAndTakenFromOneSceneLayOutAsAFreshLayoutDoes)
+{
+    EngineFixture incremental;
+    EngineFixture fresh;
+    generate(incremental, 20);
+    generate(fresh, 20);
+    incremental.layout();
+    fresh.layout();
+    const auto scenes = [](EngineFixture &fixture) {
+        std::vector<BaseItem *> found;
+        for (BaseItem *item : itemsInOrder(fixture)) {
+            if (item->type() == ItemType::scene)
+                found.push_back(item);
+        }
+        return found;
+    };
+    const std::size_t middle = scenes(incremental).size() / 2;
+    ASSERT_GT(middle, 1u);
+
+    // A line added to a speech, or taken out of one, changes the speech: the rest of its scene follows it.
+    enum class Edit { paragraph, lineInFirstSpeech, lineInLastSpeech, lineOutOfFirstSpeech, takeOut };
+    struct Step
+    {
+        Edit edit;
+        int scene; // from the scene in the middle
+    };
+    // A line in and out of the next scene's first speech first, so that a free place is left inside that
+    // scene, where the growth of the scene before it ends.
+    std::vector<Step> steps{{Edit::lineInFirstSpeech, 1}, {Edit::lineOutOfFirstSpeech, 1}};
+    for (int each = 0; each < 7; ++each)
+        steps.push_back({each % 3 == 2 ? Edit::lineInLastSpeech : Edit::paragraph, 0});
+    for (int each = 0; each < 6; ++each)
+        steps.push_back({Edit::takeOut, 0});
+    for (const Step step : {Step{Edit::paragraph, 1}, Step{Edit::lineInLastSpeech, 1}, Step{Edit::paragraph, -1},
+                            Step{Edit::paragraph, 0}, Step{Edit::takeOut, 1}, Step{Edit::lineInLastSpeech, 0}})
+        steps.push_back(step);
+
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        const Step step = steps[index];
+        SCOPED_TRACE(index);
+        const QString text = QStringLiteral("Added line %1, long enough to take two lines of the page: the gulls wait.").arg(index);
+        for (EngineFixture *fixture : {&incremental, &fresh}) {
+            BaseItem &scene = *scenes(*fixture).at(std::size_t(std::ptrdiff_t(middle) + step.scene));
+            std::vector<BaseItem *> speeches;
+            for (BaseItem *child = scene.firstChild(); child; child = child->next()) {
+                if (child->type() == ItemType::statement)
+                    speeches.push_back(child);
+            }
+            std::vector<BaseItem *> told;
+            if (step.edit == Edit::takeOut || step.edit == Edit::lineOutOfFirstSpeech) {
+                // The scene's last paragraph or speech, or the first speech's last line.
+                BaseItem *gone = scene.lastChild();
+                if (step.edit == Edit::lineOutOfFirstSpeech) {
+                    ASSERT_FALSE(speeches.empty());
+                    ASSERT_NE(speeches.front()->next(), nullptr) << "the scene goes on after its first speech";
+                    gone = speeches.front()->lastChild();
+                }
+                ASSERT_TRUE(gone && gone->previous()) << "the scene has a paragraph to take out";
+                told = {gone->previous(), gone->next(), gone->parent()};
+                gone->unlink();
+                // A speech goes with its lines, each of which the store reports deleted.
+                if (fixture == &incremental)
+                    gone->forSelfAndEachDescendant([fixture](BaseItem &each) { fixture->proxies.itemWasDeleted(each); });
+            } else {
+                ItemCreation creation;
+                creation.text = text;
+                BaseItem *into = &scene;
+                ItemType type = ItemType::general;
+                if (step.edit != Edit::paragraph) {
+                    ASSERT_FALSE(speeches.empty()) << "the scene has a speech";
+                    into = step.edit == Edit::lineInFirstSpeech ? speeches.front() : speeches.back();
+                    type = ItemType::dialog;
+                }
+                BaseItem *made = requiredDocumentServices(fixture->document.context())
+                                     .createItem(fixture->document.context(), fixture->document.revision(), type, creation);
+                // After the heading, or after the cue.
+                BaseItem &after = *into->firstChild();
+                after.appendSibling(*made);
+                if (fixture == &incremental)
+                    fixture->proxies.itemWasCreated(*made);
+                told = {made, &after, made->next(), into};
+            }
+            if (fixture == &incremental) {
+                for (BaseItem *item : told) {
+                    if (item)
+                        fixture->proxies.itemWasUpdated(*item);
+                }
+            }
+        }
+        const RelayoutSummary summary = incremental.relayout();
+        fresh.layout();
+        EXPECT_EQ(summary.kept + int(summary.laidOut.size()), int(incremental.proxies.allProxies().size()));
+        ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
+        ASSERT_TRUE(canvasDump(incremental) == canvasDump(fresh));
+        ASSERT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
+        ASSERT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+    }
+}
+
 // A speech broken between its items leaves the MORE marker of the item that goes over on the page
 // before, ahead of that item's text. Locking that page records the item too; laid out again with its
 // record (as the editor lays out every item whose record changed), the item must stay off the locked
