@@ -110,13 +110,6 @@ Proxy *Selection::proxyFor(const BaseItem &item) const
     return m_proxies ? m_proxies->proxyFor(item) : nullptr;
 }
 
-std::optional<TreePath> Selection::pathOf(const BaseItem &item, std::optional<qsizetype> offset) const
-{
-    if (const Proxy *proxy = proxyFor(item))
-        return TreePath(*proxy, offset);
-    return std::nullopt;
-}
-
 // --- Queries
 
 bool Selection::collapsed() const
@@ -128,35 +121,29 @@ bool Selection::inverted() const
 {
     if (!m_exists)
         return false;
-    // Within one paragraph the offsets tell, as the paths below would: they differ in the offset alone.
-    // Asked on every selection change, the paths would count the scenes before the paragraph.
-    if (m_startItem == m_endItem && proxyFor(*m_startItem))
-        return m_endOffset < m_startOffset;
     return before(*m_endItem, m_endOffset, *m_startItem, m_startOffset);
 }
 
 bool Selection::before(const BaseItem &item, std::optional<qsizetype> index, const BaseItem &item2,
                        std::optional<qsizetype> index2) const
 {
-    const std::optional<TreePath> first = pathOf(item, index);
-    if (!first)
-        return false;
-    const std::optional<TreePath> second = pathOf(item2, index2);
-    return second && first->compare(*second);
+    const Proxy *first = proxyFor(item);
+    const Proxy *second = proxyFor(item2);
+    return first && second && TreePath::before(*first, index, *second, index2);
 }
 
 bool Selection::containsInTheMiddle(const BaseItem &item) const
 {
-    // Nothing lies strictly between a caret and itself. Asked for every paragraph drawn, the paths below
-    // would count the scenes before it, thousands on the last pages of a long script.
+    // Nothing lies strictly between a caret and itself; asked for every paragraph drawn.
     if (!m_exists || collapsed())
         return false;
-    const std::optional<TreePath> node = pathOf(item, std::nullopt);
-    const std::optional<TreePath> start = pathOf(*m_startItem, m_startOffset);
-    const std::optional<TreePath> end = pathOf(*m_endItem, m_endOffset);
+    const Proxy *node = proxyFor(item);
+    const Proxy *start = proxyFor(*m_startItem);
+    const Proxy *end = proxyFor(*m_endItem);
     if (!node || !start || !end)
         return false;
-    return start->compare(*node) && node->compare(*end);
+    return TreePath::before(*start, m_startOffset, *node, std::nullopt)
+        && TreePath::before(*node, std::nullopt, *end, m_endOffset);
 }
 
 bool Selection::contains(const SelectionInfo &info) const

@@ -23,7 +23,6 @@ class ProxyContainer;
 class ProxyLookup;
 class SelectionEditor;
 class TextMetrics;
-class TreePath;
 
 // Which end keyboard extension moves.
 enum class ActiveBorder { begin, end, notSet };
@@ -224,7 +223,6 @@ public:
 
 private:
     Proxy *proxyFor(const BaseItem &item) const;
-    std::optional<TreePath> pathOf(const BaseItem &item, std::optional<qsizetype> offset) const;
     void setCaret(BaseItem &item, qsizetype offset);
     void queueSelectionChanged(BaseItem *oldItem, std::optional<qsizetype> oldOffset, bool insideUndo);
     void refreshCanvases() const;

@@ -27,6 +27,12 @@ public:
 
     // Whether this position comes before the argument; equal paths answer false both ways.
     bool compare(const TreePath &other) const;
+    // Whether the first position comes before the second, as their paths compare, without making them:
+    // only the levels below the proxies' nearest common ancestor are looked at, and there the siblings
+    // between the two branches, so that two places in a long script are ordered without counting the
+    // scenes before them.
+    static bool before(const Proxy &first, std::optional<qsizetype> firstOffset, const Proxy &second,
+                       std::optional<qsizetype> secondOffset);
     // "[ 1  3  4 ]": each number between blanks, in brackets.
     QString description() const;
 

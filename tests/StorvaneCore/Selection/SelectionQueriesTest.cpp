@@ -98,6 +98,9 @@ TEST_P(TreePathOrder, ComparesBothWays)
     EXPECT_EQ(first.compare(second), row.before) << first.description().toStdString() << " "
                                                   << second.description().toStdString();
     EXPECT_EQ(second.compare(first), row.after);
+    // Ordered from the common ancestor down, without the paths.
+    EXPECT_EQ(TreePath::before(first.proxy(), row.firstOffset, second.proxy(), row.secondOffset), row.before);
+    EXPECT_EQ(TreePath::before(second.proxy(), row.secondOffset, first.proxy(), row.firstOffset), row.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +117,39 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"siblingsInOrder", "a", 9, "b", 0, true, false},
         OrderCase{"acrossScenes", "c", std::nullopt, "h2", 0, true, false}),
     [](const ::testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
+
+// Every pair of positions of a deeper tree (speeches in scenes, a scene of many paragraphs) is ordered
+// as the two paths order it: proxies and their ancestors, siblings far apart, and offsets before, between
+// and after a container's children.
+TEST_F(SelectionQueries, PositionsAreOrderedAsTheirPathsOrderThem)
+{
+    BaseItem *scene3 = named(QStringLiteral("scene3"), nullptr, ItemType::scene);
+    named(QStringLiteral("h3"), scene3, ItemType::intExt, QStringLiteral("INT. HALL - DAY"));
+    for (int speech = 0; speech < 2; ++speech) {
+        BaseItem *statement = named(QStringLiteral("speech%1").arg(speech), scene3, ItemType::statement);
+        named(QStringLiteral("cue%1").arg(speech), statement, ItemType::persona, QStringLiteral("ANNA"));
+        named(QStringLiteral("line%1").arg(speech), statement, ItemType::dialog, QStringLiteral("Yes."));
+    }
+    for (int paragraph = 0; paragraph < 6; ++paragraph)
+        named(QStringLiteral("p%1").arg(paragraph), scene3, ItemType::general, QStringLiteral("Rain."));
+    layout();
+
+    const std::vector<Proxy *> all = proxies.allProxies();
+    ASSERT_GT(all.size(), 20u);
+    const std::optional<qsizetype> offsets[] = {std::nullopt, 0, 1, 2, 4, 9};
+    for (const Proxy *first : all) {
+        for (const std::optional<qsizetype> firstOffset : offsets) {
+            const TreePath firstPath(*first, firstOffset);
+            for (const Proxy *second : all) {
+                for (const std::optional<qsizetype> secondOffset : offsets) {
+                    const TreePath secondPath(*second, secondOffset);
+                    ASSERT_EQ(TreePath::before(*first, firstOffset, *second, secondOffset), firstPath.compare(secondPath))
+                        << firstPath.description().toStdString() << " " << secondPath.description().toStdString();
+                }
+            }
+        }
+    }
+}
 
 TEST_F(SelectionQueries, ContainsInTheMiddleOrdersItemsAsWholes)
 {
