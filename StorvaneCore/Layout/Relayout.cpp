@@ -573,7 +573,7 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
     const std::vector<Proxy *> &order = m_order;
     // The summary lists nearly every proxy of a whole pass: sized once, rather than doubling through the
     // first layout of a long script, where its growth would add to the layout's peak of memory.
-    summary.laidOut.reserve(order.size());
+    summary.laidOut.reserve(m_orderCount);
 
     // The first window tells whether sizes are missing: then the rest is measured at once, on the helpers
     // too; otherwise window by window as the layout goes on. Each proxy is measured once, before its
