@@ -30,6 +30,15 @@ void generate(EngineFixture &fixture, int pages, quint32 seed = 3)
     fixture.document.root()->assignDefaultMarginsRec();
 }
 
+// The same script of that many pages in two documents, each laid out.
+void generateBothAndLayOut(EngineFixture &first, EngineFixture &second, int pages)
+{
+    for (EngineFixture *fixture : {&first, &second}) {
+        generate(*fixture, pages);
+        fixture->layout();
+    }
+}
+
 // Every general paragraph of the document, in document order.
 std::vector<BaseItem *> actionParagraphs(EngineFixture &fixture)
 {
@@ -515,10 +524,7 @@ TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
         SCOPED_TRACE(c.name);
         EngineFixture incremental;
         EngineFixture fresh;
-        generate(incremental, 20);
-        generate(fresh, 20);
-        incremental.layout();
-        fresh.layout();
+        generateBothAndLayOut(incremental, fresh, 20);
         if (c.lockedPage) {
             incremental.pages.lock(*incremental.chain().at(std::size_t(*c.lockedPage)));
             fresh.pages.lock(*fresh.chain().at(std::size_t(*c.lockedPage)));
@@ -579,10 +585,7 @@ TEST(RelayoutTest, ParagraphsAddedToAndTakenFromOneSceneLayOutAsAFreshLayoutDoes
 {
     EngineFixture incremental;
     EngineFixture fresh;
-    generate(incremental, 20);
-    generate(fresh, 20);
-    incremental.layout();
-    fresh.layout();
+    generateBothAndLayOut(incremental, fresh, 20);
     const auto scenes = [](EngineFixture &fixture) {
         std::vector<BaseItem *> found;
         for (BaseItem *item : itemsInOrder(fixture)) {
