@@ -266,9 +266,7 @@ private:
     // Answers whether it was laid out.
     bool layOutOrKeep(Proxy &proxy, Ruler &ruler, RelayoutSummary &summary);
     RelayoutSummary relayoutWhole(std::optional<qint64> maxPages, Page &firstPage);
-    // `tableBefore`: the heading table before a repair of the order moved its places, to be compared
-    // with the one the pass leaves.
-    RelayoutSummary relayoutIncrementally(Page &firstPage, const std::optional<std::vector<SceneInfo>> &tableBefore);
+    RelayoutSummary relayoutIncrementally(Page &firstPage);
     // Renews the heading table's entry of a heading laid out again; answers whether it changed.
     bool renewSceneInfo(Proxy &proxy);
     void removeEmptyPages();
@@ -306,6 +304,8 @@ private:
     std::vector<SceneInfo> m_sceneInfo;
     // The layout order index of each entry's heading, ascending.
     std::vector<std::size_t> m_sceneInfoIndex;
+    // The pass's repair of the order wrote other entries into the heading table than it held.
+    bool m_headingsRepaired = false;
     // The sound post-order of the last walk and the faults that walk met; valid until a link changes.
     // Null places are free: each scene's run is followed by a few, so that a paragraph added to it moves
     // only the rest of its scene rather than every proxy after it. `m_orderCount` counts the proxies.

@@ -230,6 +230,8 @@ bool ProxyContainer::repairOrder()
         movedHeadings.push_back(m_order[*place]);
     const std::ptrdiff_t entryAt = from - m_sceneInfoIndex.begin();
     const std::ptrdiff_t movedAt = entryAt + std::ptrdiff_t(headings.size());
+    m_headingsRepaired = std::size_t(to - from) != headings.size()
+        || !std::equal(headings.begin(), headings.end(), m_sceneInfo.begin() + entryAt);
     if (std::size_t(to - from) == headings.size()) {
         // Most often the subtree holds as many headings as before: the table keeps its size.
         std::move(headings.begin(), headings.end(), m_sceneInfo.begin() + entryAt);
@@ -369,12 +371,11 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         FactsPass &operator=(const FactsPass &) = delete;
     } const facts(*this);
     // A change of the tree's shape walks again only the part of the tree that holds it.
-    std::optional<std::vector<SceneInfo>> tableBefore;
+    m_headingsRepaired = false;
     if (!m_reshaped.empty()) {
-        tableBefore = m_sceneInfo;
         if (!repairOrder()) {
             forgetOrder();
-            tableBefore.reset();
+            m_headingsRepaired = false;
         }
         m_reshaped.clear();
     }
@@ -384,7 +385,7 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     const bool locksChanged = locked != m_lockedSeen;
     if (!maxPages && !locksChanged && canLayOutIncrementally(*firstPage)) {
         m_pages.clearLocksStale();
-        return relayoutIncrementally(*firstPage, tableBefore);
+        return relayoutIncrementally(*firstPage);
     }
     m_keepNothing = locksChanged;
     RelayoutSummary summary = relayoutWhole(maxPages, *firstPage);
@@ -659,7 +660,7 @@ RelayoutSummary ProxyContainer::relayoutWhole(std::optional<qint64> maxPages, Pa
         relabelPages();
         return summary;
     }
-    if (m_sceneInfo != oldSceneInfo)
+    if (m_sceneInfo != oldSceneInfo || m_headingsRepaired)
         redisplayEveryPage();
     m_pages.takeChangedPages();
     removeEmptyPages();
@@ -707,8 +708,7 @@ bool ProxyContainer::passGoesOn(double shareOfProxy)
     return !m_passStopped;
 }
 
-RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
-                                                      const std::optional<std::vector<SceneInfo>> &tableBefore)
+RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
 {
     RelayoutSummary summary;
     m_passProblems = m_orderProblems;
@@ -731,7 +731,8 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
     const std::size_t count = m_order.size();
     std::size_t position = 0;
     std::size_t drained = 0;
-    bool headingsChanged = false;
+    // The repair of the order before the pass may have changed the table already.
+    bool headingsChanged = m_headingsRepaired;
     Ruler ruler = firstPage.top();
     while (position < count) {
         while (!pending.empty() && pending.top() < position)
@@ -770,9 +771,6 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage,
     m_dirtyNoted = notedDirtyInOrder(stillNoted);
     // The deleted proxies are out of the order and of the noted ones now.
     m_taggedForDeletion.clear();
-    if (tableBefore)
-        headingsChanged = m_sceneInfo != *tableBefore;
-
     if (headingsChanged)
         redisplayEveryPage();
     removeEmptyPagesAmong(m_pages.takeChangedPages());

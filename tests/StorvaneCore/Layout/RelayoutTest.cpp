@@ -30,6 +30,16 @@ void generate(EngineFixture &fixture, int pages, quint32 seed = 3)
     fixture.document.root()->assignDefaultMarginsRec();
 }
 
+// Tells the layout of an item taken out of the tree and of each item below it, the items below before
+// their container, so that each is taken out of a container still in the tree.
+void tellDeleted(EngineFixture &fixture, BaseItem &gone)
+{
+    std::vector<BaseItem *> items;
+    gone.forSelfAndEachDescendant([&items](BaseItem &each) { items.push_back(&each); });
+    for (auto each = items.rbegin(); each != items.rend(); ++each)
+        fixture.proxies.itemWasDeleted(**each);
+}
+
 // The same script of that many pages in two documents, each laid out.
 void generateBothAndLayOut(EngineFixture &first, EngineFixture &second, int pages)
 {
@@ -436,6 +446,31 @@ TEST(RelayoutTest, TheHeadingTableNamesTheSceneOfEachPageAndKeptHeadingsStayInIt
     EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("redisplay")), QStringList{QStringLiteral("redisplay every page")});
 }
 
+// A scene taken out of the middle takes its heading out of the table, though no heading is laid out
+// again anywhere else (the next scene moves up on its page): the page headers are redrawn all the same.
+TEST(RelayoutTest, AHeadingTakenOutOfTheTableMakesThePageHeadersRedrawn)
+{
+    EngineFixture fixture;
+    fixture.document.scene(QStringLiteral("INT. KITCHEN - DAY"), {linesOfText(60)});
+    BaseItem *second = fixture.document.scene(QStringLiteral("EXT. GARDEN - NIGHT"), {QStringLiteral("Rain.")});
+    BaseItem *third = fixture.document.scene(QStringLiteral("INT. HALL - NIGHT"), {QStringLiteral("Snow.")});
+    fixture.document.root()->assignDefaultMarginsRec();
+    fixture.layout();
+    ASSERT_EQ(fixture.pageCount(), 2);
+    ASSERT_EQ(fixture.proxies.sceneInfoForPageHeader().size(), 3u);
+
+    fixture.redisplays.clear();
+    BaseItem *before = second->previous();
+    second->unlink();
+    tellDeleted(fixture, *second);
+    for (BaseItem *told : {before, third, static_cast<BaseItem *>(fixture.document.root())})
+        fixture.proxies.itemWasUpdated(*told);
+    fixture.relayout();
+    ASSERT_EQ(fixture.pageCount(), 2);
+    EXPECT_EQ(fixture.proxies.sceneInfoForPageHeader().size(), 2u);
+    EXPECT_EQ(fixture.redisplays.filter(QStringLiteral("redisplay")), QStringList{QStringLiteral("redisplay every page")});
+}
+
 namespace {
 
 // Every item of the document in pre-order: the same place names the same item in two copies.
@@ -638,9 +673,8 @@ TEST(RelayoutTest, ParagraphsAddedToAndTakenFromOneSceneLayOutAsAFreshLayoutDoes
                 ASSERT_TRUE(gone && gone->previous()) << "the scene has a paragraph to take out";
                 told = {gone->previous(), gone->next(), gone->parent()};
                 gone->unlink();
-                // A speech goes with its lines, each of which the store reports deleted.
                 if (fixture == &incremental)
-                    gone->forSelfAndEachDescendant([fixture](BaseItem &each) { fixture->proxies.itemWasDeleted(each); });
+                    tellDeleted(*fixture, *gone);
             } else {
                 ItemCreation creation;
                 creation.text = text;
