@@ -205,6 +205,7 @@ void ProxyContainer::recreateProxiesAndRebootCanvases()
     m_proxyForItem.clear();
     m_proxyForItem.reserve(std::size_t(expected));
     m_taggedForDeletion.clear();
+    m_orphanedByDeletion.clear();
     m_tocProxies.clear();
     m_problems.clear();
     m_dirtyNoted.clear();
@@ -270,9 +271,11 @@ void ProxyContainer::itemWasDeleted(BaseItem &item)
     std::shared_ptr<Proxy> proxy = m_proxyForItem.take(item);
     if (!proxy)
         return;
+    // A proxy left without parent by its parent's deletion lies in the part of the tree that deletion
+    // noted (the store reports a container before what it holds).
     if (proxy->parent)
         noteReshaped(proxy->parent);
-    else
+    else if (!m_orphanedByDeletion.contains(proxy.get()))
         forgetOrder();
     std::erase(m_tocProxies, proxy.get());
     m_canvases.removeAndAddToRefreshAreaFor(*proxy);
@@ -288,8 +291,10 @@ void ProxyContainer::itemWasDeleted(BaseItem &item)
     if (proxy->parent && proxy->parent->firstChild == proxy.get())
         proxy->parent->firstChild = proxy->next;
     for (Proxy *child = proxy->firstChild; child; child = child->next) {
-        if (child->parent == proxy.get())
+        if (child->parent == proxy.get()) {
             child->parent = nullptr;
+            m_orphanedByDeletion.insert(child);
+        }
     }
     if (proxy->parent)
         proxy->parent->makeSelfAndParentDirty();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 class AssetLocator;
@@ -299,6 +300,8 @@ private:
     ProxyTable m_proxyForItem;
     // Deleted proxies stay alive until the next pass, as neighbours may still name them until then.
     std::vector<std::shared_ptr<Proxy>> m_taggedForDeletion;
+    // The children of the proxies deleted since the last pass, which their deletion left without parent.
+    std::unordered_set<const Proxy *> m_orphanedByDeletion;
     // The registered proxies of table-of-contents items, in no order.
     std::vector<Proxy *> m_tocProxies;
     std::vector<SceneInfo> m_sceneInfo;

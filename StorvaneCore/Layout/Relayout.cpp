@@ -379,6 +379,7 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
         }
         m_reshaped.clear();
     }
+    m_orphanedByDeletion.clear();
     // The chain is walked only when a lock may have changed: a keystroke's pass costs no page walk.
     const bool locksStale = m_pages.locksStale();
     std::vector<const Page *> locked = locksStale ? lockedPages(*firstPage) : m_lockedSeen;

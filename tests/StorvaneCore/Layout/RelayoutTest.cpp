@@ -30,14 +30,11 @@ void generate(EngineFixture &fixture, int pages, quint32 seed = 3)
     fixture.document.root()->assignDefaultMarginsRec();
 }
 
-// Tells the layout of an item taken out of the tree and of each item below it, the items below before
-// their container, so that each is taken out of a container still in the tree.
+// Tells the layout of an item taken out of the tree and of each item below it, as the editor tells it:
+// a container before what it holds, which its deletion leaves without parent.
 void tellDeleted(EngineFixture &fixture, BaseItem &gone)
 {
-    std::vector<BaseItem *> items;
-    gone.forSelfAndEachDescendant([&items](BaseItem &each) { items.push_back(&each); });
-    for (auto each = items.rbegin(); each != items.rend(); ++each)
-        fixture.proxies.itemWasDeleted(**each);
+    gone.forSelfAndEachDescendant([&fixture](BaseItem &each) { fixture.proxies.itemWasDeleted(each); });
 }
 
 // The same script of that many pages in two documents, each laid out.
@@ -610,6 +607,46 @@ TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
             EXPECT_EQ(pageContents(incremental, *chain.at(page)).join(QLatin1Char('\n')).toStdString(),
                       pagesBefore.at(qsizetype(page)).toStdString());
     }
+}
+
+// A speech taken out with its lines, told as the editor tells it: the pass walks again only the scene
+// that held it, and lays out the later pages as a fresh layout does.
+TEST(RelayoutTest, ASpeechTakenOutWithItsLinesWalksOnlyItsScene)
+{
+    EngineFixture incremental;
+    EngineFixture fresh;
+    generateBothAndLayOut(incremental, fresh, 20);
+    const auto speechAtMiddle = [](EngineFixture &fixture) -> BaseItem * {
+        const std::vector<BaseItem *> items = itemsInOrder(fixture);
+        for (std::size_t index = items.size() / 2; index < items.size(); ++index) {
+            if (items[index]->type() == ItemType::statement && items[index]->previous())
+                return items[index];
+        }
+        return nullptr;
+    };
+    BaseItem *speech = speechAtMiddle(incremental);
+    BaseItem *mirror = speechAtMiddle(fresh);
+    ASSERT_TRUE(speech && mirror) << "the script has a speech after the middle";
+    const Proxy &opening = proxyOf(incremental, *incremental.document.root()->firstChild());
+    const std::uint32_t walkedBefore = opening.walkMark;
+
+    BaseItem *before = speech->previous();
+    BaseItem *after = speech->next();
+    BaseItem *scene = speech->parent();
+    speech->unlink();
+    tellDeleted(incremental, *speech);
+    for (BaseItem *told : {before, after, scene}) {
+        if (told)
+            incremental.proxies.itemWasUpdated(*told);
+    }
+    mirror->unlink();
+    incremental.relayout();
+    fresh.layout();
+    EXPECT_EQ(opening.walkMark, walkedBefore) << "the script's opening was not walked again";
+    ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
+    EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
+    EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
+    EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
 }
 
 // A writer keeps writing in one scene: paragraphs and speech lines added one after another, more than
