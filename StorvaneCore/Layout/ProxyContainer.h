@@ -103,7 +103,7 @@ public:
     // --- The tree and the maps
 
     Proxy *root() const { return m_root.get(); }
-    // The last child of a proxy that has children, as the layout order holds it: the proxy right before
+    // The last child of a proxy that has children, as the layout order holds it: the nearest proxy before
     // it. Null when the order does not hold the proxy (it is walked again), or holds no child of it there.
     Proxy *lastChildInOrder(const Proxy &proxy) const;
     Proxy *proxyFor(const BaseItem &item) const override;

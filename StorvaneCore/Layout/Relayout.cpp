@@ -373,10 +373,8 @@ RelayoutSummary ProxyContainer::relayout(std::optional<qint64> maxPages)
     // A change of the tree's shape walks again only the part of the tree that holds it.
     m_headingsRepaired = false;
     if (!m_reshaped.empty()) {
-        if (!repairOrder()) {
+        if (!repairOrder())
             forgetOrder();
-            m_headingsRepaired = false;
-        }
         m_reshaped.clear();
     }
     m_orphanedByDeletion.clear();

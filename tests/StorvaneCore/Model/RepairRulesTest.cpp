@@ -205,8 +205,9 @@ TEST(Root, theRuleAroundOneChildLeavesTheTreeAsTheWholeRuleDoes)
             child = child->next();
         ASSERT_NE(child, nullptr);
 
-        around.root()->applyRepairRuleAround(*child);
-        whole.root()->applyRepairRule();
+        const bool aroundChanged = around.root()->applyRepairRuleAround(*child);
+        const bool wholeChanged = whole.root()->applyRepairRule();
+        EXPECT_EQ(aroundChanged, wholeChanged) << "both answer alike";
         EXPECT_EQ(TreeNotation::describeChildren(*around.root()), TreeNotation::describeChildren(*whole.root()));
         EXPECT_EQ(TreeNotation::describeChildren(*around.root()), QString::fromLatin1(c.after));
     }
