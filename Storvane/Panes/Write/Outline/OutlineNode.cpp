@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 
 OutlineNode::OutlineNode(BaseItem &item, OutlineTree &tree) : item(&item), m_id(item.objectId()), m_outlineTree(&tree)
 {
@@ -53,6 +54,8 @@ void OutlineNode::setChildren(const std::vector<OutlineNode *> &nodes)
         child->m_parentId = m_id;
     }
     m_childrenMade = true;
+    m_scanEveryChild = true;
+    m_markedChildIds.clear();
 }
 
 void OutlineNode::reset()
@@ -61,7 +64,8 @@ void OutlineNode::reset()
     releaseMe();
     m_childrenMade = childrenMade;
     m_passesFilter = true;
-    isDirty = true;
+    m_dirty = true;
+    m_scanEveryChild = true;
 }
 
 void OutlineNode::releaseMe()
@@ -69,14 +73,35 @@ void OutlineNode::releaseMe()
     m_parentId.reset();
     m_childIds.clear();
     m_filteredChildIds.clear();
+    m_markedChildIds.clear();
     // Nothing is made for a node let go of: it may outlive its tree.
     m_childrenMade = true;
 }
 
 void OutlineNode::makeDirty()
 {
-    for (OutlineNode *node = this; node; node = node->parent())
-        node->isDirty = true;
+    // Past this many marked children a rebuild might as well look at every child.
+    constexpr std::size_t markedChildrenListed = 64;
+    m_dirty = true;
+    const OutlineNode *through = this;
+    for (OutlineNode *node = parent(); node; through = node, node = node->parent()) {
+        node->m_dirty = true;
+        if (node->m_scanEveryChild || (!node->m_markedChildIds.empty() && node->m_markedChildIds.back() == through->m_id))
+            continue;
+        if (node->m_markedChildIds.size() < markedChildrenListed) {
+            node->m_markedChildIds.push_back(through->m_id);
+        } else {
+            node->m_scanEveryChild = true;
+            node->m_markedChildIds.clear();
+        }
+    }
+}
+
+void OutlineNode::makeDirtyThroughout()
+{
+    m_dirty = true;
+    m_scanEveryChild = true;
+    m_markedChildIds.clear();
 }
 
 bool OutlineNode::passesThroughItsParts() const
@@ -106,23 +131,66 @@ bool OutlineNode::passesThroughItsParts() const
     }
 }
 
+std::vector<OutlineNode *> OutlineNode::refilterEveryChild()
+{
+    std::vector<OutlineNode *> changed;
+    const std::vector<qint64> old = std::move(m_filteredChildIds);
+    m_filteredChildIds.clear();
+    for (OutlineNode *child : children()) {
+        const std::vector<OutlineNode *> below = child->rebuildFiltered();
+        changed.insert(changed.end(), below.begin(), below.end());
+        if (child->m_passesFilter)
+            m_filteredChildIds.push_back(child->m_id);
+    }
+    if (old != m_filteredChildIds)
+        changed = {this};
+    return changed;
+}
+
+std::vector<OutlineNode *> OutlineNode::refilterMarkedChildren()
+{
+    // The other children are clean: each would answer as it did at the last rebuild, which listed them.
+    std::vector<qint64> marked = std::move(m_markedChildIds);
+    m_markedChildIds.clear();
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    std::vector<std::pair<qint64, std::vector<OutlineNode *>>> reports;
+    bool passingChanged = false;
+    for (OutlineNode *child : resolved(marked)) {
+        const bool passed = child->m_passesFilter;
+        std::vector<OutlineNode *> below = child->rebuildFiltered();
+        if (!below.empty())
+            reports.emplace_back(child->m_id, std::move(below));
+        passingChanged = passingChanged || child->m_passesFilter != passed;
+    }
+    // Only a child that passes otherwise than before changes the filtered children.
+    if (passingChanged)
+        return refilterEveryChild();
+    // The changes below in the children's order, as a look at every child reports them.
+    if (reports.size() > 1) {
+        std::unordered_map<qint64, std::size_t> position;
+        for (std::size_t index = 0; index < m_childIds.size(); ++index)
+            position.emplace(m_childIds[index], index);
+        std::sort(reports.begin(), reports.end(), [&position](const auto &a, const auto &b) {
+            return position[a.first] < position[b.first];
+        });
+    }
+    std::vector<OutlineNode *> changed;
+    for (const auto &[id, below] : reports)
+        changed.insert(changed.end(), below.begin(), below.end());
+    return changed;
+}
+
 std::vector<OutlineNode *> OutlineNode::rebuildFiltered()
 {
-    if (!isDirty)
+    if (!m_dirty)
         return {};
-    isDirty = false;
+    m_dirty = false;
     std::vector<OutlineNode *> changed;
     if (m_childrenMade) {
-        const std::vector<qint64> old = std::move(m_filteredChildIds);
-        m_filteredChildIds.clear();
-        for (OutlineNode *child : children()) {
-            const std::vector<OutlineNode *> below = child->rebuildFiltered();
-            changed.insert(changed.end(), below.begin(), below.end());
-            if (child->m_passesFilter)
-                m_filteredChildIds.push_back(child->m_id);
-        }
-        if (old != m_filteredChildIds)
-            changed = {this};
+        changed = m_scanEveryChild ? refilterEveryChild() : refilterMarkedChildren();
+        m_scanEveryChild = false;
+        m_markedChildIds.clear();
     } else {
         // A paragraph, or a container whose rows no view has asked for yet (no filter is on then: a
         // filter makes every node).
@@ -163,7 +231,7 @@ int OutlineNode::index() const
 QString OutlineNode::mdescription() const
 {
     return QStringLiteral("Node item:") + item->description() + QStringLiteral(" dirty:")
-        + (isDirty ? QStringLiteral("true") : QStringLiteral("false"));
+        + (m_dirty ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QString OutlineNode::description() const

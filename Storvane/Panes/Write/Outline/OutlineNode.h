@@ -29,8 +29,6 @@ public:
     OutlineNode &operator=(const OutlineNode &) = delete;
 
     BaseItem *item = nullptr;
-    // The filtered children must be computed again.
-    bool isDirty = true;
 
     // The item's object id when the node was made: the node's key in its tree.
     qint64 id() const { return m_id; }
@@ -55,10 +53,17 @@ public:
 
     // Breaks the node's parent and child links; the tree does this to every node it lets go of.
     void releaseMe();
-    // Marks the node and every ancestor.
+    // Marks the node and every ancestor; each ancestor notes through which child it was marked.
     void makeDirty();
+    // Marks the node alone, to have its filtered children computed again from every child (each child
+    // is to be marked too): what a change of the filter does to every node.
+    void makeDirtyThroughout();
+    // The filtered children must be computed again.
+    bool dirty() const { return m_dirty; }
     // Computes the filtered children of the dirty nodes of the subtree again; answers the topmost nodes
     // whose filtered children, or whether the view can open them, changed (nothing for a clean node).
+    // A node whose children stayed the same looks only at the children it was marked through, so that
+    // an edit in one scene does not walk every scene of the script.
     std::vector<OutlineNode *> rebuildFiltered();
     // The filtered children of a node whose children were just made, for a view that asks for them
     // now; the node stays as dirty as it was, so that the next commit still reports what changed.
@@ -78,8 +83,16 @@ public:
 private:
     bool passesThroughItsParts() const;
     std::vector<OutlineNode *> resolved(const std::vector<qint64> &ids) const;
+    // The filtered children computed again from every child, or from the children marked since the last
+    // commit; the topmost nodes changed below.
+    std::vector<OutlineNode *> refilterEveryChild();
+    std::vector<OutlineNode *> refilterMarkedChildren();
 
-    // Beside `isDirty`, which they share a word with: a long script has a node per paragraph.
+    // Side by side, sharing a word: a long script has a node per paragraph.
+    bool m_dirty = true;
+    // The next rebuild looks at every child: the node is new, its children were listed again, or it was
+    // marked throughout or through too many children to list.
+    bool m_scanEveryChild = true;
     bool m_passesFilter = true;
     bool m_childrenMade = false;
     // While the children are not made: the item has outline children.
@@ -91,5 +104,7 @@ private:
     std::optional<qint64> m_parentId;
     std::vector<qint64> m_childIds;
     std::vector<qint64> m_filteredChildIds;
+    // The children the node was marked through since the last rebuild, while it does not scan them all.
+    std::vector<qint64> m_markedChildIds;
     OutlineTree *m_outlineTree = nullptr;
 };

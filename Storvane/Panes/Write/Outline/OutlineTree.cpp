@@ -345,7 +345,7 @@ void OutlineTree::filter(const QString &string)
     // rows (a speech taken into a dual dialogue), which would otherwise come back with the answer of
     // the filter before.
     for (const std::shared_ptr<OutlineNode> &node : std::as_const(m_nodes))
-        node->isDirty = true;
+        node->makeDirtyThroughout();
     commitGroupedChanges();
 }
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -469,6 +470,93 @@ private Q_SLOTS:
         world.tree.commitGroupedChanges();
         QVERIFY(world.view.reloads.contains(row));
         QVERIFY(node->hasFilteredChildren());
+    }
+
+    // Seeded edits in scenes across a long list of them, under a filter now and then, some in branches
+    // whose rows were looked at and some in branches not made: after each commit the rows are those a
+    // tree built afresh over the same script shows, though a commit now looks only at the scenes edited.
+    void editsCommittedOneByOneShowTheRowsOfAFreshTree_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (unsigned seed = 1; seed <= 6; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+
+    void editsCommittedOneByOneShowTheRowsOfAFreshTree()
+    {
+        QFETCH(unsigned, seed);
+        const QStringList words = {QStringLiteral("dog"), QStringLiteral("rain"), QStringLiteral("quiet")};
+        const QStringList filters = {QString(), QStringLiteral("dog"), QStringLiteral("rain")};
+        std::mt19937 random(seed);
+        const auto pick = [&random](std::size_t count) { return std::size_t(random() % count); };
+        TestDocument document;
+        std::vector<BaseItem *> scenes;
+        const auto addScene = [&](BaseItem *after) {
+            BaseItem *scene = appendItem(document, document.root(), ItemType::scene);
+            if (after) {
+                scene->unlink();
+                after->appendSibling(*scene);
+            }
+            appendItem(document, scene, ItemType::intExt, QStringLiteral("PLACE %1").arg(scenes.size()));
+            appendItem(document, scene, ItemType::general, words[pick(words.size())]);
+            scenes.push_back(scene);
+            return scene;
+        };
+        for (int i = 0; i < 40; ++i)
+            addScene(nullptr);
+        FakeTreeView view;
+        OutlineTree tree;
+        tree.rootItem = [&document]() -> BaseItem * { return document.root(); };
+        tree.outlineView = &view;
+        tree.buildFromScratch();
+
+        for (int step = 0; step < 120; ++step) {
+            BaseItem *scene = scenes[pick(scenes.size())];
+            QString did;
+            switch (pick(6)) {
+            case 0:
+            case 1: {
+                BaseItem *paragraph = appendItem(document, scene, ItemType::general, words[pick(words.size())]);
+                tree.inserted(*paragraph);
+                did = QStringLiteral("a paragraph added");
+                break;
+            }
+            case 2: {
+                BaseItem *last = scene->lastChild();
+                if (!last || last == scene->firstChild())
+                    continue;
+                last->unlink();
+                tree.deleted(*last);
+                tree.reshaped(*scene);
+                did = QStringLiteral("a paragraph taken out");
+                break;
+            }
+            case 3:
+                tree.inserted(*addScene(scene));
+                did = QStringLiteral("a scene added");
+                break;
+            case 4:
+                // A view asks for the scene's rows.
+                tree.nodeFor(*scene->lastChild());
+                continue;
+            default:
+                tree.filter(filters[pick(filters.size())]);
+                did = QStringLiteral("the filter set");
+                break;
+            }
+            tree.commitGroupedChanges();
+            if (step % 5 != 0)
+                continue;
+            FakeTreeView freshView;
+            OutlineTree fresh;
+            fresh.rootItem = tree.rootItem;
+            fresh.outlineView = &freshView;
+            fresh.buildFromScratch();
+            fresh.filter(tree.currentFilter());
+            if (nestedRows(*tree.rootNode()) != nestedRows(*fresh.rootNode()))
+                QFAIL(qPrintable(QStringLiteral("step %1 (%2): the rows differ from a fresh tree's").arg(step).arg(did)));
+            QVERIFY(linksReachEveryNode(tree));
+        }
     }
 
     void rowIndexesFollowTheTopLevelBranches()
