@@ -280,16 +280,19 @@ CutResult Proxy::cutStandard(bool considerSpaceBefore, const TextSlice &slice, c
         return placeClipped(start, slice, width, left, !staticText);
     }
 
-    // The measured height (cached) tells when the whole item text fits. Any other slice, mostly the rest
-    // of a paragraph cut on the page before, is first asked what fits, which lays out about a page of it,
+    // The measured height (cached) tells when the whole item text fits. A long slice, mostly the rest of
+    // a paragraph cut on the page before, is first asked what fits, which lays out about a page of it,
     // and measured whole only when every line fits: laying a long rest out to its end on every page would
-    // make cutting a paragraph quadratic in its length. Lines that do not all fit are taller than the room
-    // unless lines overlap (negative line spacing), so both ways decide alike.
+    // make cutting a paragraph quadratic in its length. A short one (a cue with its continuation label) is
+    // measured whole, which is cached by its text and width, where what fits is cached by the room too,
+    // which differs wherever the slice lands. Lines that do not all fit are taller than the room unless
+    // lines overlap (negative line spacing), so all ways decide alike.
+    constexpr qsizetype shortSlice = 160;
     std::optional<QSizeF> whole;
     std::optional<TextMetrics::Fit> fit;
     if (isMeasuredItemText(slice, width)) {
         whole = *naturalSize;
-    } else if (start.available <= 0 || overlapsLines(slice)) {
+    } else if (start.available <= 0 || overlapsLines(slice) || slice.range.length <= shortSlice) {
         whole = metrics.heightFor(slice, width);
     } else {
         fit = metrics.fit(slice, QSizeF(width, start.available));
