@@ -687,7 +687,10 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
             changed = true;
             if (!node)
                 return;
-            if (tree->updatePassesTheFilterFor(item))
+            // Under a filter a speech's or a scene's row also passes through its parts: a part changed
+            // (a line after it moved out of the speech, its kind changed) may change the row's answer,
+            // though the part's own answer stays.
+            if (tree->updatePassesTheFilterFor(item) || !tree->currentFilter().isEmpty())
                 node->makeDirty();
             tree->reloadTextAtCommit(*node);
         };

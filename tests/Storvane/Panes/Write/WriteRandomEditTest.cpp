@@ -596,10 +596,24 @@ private:
     QString m_stepFault;
 };
 
+// An outline view that shows nothing, for a tree made only to be asked.
+class UnshownOutlineView final : public OutlineTreeView
+{
+public:
+    void reloadItem(OutlineNode *, bool) override { }
+    void reloadData() override { }
+    void setNeedsDisplay() override { }
+    std::vector<int> selectedRowIndexes() const override { return {}; }
+    void selectRowIndexes(const std::vector<int> &, bool) override { }
+    bool isItemExpanded(const OutlineNode &) const override { return false; }
+    void expandItem(OutlineNode &) override { }
+};
+
 // The first fault of the outline's rows against the item tree, or nothing. Each node row shows a live
 // item of the shown tree, is that item's node in the outline tree and sits under the row of the item's
 // container; with no filter on, the rows are exactly the outline children of the root and of every
-// expanded row, in document order.
+// expanded row, in document order, and with a filter on those that an outline tree made afresh with the
+// filter lets through.
 QString outlineFault(WriteWorld &world)
 {
     WriteOutline &outline = outlineOf(world);
@@ -632,10 +646,29 @@ QString outlineFault(WriteWorld &world)
             return u"row %1 is not under the row of its container: %2"_s.arg(row).arg(line(*item, depth));
         shown << line(*item, depth);
     }
-    if (!tree.currentFilter().isEmpty())
-        return {};
-
     QStringList expected;
+    if (!tree.currentFilter().isEmpty()) {
+        UnshownOutlineView unshown;
+        OutlineTree fresh;
+        fresh.rootItem = [&root]() -> BaseItem * { return &root; };
+        fresh.outlineView = &unshown;
+        fresh.buildFromScratch();
+        fresh.filter(tree.currentFilter());
+        std::function<void(const OutlineNode &, int)> walkPassing = [&](const OutlineNode &node, int depth) {
+            for (const OutlineNode *child : node.filteredChildren()) {
+                expected << line(*child->item, depth);
+                const OutlineNode *shownNode = tree.madeNodeFor(*child->item);
+                if (shownNode && view.isItemExpanded(shownNode))
+                    walkPassing(*child, depth + 1);
+            }
+        };
+        if (const OutlineNode *freshRoot = fresh.rootNode())
+            walkPassing(*freshRoot, 0);
+        if (shown != expected)
+            return u"the rows\n%1\nare not those a fresh outline lets through the filter\n%2"_s.arg(shown.join(u'\n'), expected.join(u'\n'));
+        return {};
+    }
+
     std::function<void(BaseItem &, int)> walkRows = [&](BaseItem &container, int depth) {
         for (BaseItem *child = container.firstChild(); child; child = child->next()) {
             if (OutlineTree::isSkipped(*child))

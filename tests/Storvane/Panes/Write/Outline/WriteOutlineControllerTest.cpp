@@ -9,6 +9,7 @@
 #include "Editor/EditorPages.h"
 #include "Editor/EditorSelecting.h"
 #include "EditorView/EditorView.h"
+#include "Kit/Controls/SVPopUpButton.h"
 #include "Kit/Window/SVWindow.h"
 #include "Layout/PageRect.h"
 #include "Model/Page.h"
@@ -408,6 +409,53 @@ private Q_SLOTS:
         }
         QVERIFY(scene->removedFromContext());
         QCOMPARE(firstStaleRow(world), -1);
+    }
+
+    // Under a filter a speech's row passes through its lines. The one line that held the word turned
+    // into an action leaves the speech: the speech's row goes, though neither the speech nor its cue
+    // changed an answer of their own.
+    void aSpeechWhoseMatchingLineLeftItLeavesTheFilteredRows()
+    {
+        WriteWorld world(scriptOf(3));
+        EditorController &controller = *world.controller;
+        BaseItem *line = findItem(controller, ItemType::dialog, [](BaseItem &item) {
+            return item.parent()->type() == ItemType::statement && !item.next() && item.previous()
+                && item.previous()->type() == ItemType::persona;
+        });
+        QVERIFY(line);
+        BaseItem *speech = line->parent();
+        world.window->activateWindow();
+        world.editor().setFocus(Qt::OtherFocusReason);
+        controller.selecting().select(*line, line->lastValidCaretOffset(), false);
+        world.settle();
+        QTest::keyClicks(&world.editor(), QStringLiteral(" zebra"));
+        world.settle();
+        world.writer()->searchField()->setText(QStringLiteral("zebra"));
+        world.settle();
+        OutlineTree &tree = outlineOf(world).tree();
+        const WriteOutlineView &view = outlineOf(world).outlineView();
+        QVERIFY(tree.nodeFor(*speech) && tree.nodeFor(*speech)->passesFilter());
+
+        controller.selecting().select(*line, 0, false);
+        world.settle();
+        SVPopUpButton &kinds = *world.writer()->transformButton();
+        int action = -1;
+        QStringList offered;
+        for (int position = 0; position < kinds.count(); ++position) {
+            offered << kinds.itemText(position);
+            if (kinds.itemText(position) == QStringLiteral("Action"))
+                action = position;
+        }
+        if (action < 0)
+            QFAIL(qPrintable(QStringLiteral("no Action among %1").arg(offered.join(QStringLiteral(", ")))));
+        kinds.mainAction(action);
+        world.settle();
+        BaseItem *made = controller.selecting().startItem();
+        QVERIFY(made && made->type() == ItemType::general && made->parent() != speech);
+        QVERIFY(!speech->removedFromContext());
+        QVERIFY(!tree.nodeFor(*speech)->passesFilter());
+        QCOMPARE(view.rowForItem(tree.nodeFor(*speech)), -1);
+        QVERIFY(view.rowForItem(tree.nodeFor(*made)) >= 0);
     }
 
     // A title that goes over to another title page in a change of its own, as a paste into a title page
