@@ -405,6 +405,29 @@ void OutlineTree::inserted(BaseItem &item)
     }
 }
 
+void OutlineTree::updated(BaseItem &item)
+{
+    OutlineNode *own = nodeFor(item);
+    OutlineNode *node = own ? own : findNodeFirstAncestor(item);
+    if (!node)
+        return;
+    // Under a filter a speech's or a scene's row also passes through its parts: a part changed (a line
+    // after it moved out of the speech, its kind changed) may change the row's answer, though the
+    // part's own answer stays. A node may outlive its row (a speech taken into a dual dialogue keeps its
+    // node, though the outline lists no rows inside one, and names its old parent), so the rows of the
+    // item's containers are asked again too.
+    const bool filtered = !m_words.isEmpty();
+    if (updatePassesTheFilterFor(item) || filtered)
+        node->makeDirty();
+    if (filtered) {
+        for (BaseItem *above = item.parent(); above; above = above->parent()) {
+            if (OutlineNode *container = madeNodeFor(*above))
+                container->makeDirty();
+        }
+    }
+    reloadTextAtCommit(*node);
+}
+
 void OutlineTree::forgetSubtree(BaseItem &item)
 {
     item.forSelfAndEachDescendant([this](BaseItem &each) {

@@ -116,6 +116,9 @@ public:
     bool updatePassesTheFilterFor(BaseItem &item);
     bool contains(const BaseItem &item) const;
     void inserted(BaseItem &item);
+    // The item or its text changed: its row (or its nearest container's) is redrawn at the commit, and
+    // filtered again where the change may alter what passes the filter.
+    void updated(BaseItem &item);
     void deleted(BaseItem &item);
     // The container's children came, went or changed order: its branch is listed again from the item
     // tree (the nodes of the items it keeps are kept) and marked for the next commit.

@@ -682,17 +682,8 @@ void WriteOutlineController::coreDataNotification(const CoreDataNotificationObje
             }
         }
         const auto refresh = [&](BaseItem &item) {
-            OutlineNode *own = tree->nodeFor(item);
-            OutlineNode *node = own ? own : tree->findNodeFirstAncestor(item);
             changed = true;
-            if (!node)
-                return;
-            // Under a filter a speech's or a scene's row also passes through its parts: a part changed
-            // (a line after it moved out of the speech, its kind changed) may change the row's answer,
-            // though the part's own answer stays.
-            if (tree->updatePassesTheFilterFor(item) || !tree->currentFilter().isEmpty())
-                node->makeDirty();
-            tree->reloadTextAtCommit(*node);
+            tree->updated(item);
         };
         const bool actBased = controller->pageQueries().actBased();
         for (ManagedObject *object : info.updated()) {

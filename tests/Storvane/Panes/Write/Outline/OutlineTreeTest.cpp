@@ -222,6 +222,33 @@ private Q_SLOTS:
                                 "ACT ONE(INT. HALL(quiet))"));
     }
 
+    // A speech taken into a dual dialogue keeps its node, which still names the scene as its parent,
+    // though the outline lists no rows inside the dual dialogue. Under a filter its cue renamed away
+    // from the words takes the dual dialogue's row, and the scene's, away: the rows are asked through
+    // the item's containers, not through the node's old parent.
+    void aCueRenamedInADualDialogueLeavesTheFilteredRows()
+    {
+        Fixture world;
+        BaseItem *kitchen = world.script.kitchen;
+        BaseItem *statement = world.script.statement;
+        QVERIFY(world.tree.nodeFor(*statement));
+        BaseItem *dual = appendItem(world.document, kitchen, ItemType::dualStatement);
+        statement->unlink();
+        dual->append(*statement);
+        world.tree.inserted(*dual);
+        world.tree.reshaped(*kitchen);
+        world.tree.commitGroupedChanges();
+        world.tree.filter(QStringLiteral("anna"));
+        QCOMPARE(nestedRows(*world.tree.rootNode()), QStringLiteral("INT. KITCHEN - DAY(dualStatement)"));
+        QVERIFY(world.tree.madeNodeFor(*statement));
+
+        BaseItem *cue = statement->firstChild();
+        cue->text()->setAttributedString(AttributedString(QStringLiteral("BEN")));
+        world.tree.updated(*cue);
+        world.tree.commitGroupedChanges();
+        QCOMPARE(nestedRows(*world.tree.rootNode()), QString());
+    }
+
     void aCommitReloadsTheTopmostChangedNodes()
     {
         Fixture world;
