@@ -1,5 +1,6 @@
 #include "BenchChangeRecorder.h"
 #include "BenchEditorDocument.h"
+#include "UnshownOutlineView.h"
 
 #include "EditorView/EditorViewValve.h"
 #include "Kit/Outline/OutlineModel.h"
@@ -103,16 +104,7 @@ void BM_WriteOutlineBuildFromScratch(benchmark::State &state)
 {
     OutlineBench bench;
     OutlineTree tree;
-    struct NoView final : OutlineTreeView
-    {
-        void reloadItem(OutlineNode *, bool) override { }
-        void reloadData() override { }
-        void setNeedsDisplay() override { }
-        std::vector<int> selectedRowIndexes() const override { return {}; }
-        void selectRowIndexes(const std::vector<int> &, bool) override { }
-        bool isItemExpanded(const OutlineNode &) const override { return false; }
-        void expandItem(OutlineNode &) override { }
-    } view;
+    UnshownOutlineView view;
     EditorController &controller = *bench.document.controller;
     tree.rootItem = [&controller]() -> BaseItem * { return &controller.rootItem(); };
     tree.outlineView = &view;

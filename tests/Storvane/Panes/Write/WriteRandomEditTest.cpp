@@ -11,6 +11,7 @@
 // back to the text it opened with. Each seed is a data row ("seed 8"), reported before it runs, so a
 // failure or a crash names the seed that reproduces it and the row runs alone; STORVANE_TEST_LOOPS sets
 // how many seeds run.
+#include "Outline/UnshownOutlineView.h"
 #include "Outline/WriteOutlineTestSupport.h"
 #include "WriterGesturesTestSupport.h"
 #include "WriterMenusTestSupport.h"
@@ -594,19 +595,6 @@ private:
     std::mt19937 m_random;
     QStringList m_log;
     QString m_stepFault;
-};
-
-// An outline view that shows nothing, for a tree made only to be asked.
-class UnshownOutlineView final : public OutlineTreeView
-{
-public:
-    void reloadItem(OutlineNode *, bool) override { }
-    void reloadData() override { }
-    void setNeedsDisplay() override { }
-    std::vector<int> selectedRowIndexes() const override { return {}; }
-    void selectRowIndexes(const std::vector<int> &, bool) override { }
-    bool isItemExpanded(const OutlineNode &) const override { return false; }
-    void expandItem(OutlineNode &) override { }
 };
 
 // The first fault of the outline's rows against the item tree, or nothing. Each node row shows a live

@@ -149,6 +149,20 @@ struct Fixture
     OutlineTree tree;
 };
 
+// The script's speech taken into a new dual dialogue at the end of its scene, told to the tree and
+// committed; answers the dual dialogue.
+BaseItem *speechIntoADualDialogue(Fixture &world)
+{
+    BaseItem *kitchen = world.script.kitchen;
+    BaseItem *dual = appendItem(world.document, kitchen, ItemType::dualStatement);
+    world.script.statement->unlink();
+    dual->append(*world.script.statement);
+    world.tree.inserted(*dual);
+    world.tree.reshaped(*kitchen);
+    world.tree.commitGroupedChanges();
+    return dual;
+}
+
 } // namespace
 
 class OutlineTreeTest : public QObject
@@ -203,12 +217,7 @@ private Q_SLOTS:
         BaseItem *statement = world.script.statement;
         QVERIFY(world.tree.nodeFor(*statement) && !world.tree.nodeFor(*statement)->passesFilter());
 
-        BaseItem *dual = appendItem(world.document, kitchen, ItemType::dualStatement);
-        statement->unlink();
-        dual->append(*statement);
-        world.tree.inserted(*dual);
-        world.tree.reshaped(*kitchen);
-        world.tree.commitGroupedChanges();
+        BaseItem *dual = speechIntoADualDialogue(world);
         world.tree.filter(QString());
 
         statement->unlink();
@@ -229,15 +238,9 @@ private Q_SLOTS:
     void aCueRenamedInADualDialogueLeavesTheFilteredRows()
     {
         Fixture world;
-        BaseItem *kitchen = world.script.kitchen;
         BaseItem *statement = world.script.statement;
         QVERIFY(world.tree.nodeFor(*statement));
-        BaseItem *dual = appendItem(world.document, kitchen, ItemType::dualStatement);
-        statement->unlink();
-        dual->append(*statement);
-        world.tree.inserted(*dual);
-        world.tree.reshaped(*kitchen);
-        world.tree.commitGroupedChanges();
+        speechIntoADualDialogue(world);
         world.tree.filter(QStringLiteral("anna"));
         QCOMPARE(nestedRows(*world.tree.rootNode()), QStringLiteral("INT. KITCHEN - DAY(dualStatement)"));
         QVERIFY(world.tree.madeNodeFor(*statement));
@@ -501,7 +504,7 @@ private Q_SLOTS:
 
     // Seeded edits in scenes across a long list of them, under a filter now and then, some in branches
     // whose rows were looked at and some in branches not made: after each commit the rows are those a
-    // tree built afresh over the same script shows, though a commit now looks only at the scenes edited.
+    // tree built afresh over the same script shows, though a commit looks only at the scenes edits marked.
     void editsCommittedOneByOneShowTheRowsOfAFreshTree_data()
     {
         QTest::addColumn<unsigned>("seed");
