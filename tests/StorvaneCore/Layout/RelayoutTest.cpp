@@ -157,6 +157,16 @@ QString headingTable(EngineFixture &fixture)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The incremental layout came out as the fresh one: as many pages (fatal, for the caller to stop on with
+// ASSERT_NO_FATAL_FAILURE), then the same canvases, page breaks and heading table.
+void expectLaidOutAsFresh(EngineFixture &incremental, EngineFixture &fresh)
+{
+    ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
+    EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
+    EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
+    EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+}
+
 } // namespace
 
 // Two copies of one document take the same random edits: one is laid out again after each edit, the
@@ -281,10 +291,7 @@ TEST(RelayoutTest, ANewParagraphLaysOutTheLaterPagesAsAFreshLayoutDoes)
 
         insertAfter(fresh, *actionParagraphs(fresh).at(index));
         fresh.layout();
-        ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
-        EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
-        EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
-        EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+        ASSERT_NO_FATAL_FAILURE(expectLaidOutAsFresh(incremental, fresh));
     }
 }
 
@@ -598,10 +605,7 @@ TEST(RelayoutTest, ANewParagraphAtEachKindOfPlaceLaysOutAsAFreshLayoutDoes)
                                                             .createItem(fresh.document.context(), fresh.document.revision(),
                                                                         ItemType::general, mirrored));
         fresh.layout();
-        ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
-        EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
-        EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
-        EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+        ASSERT_NO_FATAL_FAILURE(expectLaidOutAsFresh(incremental, fresh));
         const std::vector<Page *> chain = incremental.chain();
         for (std::size_t page = 0; page < 3; ++page)
             EXPECT_EQ(pageContents(incremental, *chain.at(page)).join(QLatin1Char('\n')).toStdString(),
@@ -643,10 +647,7 @@ TEST(RelayoutTest, ASpeechTakenOutWithItsLinesWalksOnlyItsScene)
     incremental.relayout();
     fresh.layout();
     EXPECT_EQ(opening.walkMark, walkedBefore) << "the script's opening was not walked again";
-    ASSERT_EQ(incremental.pageCount(), fresh.pageCount());
-    EXPECT_TRUE(canvasDump(incremental) == canvasDump(fresh));
-    EXPECT_EQ(pageBreakDump(incremental).toStdString(), pageBreakDump(fresh).toStdString());
-    EXPECT_EQ(headingTable(incremental).toStdString(), headingTable(fresh).toStdString());
+    ASSERT_NO_FATAL_FAILURE(expectLaidOutAsFresh(incremental, fresh));
 }
 
 // A writer keeps writing in one scene: paragraphs and speech lines added one after another, more than
