@@ -59,6 +59,12 @@ void EditorTraits::set(const Traits &traits, SelectionTraits::CharacterStyle biu
     m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
 }
 
+void EditorTraits::restore(const Traits &traits)
+{
+    m_context.controller.currentTraits = traits;
+    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+}
+
 QString description(const TraitsDifference &difference)
 {
     QString text = QStringLiteral("Differences in: ");

@@ -31,6 +31,9 @@ public:
     // Switches bold, italic or underline over the selected text (a caret changes no text); the traits
     // become the current ones and the delegates hear traitsChanged(). Nothing where edits are not allowed.
     void set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on);
+    // The traits become the current ones again, as a pane shown again had them, and the delegates hear
+    // traitsChanged(): no text changes and no undo step, so that showing a pane drops nothing Redo holds.
+    void restore(const Traits &traits);
 
 private:
     EditorTopicContext m_context;

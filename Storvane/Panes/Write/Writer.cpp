@@ -418,7 +418,7 @@ void Writer::didAppear(PaneDescription &description, bool reuse)
         controller.selecting().selectFirstEditable();
     m_outline->unserialize(state.openItemsInOutline);
     if (state.traits)
-        controller.traits().set(*state.traits, false, false);
+        controller.traits().restore(*state.traits);
 
     packageManagerChanged();
     select(state.selectedGroup);

@@ -2,6 +2,7 @@
 
 #include "support/QtTestRegistry.h"
 
+#include "Kit/Controls/SVPopUpButton.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
 #include "Kit/SimpleToolbar/SimpleToolbar.h"
@@ -125,6 +126,62 @@ private Q_SLOTS:
         QCOMPARE(writer.outlineColumn()->serialize(), std::vector<BaseItem *>({open}));
         // The saved spelling state comes back instead of spelling being switched on by every showing.
         QVERIFY(!world.controller->spelling().currentlySpellChecking());
+    }
+
+    // Showing the pane again is no edit. A line turned into an action, the change undone and a few letters
+    // selected: going to Organize and back keeps what Redo brings back.
+    void aPaneShownAgainKeepsWhatRedoBringsBack()
+    {
+        WriteWorld world;
+        EditorController &controller = *world.controller;
+        BaseItem *line = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&line](BaseItem &item) {
+            if (!line && item.type() == ItemType::dialog)
+                line = &item;
+        });
+        QVERIFY(line);
+        controller.selecting().select(*line, 0, false);
+        world.settle();
+        SVPopUpButton &kinds = *world.writer()->transformButton();
+        int action = -1;
+        for (int position = 0; position < kinds.count(); ++position) {
+            if (kinds.itemText(position) == QStringLiteral("Action"))
+                action = position;
+        }
+        QVERIFY(action >= 0);
+        kinds.mainAction(action);
+        world.settle();
+        QVERIFY(world.window->validateMenuItem(MenuItemId::undo));
+        world.window->menuAction(MenuItemId::undo).trigger();
+        world.settle();
+        QVERIFY(world.window->validateMenuItem(MenuItemId::redo));
+        const QString redo = world.window->menuAction(MenuItemId::redo).text();
+        const auto actions = [&controller] {
+            int count = 0;
+            controller.rootItem().forSelfAndEachDescendant([&count](BaseItem &item) {
+                count += item.type() == ItemType::general ? 1 : 0;
+            });
+            return count;
+        };
+        const int before = actions();
+        // A few letters of a line selected, as the change left its line selected.
+        BaseItem *selected = nullptr;
+        controller.rootItem().forSelfAndEachDescendant([&selected](BaseItem &item) {
+            if (!selected && item.type() == ItemType::dialog && item.textString().value_or(QString()).size() > 3)
+                selected = &item;
+        });
+        QVERIFY(selected);
+        controller.selection().set(*selected, 0, *selected, 3);
+        world.settle();
+
+        QVERIFY(world.show(1));
+        QVERIFY(world.show(0));
+        world.settle();
+        QVERIFY(world.window->validateMenuItem(MenuItemId::redo));
+        QCOMPARE(world.window->menuAction(MenuItemId::redo).text(), redo);
+        world.window->menuAction(MenuItemId::redo).trigger();
+        world.settle();
+        QCOMPARE(actions(), before + 1);
     }
 
     void aFurtherWindowStartsFromACloneItCannotChange()
