@@ -29,14 +29,6 @@ void visitSelfAndDescendants(Proxy &proxy, const Visit &visit)
         visitSelfAndDescendants(*child, visit);
 }
 
-void removeCanvas(std::vector<CanvasPointer> &canvases, const Canvas &canvas)
-{
-    const auto found = std::find_if(canvases.begin(), canvases.end(),
-                                    [&canvas](const CanvasPointer &listed) { return listed.get() == &canvas; });
-    if (found != canvases.end())
-        canvases.erase(found);
-}
-
 } // namespace
 
 CanvasContainer::CanvasContainer(LayoutHost &host)
@@ -44,17 +36,27 @@ CanvasContainer::CanvasContainer(LayoutHost &host)
 {
 }
 
-std::vector<CanvasPointer> *CanvasContainer::listedForPage(const Page *page) const
+CanvasContainer::PageCanvases *CanvasContainer::listedForPage(const Page *page) const
 {
     if (m_lastPageCanvases && m_lastPage == page)
         return m_lastPageCanvases;
-    auto &map = const_cast<QHash<const Page *, std::vector<CanvasPointer>> &>(m_canvasesForPage);
+    auto &map = const_cast<QHash<const Page *, PageCanvases> &>(m_canvasesForPage);
     const auto found = map.find(page);
     if (found == map.end())
         return nullptr;
     m_lastPage = page;
     m_lastPageCanvases = &*found;
     return m_lastPageCanvases;
+}
+
+const std::vector<CanvasPointer> &CanvasContainer::closed(PageCanvases &canvases)
+{
+    if (canvases.holes) {
+        std::erase(canvases.listed, nullptr);
+        canvases.holes = 0;
+        canvases.leadingHoles = 0;
+    }
+    return canvases.listed;
 }
 
 void CanvasContainer::forgetLastEntries() const
@@ -74,9 +76,11 @@ CanvasContainer::~CanvasContainer()
         const auto onPage = m_canvasesForPage.find(page);
         if (onPage == m_canvasesForPage.end())
             continue;
-        for (const CanvasPointer &canvas : *onPage)
-            canvas->proxy().m_listedCanvases.clear();
-        onPage->clear();
+        for (const CanvasPointer &canvas : onPage->listed) {
+            if (canvas)
+                canvas->proxy().m_listedCanvases.clear();
+        }
+        onPage->listed.clear();
     }
 }
 
@@ -91,15 +95,15 @@ void CanvasContainer::add(CanvasPointer canvas)
             m_pages->noteLabelsStale();
         page->setIsTitle(page->isTitle() + 1);
     }
-    std::vector<CanvasPointer> *onPage = listedForPage(page);
+    PageCanvases *onPage = listedForPage(page);
     if (!onPage) {
         forgetLastEntries();
         onPage = &*m_canvasesForPage.insert(page, {});
         // Room for a page of paragraphs at once rather than growing through every power of two.
-        onPage->reserve(canvasesPerPage);
+        onPage->listed.reserve(canvasesPerPage);
         m_pageOrder.push_back(page);
     }
-    onPage->push_back(canvas);
+    onPage->listed.push_back(canvas);
     collect(canvas->pageRect());
     canvas->proxy().m_listedCanvases.push_back(std::move(canvas));
     page->setEmpty(false);
@@ -119,8 +123,8 @@ std::vector<CanvasPointer> CanvasContainer::allElements() const
 
 const std::vector<CanvasPointer> &CanvasContainer::canvasesForPage(const Page &page) const
 {
-    const std::vector<CanvasPointer> *found = listedForPage(&page);
-    return found ? *found : noCanvases;
+    PageCanvases *found = listedForPage(&page);
+    return found ? closed(*found) : noCanvases;
 }
 
 const CanvasList &CanvasContainer::canvasesForProxy(const Proxy &proxy) const
@@ -182,6 +186,24 @@ void CanvasContainer::allPageRectsFor(Proxy &proxy, std::vector<PageRect> &rects
     });
 }
 
+void CanvasContainer::takeOff(PageCanvases &canvases, const Canvas &canvas)
+{
+    std::vector<CanvasPointer> &listed = canvases.listed;
+    const auto found = std::find_if(listed.begin() + std::ptrdiff_t(canvases.leadingHoles), listed.end(),
+                                    [&canvas](const CanvasPointer &each) { return each.get() == &canvas; });
+    if (found == listed.end())
+        return;
+    found->reset();
+    ++canvases.holes;
+    if (std::size_t(found - listed.begin()) == canvases.leadingHoles) {
+        while (canvases.leadingHoles < listed.size() && !listed[canvases.leadingHoles])
+            ++canvases.leadingHoles;
+    }
+    // Closed once half the list is holes, so that a page laid out again and again keeps its size.
+    if (canvases.holes * 2 >= listed.size())
+        closed(canvases);
+}
+
 void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
 {
     if (proxy.m_listedCanvases.empty())
@@ -190,8 +212,8 @@ void CanvasContainer::removeAndAddToRefreshAreaFor(const Proxy &proxy)
     const CanvasList listed = std::move(proxy.m_listedCanvases);
     for (const CanvasPointer &canvas : listed) {
         Page *page = canvas->page();
-        if (std::vector<CanvasPointer> *onPage = listedForPage(page))
-            removeCanvas(*onPage, *canvas);
+        if (PageCanvases *onPage = listedForPage(page))
+            takeOff(*onPage, *canvas);
         if (canvas->proxy().isTitleLine()) {
             page->setIsTitle(page->isTitle() - 1);
             if (page->isTitle() == 0 && m_pages)

@@ -75,9 +75,22 @@ public:
     const std::vector<Page *> &pendingRefreshPages() const { return m_refreshPages; }
 
 private:
-    // The canvases listed under the page; null when none are. The entry found last is kept, as canvases
-    // are added and read page after page.
-    std::vector<CanvasPointer> *listedForPage(const Page *page) const;
+    // A page's canvases in registration order. A canvas taken off leaves a hole (a null pointer) rather
+    // than moving every later canvas: a layout pass takes a page's canvases off front to back. The holes
+    // are closed before the list is read, and once they are as many as the canvases.
+    struct PageCanvases
+    {
+        std::vector<CanvasPointer> listed;
+        std::size_t holes = 0;
+        std::size_t leadingHoles = 0; // the holes before the first canvas, where a search starts
+    };
+    // The canvases listed under the page, holes and all; null when none are. The entry found last is
+    // kept, as canvases are added and read page after page.
+    PageCanvases *listedForPage(const Page *page) const;
+    // The page's list with its holes closed.
+    static const std::vector<CanvasPointer> &closed(PageCanvases &canvases);
+    // Takes the canvas off the page's list, if it is there.
+    static void takeOff(PageCanvases &canvases, const Canvas &canvas);
     // Forgets the kept entry; every insertion into or removal from the map may move its entries.
     void forgetLastEntries() const;
     // Adds a canvas's rectangle to the refresh area, as one with the rectangles collected last on the
@@ -91,7 +104,7 @@ private:
     PageContainer *m_pages = nullptr;
     std::vector<Page *> m_pageOrder;
     // The canvases under each proxy are listed in the proxy itself (Proxy::m_listedCanvases).
-    QHash<const Page *, std::vector<CanvasPointer>> m_canvasesForPage;
+    QHash<const Page *, PageCanvases> m_canvasesForPage;
     std::vector<PageRect> m_refreshArea;
     std::vector<Page *> m_refreshPages;
     // Set once the bands outgrew their room until the next flush: pages are then collected whole, and
@@ -99,5 +112,5 @@ private:
     bool m_collectingWholePages = false;
     QSet<const Page *> m_wholePages;
     mutable const Page *m_lastPage = nullptr;
-    mutable std::vector<CanvasPointer> *m_lastPageCanvases = nullptr;
+    mutable PageCanvases *m_lastPageCanvases = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(CanvasContainerTest, FlushesBandsToEveryListenerInOrder)
 {
     LayoutFixture fixture;
@@ -310,4 +312,52 @@ TEST(CanvasContainerTest, NoCanvasOutlivesItsListing)
     EXPECT_TRUE(keptCanvases[0].expired());
     EXPECT_TRUE(keptCanvases[1].expired());
     EXPECT_TRUE(keptProxy.expired()) << "the container's end frees the proxies only its canvases held";
+}
+
+// A layout pass takes a page's canvases off front to back and adds the new ones behind, again and again;
+// a proxy laid out alone takes its canvases off anywhere. Whatever the order, the page lists exactly the
+// canvases still on it, in the order they came.
+TEST(CanvasContainerTest, APageListsItsCanvasesInOrderThroughPassesAndSingleRemovals)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(2);
+    std::mt19937 random(11);
+    std::vector<std::shared_ptr<Proxy>> proxies;
+    std::vector<CanvasPointer> expected[2];
+    const auto addCanvas = [&](int page) {
+        auto proxy = fixture.proxy(ItemType::general, QStringLiteral("line"));
+        proxies.push_back(proxy);
+        const double y = 72 + 14 * double(expected[page].size() % 40);
+        expected[page].push_back(fixture.canvas(proxy, pages[std::size_t(page)], QRectF(108, y, 432, 14)));
+    };
+    const auto takeOff = [&](int page, std::size_t index) {
+        const CanvasPointer canvas = expected[page][index];
+        expected[page].erase(expected[page].begin() + std::ptrdiff_t(index));
+        fixture.canvases.removeAndAddToRefreshAreaFor(canvas->proxy());
+    };
+    for (int i = 0; i < 30; ++i)
+        addCanvas(i % 2);
+    for (int step = 0; step < 80; ++step) {
+        // A few changes between two readings of the lists.
+        for (int change = int(random() % 4); change >= 0; --change) {
+            const int page = int(random() % 2);
+            if (random() % 3 == 0) {
+                // A pass over the page: some of its first canvases taken off in order, as many added.
+                const std::size_t taken = std::min<std::size_t>(expected[page].size(), 1 + random() % 20);
+                for (std::size_t i = 0; i < taken; ++i)
+                    takeOff(page, 0);
+                for (std::size_t i = 0; i < taken; ++i)
+                    addCanvas(page);
+            } else if (!expected[page].empty() && random() % 2) {
+                takeOff(page, random() % expected[page].size());
+            } else {
+                addCanvas(page);
+            }
+        }
+        for (int page = 0; page < 2; ++page) {
+            ASSERT_EQ(fixture.canvases.canvasesForPage(*pages[std::size_t(page)]), expected[page])
+                << "step " << step << ", page " << page;
+        }
+        ASSERT_EQ(fixture.canvases.allElements().size(), expected[0].size() + expected[1].size());
+    }
 }
