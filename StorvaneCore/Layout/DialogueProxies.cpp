@@ -152,7 +152,11 @@ LayoutInfo PersonaProxy::poLayout(const Ruler &ruler)
 
     LayoutOptions options;
     options.upcase = true;
-    const bool continuation = showsContinuation();
+    // A clean cue that only moved keeps the answer of its last layout when the pass asked every cue that
+    // its edits could turn already: the walk over the items before it is the dearest part of a cue's
+    // layout, and a Return lays out every cue of the pages it pushes on.
+    const std::optional<bool> laidOut = dirty() ? std::nullopt : laidOutWithContinuation();
+    const bool continuation = laidOut && requiredContainer().continuationsChecked() ? *laidOut : showsContinuation();
     setKindDecision(continuation);
     if (continuation)
         options.suffix = requiredContainer().cueContinuationSuffix(itemSlice().traits());

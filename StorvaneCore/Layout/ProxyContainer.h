@@ -99,6 +99,9 @@ public:
     // Asked by the cutting of a proxy in a watched pass, with the share of it cut so far: false once the
     // pass is to stop. Always true in a pass nobody watches.
     bool passGoesOn(double shareOfProxy);
+    // True while a pass that keeps clean proxies runs: it asked every clean cue that its edits could
+    // turn whether it still continues the speech before, and made those that changed dirty.
+    bool continuationsChecked() const { return m_continuationsChecked; }
 
     // --- The tree and the maps
 
@@ -333,6 +336,7 @@ private:
     std::vector<const Page *> m_lockedSeen;
     // The pass under way keeps no layout (see relayout()).
     bool m_keepNothing = false;
+    bool m_continuationsChecked = false; // see continuationsChecked()
     // Proxies that turned dirty since the last pass (some may have been cleaned again).
     std::vector<Proxy *> m_dirtyNoted;
     QStringList m_problems;     // each fault once, since the last rebuild

@@ -712,6 +712,7 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
     RelayoutSummary summary;
     m_passProblems = m_orderProblems;
     noteCuesWhoseContinuationChanged();
+    m_continuationsChecked = true;
     const std::vector<Proxy *> noted = std::move(m_dirtyNoted);
     m_dirtyNoted.clear();
     const std::vector<Proxy *> dirty = notedDirtyInOrder(noted);
@@ -772,6 +773,7 @@ RelayoutSummary ProxyContainer::relayoutIncrementally(Page &firstPage)
     m_taggedForDeletion.clear();
     if (headingsChanged)
         redisplayEveryPage();
+    m_continuationsChecked = false;
     removeEmptyPagesAmong(m_pages.takeChangedPages());
     relabelPages();
     return summary;

@@ -462,3 +462,43 @@ TEST(DialogueProxiesTest, AnEditBeforeACueRenewsItsContinuationMidScript)
                   c.second.toStdString());
     }
 }
+
+// A speech taken out between two of the same speaker's: the second cue, clean and moved up, continues the
+// first now. A pass that keeps clean proxies asked the cues after the edit beforehand; one that lays out
+// the whole script asked none, and every cue it lays out again asks afresh rather than keeping the answer
+// of its last layout.
+TEST(DialogueProxiesTest, ACueMovedUpByASpeechTakenOutBeforeItContinuesThePreviousSpeaker)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "a whole pass" : "a pass that keeps clean proxies");
+        EngineFixture fixture;
+        Charakter *ann = newCharakter(fixture.document.context(), fixture.document.revision());
+        Charakter *bob = newCharakter(fixture.document.context(), fixture.document.revision());
+        const auto speechOf = [&fixture](Charakter *who, const QString &name) {
+            BaseItem *speech = fixture.speech(nullptr, name, linesOfText(4));
+            static_cast<Persona *>(cueOf(speech))->setCharakter(who);
+            return speech;
+        };
+        speechOf(ann, QStringLiteral("ANN"));
+        BaseItem *between = speechOf(bob, QStringLiteral("BOB"));
+        BaseItem *second = speechOf(ann, QStringLiteral("ANN"));
+        for (int i = 0; i < 20; ++i)
+            speechOf(bob, QStringLiteral("BOB"));
+        fixture.layout();
+        auto *cue = static_cast<PersonaProxy *>(fixture.proxies.proxyFor(*cueOf(second)));
+        ASSERT_EQ(fixture.canvases.canvasesForProxy(*cue).front()->textSlice().text.string(), QStringLiteral("ANN"));
+
+        // Taken out as the store reports it: the speech first, then its cue and line.
+        between->unlink();
+        fixture.proxies.itemWasDeleted(*between);
+        for (BaseItem *child = between->firstChild(); child; child = child->next())
+            fixture.proxies.itemWasDeleted(*child);
+        ASSERT_FALSE(cue->dirty()) << "nothing told the cue of the change before it";
+        if (whole)
+            fixture.proxies.relayout(1000);
+        else
+            fixture.relayout();
+        EXPECT_EQ(fixture.canvases.canvasesForProxy(*cue).front()->textSlice().text.string(),
+                  QStringLiteral("ANN (CONT'D)"));
+    }
+}
