@@ -827,25 +827,26 @@ void ProxyContainer::removeEmptyPagesAmong(std::vector<Page *> pages)
     Revision *shown = revision();
     // A page whose canvases did not change keeps its flag; a neighbour of a changed page may have been
     // the only page until then.
-    std::vector<Page *> candidates;
+    // Each page's number is read once, not at every comparison of the sort: a Return that pushes on a
+    // hundred pages sorts three hundred candidates.
+    std::vector<std::pair<qint64, Page *>> candidates;
+    const auto add = [&candidates](Page *page) { candidates.emplace_back(page->managedNumber(), page); };
     for (Page *page : pages) {
         if (!alive(page) || page->revision() != shown)
             continue;
-        candidates.push_back(page);
+        add(page);
         if (Page *previous = page->previous())
-            candidates.push_back(previous);
+            add(previous);
         if (Page *next = page->next())
-            candidates.push_back(next);
+            add(next);
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Page *a, const Page *b) {
-                  const qint64 first = a->managedNumber();
-                  const qint64 second = b->managedNumber();
-                  return first != second ? first < second : std::less<const Page *>()(a, b);
-              });
+    std::sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : std::less<const Page *>()(a.second, b.second);
+    });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     bool removed = false;
-    for (Page *page : candidates) {
+    for (const auto &candidate : candidates) {
+        Page *page = candidate.second;
         page->setEmpty(m_canvases.canvasesForPage(*page).empty());
         if (page->empty() && (page->next() || page->previous())) {
             m_pages.destroy(*page);
