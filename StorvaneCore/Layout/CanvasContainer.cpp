@@ -238,12 +238,18 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     const CanvasList *found = &proxy.m_listedCanvases;
     if (found->empty())
         return;
+    // A clean proxy laid out again only moved: a mark comes or goes only with a change of its text, which
+    // makes the proxy dirty, and only its own layouts star pages for its item.
+    if (!proxy.dirty() && proxy.m_starless)
+        return;
     if (!m_pages)
         fatalError(QStringLiteral("The canvas container has no pages"));
     BaseItem *item = proxy.item();
     const Text *text = item->text();
     // A text with a change or a deletion holds at least one mark; one without marks has no stars.
     const bool marked = text && !text->deletions().isEmpty();
+    // Once its stars are renewed below, an item without marks is starred on no page.
+    proxy.m_starless = !marked;
     // Most items have no marks and were starred on no page: no star comes or goes.
     if (!marked && item->starredInPage().isEmpty())
         return;

@@ -193,6 +193,9 @@ private:
     // A yes-or-no decision of the kind's last layout (see kindDecision), and whether it was made.
     bool m_kindDecisionMade : 1 = false;
     bool m_kindDecision : 1 = false;
+    // The last layout left the item no change star: its text held no mark and no page listed it as
+    // starred (see CanvasContainer::addStarsToRefreshArea).
+    mutable bool m_starless : 1 = false;
 
 public:
     // The number of the container's last walk that met the proxy; it finds cycles and shared children.

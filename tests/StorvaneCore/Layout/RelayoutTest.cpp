@@ -964,3 +964,45 @@ TEST(RelayoutTest, ACanvasKeepsTheTextOfItsLayoutWhileItsParagraphChanges)
         EXPECT_EQ(first->textSlice().text.string(), original);
     }
 }
+
+// A paragraph's change star follows it through passes: a mark made after its layout stars its page at the
+// next pass, and a marked paragraph pushed onto the next page by an edit above it stars that page and
+// leaves the one it left, while the unmarked paragraphs pushed on with it star none.
+TEST(RelayoutTest, AChangeStarFollowsItsParagraphThroughPasses)
+{
+    EngineFixture fixture;
+    std::vector<BaseItem *> paragraphs;
+    for (int i = 0; i < 40; ++i)
+        paragraphs.push_back(fixture.add(nullptr, ItemType::general, linesOfText(3)));
+    fixture.layout();
+    Revision *revision = fixture.document.revision();
+    const auto pageOf = [&fixture](BaseItem *item) {
+        return fixture.canvases.canvasesForProxy(proxyOf(fixture, *item)).front()->page();
+    };
+    // The last paragraph of a page, which one more line above pushes onto the next.
+    std::size_t last = 1;
+    while (last + 1 < paragraphs.size() && pageOf(paragraphs[last + 1]) == pageOf(paragraphs[1]))
+        ++last;
+    ASSERT_LT(last + 1, paragraphs.size()) << "the script fills more than a page";
+    BaseItem *marked = paragraphs[last];
+    Page *first = pageOf(marked);
+    ASSERT_FALSE(first->hasStarredItems());
+
+    marked->text()->markWhole(revision->uniqId());
+    fixture.proxies.itemWasUpdated(*marked);
+    fixture.relayout();
+    EXPECT_EQ(first->hasStarredItems(), revision) << "the mark stars its page";
+
+    setText(*paragraphs[0], linesOfText(6));
+    fixture.proxies.itemWasUpdated(*paragraphs[0]);
+    ASSERT_FALSE(proxyOf(fixture, *marked).dirty()) << "the marked paragraph only moves";
+    fixture.relayout();
+    Page *next = pageOf(marked);
+    ASSERT_NE(next, first) << "the edit above pushed the marked paragraph on";
+    EXPECT_EQ(next->hasStarredItems(), revision) << "the star went with it";
+    EXPECT_FALSE(first->hasStarredItems()) << "and left the page before";
+    for (std::size_t i = last + 1; i < paragraphs.size(); ++i) {
+        if (Page *page = pageOf(paragraphs[i]); page != next)
+            EXPECT_FALSE(page->hasStarredItems()) << "paragraph " << i;
+    }
+}
