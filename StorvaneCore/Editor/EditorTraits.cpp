@@ -42,8 +42,7 @@ void EditorTraits::set(const Traits &traits, bool force, bool applyToAll)
     // Only what differs from the present traits is written, so that a caret rewrites no characters.
     if (!applied && current.exists())
         SelectionTraits::apply(traits, current, m_context.controller.currentTraits, force);
-    m_context.controller.currentTraits = traits;
-    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+    restore(traits);
 }
 
 void EditorTraits::set(const Traits &traits, SelectionTraits::CharacterStyle biu, bool on)
@@ -55,8 +54,7 @@ void EditorTraits::set(const Traits &traits, SelectionTraits::CharacterStyle biu
         m_context.controller.addNotch(NotchKind::insert);
         SelectionTraits::apply(current, biu, on);
     }
-    m_context.controller.currentTraits = traits;
-    m_context.controller.delegates().forEachDelegate([](EditorDelegate &delegate) { delegate.traitsChanged(); });
+    restore(traits);
 }
 
 void EditorTraits::restore(const Traits &traits)

@@ -979,7 +979,7 @@ TEST(RelayoutTest, AChangeStarFollowsItsParagraphThroughPasses)
     const auto pageOf = [&fixture](BaseItem *item) {
         return fixture.canvases.canvasesForProxy(proxyOf(fixture, *item)).front()->page();
     };
-    // The last paragraph of a page, which one more line above pushes onto the next.
+    // The last paragraph of the first page, which lines added above push onto the next.
     std::size_t last = 1;
     while (last + 1 < paragraphs.size() && pageOf(paragraphs[last + 1]) == pageOf(paragraphs[1]))
         ++last;
