@@ -436,6 +436,14 @@ void EditorView::redisplayEveryPage(Revision &)
         m_controller->dispatcher().addRefreshArea(std::nullopt, *view);
 }
 
+void EditorView::redisplayEnded()
+{
+    if (!controllerAlive())
+        return;
+    for (const auto &[page, view] : m_viewForPage)
+        view->markChangedDecorations();
+}
+
 void EditorView::modified(Page &page)
 {
     if (m_frames.contains(&page))

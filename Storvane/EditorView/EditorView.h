@@ -210,6 +210,7 @@ public:
     const void *editorDelegateId() const override { return this; }
     void redisplay(Page &page, const std::optional<QRectF> &rect) override;
     void redisplayEveryPage(Revision &revision) override;
+    void redisplayEnded() override;
     void modified(Page &page) override;
     void triedToModifyLockedRevision() override;
     void commitModifications() override;

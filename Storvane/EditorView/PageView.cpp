@@ -70,6 +70,42 @@ void PageView::markNeedsDisplay(const std::optional<QRectF> &rect)
         update();
 }
 
+void PageView::markChangedDecorations()
+{
+    if (!m_decorations)
+        return;
+    const PageDrawing now = drawing();
+    PageDecorations current = now.decorations(*m_page);
+    const auto mark = [&](const std::optional<PageDecoration> &shown, const std::optional<PageDecoration> &line) {
+        if (shown == line)
+            return;
+        if (shown)
+            update(bandInView(now, *shown));
+        if (line)
+            update(bandInView(now, *line));
+    };
+    mark(m_decorations->header, current.header);
+    mark(m_decorations->footer, current.footer);
+    m_decorations = std::move(current);
+}
+
+PageDrawing PageView::drawing() const
+{
+    const EditorController &controller = *m_controller;
+    return PageDrawing(controller.proxies(), controller.textRenderer(), controller.revision(),
+                       controller.appearance().pageDrawingSettings());
+}
+
+QRect PageView::bandInView(const PageDrawing &drawing, const PageDecoration &decoration) const
+{
+    const double zoom = m_delegate->zoomValue();
+    const QRectF band = drawing.decorationBand(*m_page, decoration);
+    const QRect inView = QRectF(band.x() * zoom, band.y() * zoom, band.width() * zoom, band.height() * zoom)
+                             .adjusted(-2, -2, 2, 2)
+                             .toAlignedRect();
+    return inView & rect();
+}
+
 bool PageView::dark() const
 {
     if (!m_editorView)
@@ -103,21 +139,29 @@ void PageView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), paperColor());
-    EditorController &controller = *m_controller;
-    PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
-                        controller.appearance().pageDrawingSettings());
+    PageDrawing drawing = this->drawing();
     const QColor selection = selectionColor();
     const bool darkPaper = dark();
     // One paint brings every area marked since the last one: a new paragraph's lines to the page's end
     // and a band near the page's top come together, and their bounding rectangle is nearly the page.
     // Each run of rows is drawn by itself, so the rows between them are not drawn only to be clipped.
+    std::optional<PageDecorations> drawn;
     for (const QRect &rows : rowRuns(event->region())) {
         painter.save();
         painter.setClipRect(rows);
         // The drawing takes the dirty area in the view's own points (page points times the zoom).
-        drawing.drawPageFragment(painter, *m_page, QRectF(rows), m_delegate->zoomValue(), selection, darkPaper);
+        drawn = drawing.drawPageFragment(painter, *m_page, QRectF(rows), m_delegate->zoomValue(), selection,
+                                         darkPaper);
         painter.restore();
     }
+    // What the paint drew of the header and footer is what the view shows of them when it drew them
+    // whole on the screen; a paint that cut into them leaves what was known before, and a grab into an
+    // image shows nothing.
+    const auto whole = [&](const std::optional<PageDecoration> &line) {
+        return !line || QRegion(bandInView(drawing, *line)).subtracted(event->region()).isEmpty();
+    };
+    if (drawn && painter.device() == this && whole(drawn->header) && whole(drawn->footer))
+        m_decorations = std::move(drawn);
     drawBorderLines(painter);
     if (m_editorView && m_editorView->onPagePainted)
         m_editorView->onPagePainted(event->region().translated(pos()));

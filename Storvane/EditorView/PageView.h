@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ClickCounter.h"
+#include "Editor/PageDrawing.h"
 #include "Editor/RedrawTarget.h"
 
 #include <QRect>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 class EditorController;
@@ -32,6 +34,9 @@ public:
     EditorView *editorView() const { return m_editorView; }
 
     void markNeedsDisplay(const std::optional<QRectF> &rect) override;
+    // Marks the places of the header and footer for drawing where they changed since they were drawn:
+    // a footer that follows the page's lowest line down, a scene's name that an edit elsewhere changed.
+    void markChangedDecorations();
     // The paper colour and the selection colour this view paints with now.
     QColor paperColor() const;
     QColor selectionColor() const;
@@ -59,6 +64,10 @@ protected:
 
 private:
     bool dark() const;
+    PageDrawing drawing() const;
+    // The band of a header or footer line in the view's coordinates, with a margin for the letters that
+    // reach out of their line.
+    QRect bandInView(const PageDrawing &drawing, const PageDecoration &decoration) const;
     void drawBorderLines(QPainter &painter) const;
     void press(QMouseEvent *event);
     void rightMouseUp(QMouseEvent &event);
@@ -73,6 +82,9 @@ private:
     // The click count of the press in progress.
     int m_clicks = 1;
     ClickCounter m_clickCounter;
+    // The header and footer as the view shows them: as its last paint that covered them drew them, or
+    // as they were marked for drawing since. None before that.
+    std::optional<PageDecorations> m_decorations;
 };
 
 // Takes the view of `page` out of a list of page views and its index by page, and deletes it; nothing

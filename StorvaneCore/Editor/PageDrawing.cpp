@@ -112,13 +112,14 @@ PageDrawing::PageDrawing(ProxyContainer &proxies, TextRenderer &renderer, Revisi
 {
 }
 
-void PageDrawing::drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
-                                   const QColor &selectionColor, bool dark)
+PageDecorations PageDrawing::drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
+                                              const QColor &selectionColor, bool dark)
 {
     if (m_settings.packageClosed)
-        return;
+        return {};
     m_renderer.selectionColor = selectionColor;
-    draw(painter, page, dirtyRect, zoom, m_settings.intent, dark, m_settings.textColor, DarkMode::shared().dark());
+    return draw(painter, page, dirtyRect, zoom, m_settings.intent, dark, m_settings.textColor,
+                DarkMode::shared().dark());
 }
 
 void PageDrawing::drawsSinglePage(QPainter &painter, Page &page, const QRectF &dirtyRect)
@@ -128,16 +129,17 @@ void PageDrawing::drawsSinglePage(QPainter &painter, Page &page, const QRectF &d
     draw(painter, page, dirtyRect, 1, Intent::print, false, std::nullopt, false);
 }
 
-void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent, bool dark,
-                       const std::optional<QColor> &textColor, bool darkAppearance)
+PageDecorations PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent,
+                                  bool dark, const std::optional<QColor> &textColor, bool darkAppearance)
 {
     drawRevisionBands(painter, page, zoom, dark);
     if (page.managedLocked() && intent == Intent::screen)
         drawLockImage(painter, zoom, dark);
-    if (const std::optional<PageDecoration> line = header(page))
-        drawDecoration(painter, *line, zoom, headerColour(textColor, darkAppearance));
-    if (const std::optional<PageDecoration> line = footer(page))
-        drawDecoration(painter, *line, zoom, footerColour(textColor, darkAppearance));
+    const PageDecorations lines = decorations(page);
+    if (lines.header)
+        drawDecoration(painter, *lines.header, zoom, headerColour(textColor, darkAppearance));
+    if (lines.footer)
+        drawDecoration(painter, *lines.footer, zoom, footerColour(textColor, darkAppearance));
 
     CanvasDrawing drawing;
     drawing.intent = intent;
@@ -171,6 +173,7 @@ void PageDrawing::draw(QPainter &painter, Page &page, const QRectF &dirtyRect, d
 
     if (m_settings.showWatermark)
         drawWatermark(painter, page, zoom);
+    return lines;
 }
 
 void PageDrawing::drawRevisionBands(QPainter &painter, const Page &page, double zoom, bool dark) const
@@ -271,15 +274,25 @@ double PageDrawing::footerBaseline(const Page &page, double wanted, const QFontM
     return std::min(lowest, std::max(wanted, bodyBottom + metrics.descent() + metrics.ascent()));
 }
 
+QRectF PageDrawing::decorationBand(const Page &page, const PageDecoration &decoration) const
+{
+    const QFontMetricsF metrics(decorationFont(m_settings.book).toQFont());
+    const double top = decoration.baseline.y() - metrics.ascent();
+    return QRectF(0, top, page.managedSizeWidth(), metrics.ascent() + metrics.descent());
+}
+
 QString PageDrawing::replacePlaceholders(const QString &text, const Page &page) const
 {
-    const QString scene = m_proxies.sceneInfo(page);
     const QDate today = m_settings.today();
     QString result = text;
     result.replace(QStringLiteral("{Revision}"), m_revision.label());
     result.replace(QStringLiteral("{Page}"), page.label());
-    result.replace(QStringLiteral("{Scene}"), scene);
-    result.replace(QStringLiteral("{Section}"), scene);
+    // The page's scene is looked up only for a line that names it: its lookup walks the pages before.
+    if (result.contains(QStringLiteral("{Scene}")) || result.contains(QStringLiteral("{Section}"))) {
+        const QString scene = m_proxies.sceneInfo(page);
+        result.replace(QStringLiteral("{Scene}"), scene);
+        result.replace(QStringLiteral("{Section}"), scene);
+    }
     result.replace(QStringLiteral("{Date}"),
                    QStringLiteral("%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day()));
     result.replace(QStringLiteral("{Filename}"), m_settings.displayName);

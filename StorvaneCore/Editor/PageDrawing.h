@@ -40,6 +40,8 @@ struct PageDecorationRun
 {
     QString text;
     double x = 0;
+
+    friend bool operator==(const PageDecorationRun &, const PageDecorationRun &) = default;
 };
 
 // One line of a page header or footer: its text after placeholders and truncation (up to its first tab
@@ -50,6 +52,17 @@ struct PageDecoration
     QString text;
     QPointF baseline;
     std::vector<PageDecorationRun> tabbed;
+
+    friend bool operator==(const PageDecoration &, const PageDecoration &) = default;
+};
+
+// The header and footer lines of a page; none where the page has none.
+struct PageDecorations
+{
+    std::optional<PageDecoration> header;
+    std::optional<PageDecoration> footer;
+
+    friend bool operator==(const PageDecorations &, const PageDecorations &) = default;
 };
 
 // Draws one page of the shown revision: revision colour bands, the lock image (screen only), header,
@@ -73,8 +86,9 @@ public:
 
     // For the screen: `dirtyRect` is in page points times the zoom. Header and footer take the label
     // colour of the application's appearance (DarkMode), the window's text colour when there is one.
-    void drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
-                          const QColor &selectionColor, bool dark);
+    // Answers the header and footer it drew (none while the package closes).
+    PageDecorations drawPageFragment(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom,
+                                     const QColor &selectionColor, bool dark);
     // For output that is not the screen: zoom 1, the print intent, no lock image, light paper and the
     // light appearance's label colour, no window text colour.
     void drawsSinglePage(QPainter &painter, Page &page, const QRectF &dirtyRect);
@@ -91,12 +105,16 @@ public:
     // a footer not to show there (the default) is left off the document's first page.
     std::optional<PageDecoration> header(const Page &page) const;
     std::optional<PageDecoration> footer(const Page &page) const;
+    PageDecorations decorations(const Page &page) const { return {header(page), footer(page)}; }
+    // The band a header or footer line is drawn in, in page points: across the page, from the top of
+    // its letters to their bottom.
+    QRectF decorationBand(const Page &page, const PageDecoration &decoration) const;
     // "{Revision}", "{Page}", "{Scene}", "{Section}", "{Date}" and "{Filename}" replaced.
     QString replacePlaceholders(const QString &text, const Page &page) const;
 
 private:
-    void draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent, bool dark,
-              const std::optional<QColor> &textColor, bool darkAppearance);
+    PageDecorations draw(QPainter &painter, Page &page, const QRectF &dirtyRect, double zoom, Intent intent,
+                         bool dark, const std::optional<QColor> &textColor, bool darkAppearance);
     void drawRevisionBands(QPainter &painter, const Page &page, double zoom, bool dark) const;
     void drawLockImage(QPainter &painter, double zoom, bool dark) const;
     void drawDecoration(QPainter &painter, const PageDecoration &decoration, double zoom,

@@ -328,6 +328,7 @@ void CanvasContainer::collect(const PageRect &pageRect)
 
 void CanvasContainer::refreshArea()
 {
+    const bool changed = !m_refreshArea.empty() || !m_refreshPages.empty();
     const std::vector<PageListener *> listeners = m_host.pageListeners();
     for (const PageRect &pageRect : m_refreshArea) {
         const QRectF &rect = pageRect.canonical;
@@ -344,4 +345,8 @@ void CanvasContainer::refreshArea()
     m_refreshPages.clear();
     m_collectingWholePages = false;
     m_wholePages = {};
+    if (!changed)
+        return;
+    for (PageListener *listener : listeners)
+        listener->redisplayEnded();
 }

@@ -66,9 +66,10 @@ public:
     void addStarsToRefreshArea(const Proxy &proxy);
     // Tells every listener, in order, to draw again a full-width band (2 points wider on every side)
     // around each collected canvas (one band for canvases collected one after another on a page whose
-    // bands overlap), then each collected page whole; then forgets them. Once more bands are collected
-    // than an edit's passes need (a first layout, a change to the whole script), the pages of the bands
-    // are collected whole instead, each once, so that the area does not grow with the script.
+    // bands overlap), then each collected page whole, and when there was any, that they were all told;
+    // then forgets them. Once more bands are collected than an edit's passes need (a first layout, a
+    // change to the whole script), the pages of the bands are collected whole instead, each once, so
+    // that the area does not grow with the script.
     void refreshArea();
 
     const std::vector<PageRect> &pendingRefreshArea() const { return m_refreshArea; }

@@ -5,6 +5,8 @@
 
 PageListener::~PageListener() = default;
 
+void PageListener::redisplayEnded() {}
+
 void PageListener::redisplayEveryPage(Revision &revision)
 {
     for (Page *page = revision.firstPage(); page; page = page->next())

@@ -21,6 +21,10 @@ public:
     // its chain; a view that holds widgets for the pages near sight only answers it without walking a
     // chain of thousands of pages.
     virtual void redisplayEveryPage(Revision &revision);
+    // The areas of one change were all handed out by redisplay. A listener that draws parts of a page
+    // from what lies elsewhere (a footer placed under the page's lowest line, a header naming a scene
+    // on another page) compares them here with what it drew. Nothing by default.
+    virtual void redisplayEnded();
 };
 
 // What the page and canvas containers need of the editor that owns them: the revision it shows and the

@@ -7,8 +7,11 @@
 
 #include "Editor/EditorController.h"
 #include "Editor/EditorPages.h"
+#include "Editor/EditorRevisions.h"
+#include "Editor/PageDrawing.h"
 #include "Layout/PageRect.h"
 #include "Model/BaseItem.h"
+#include "Model/Page.h"
 
 #include "Foundation/UserDefaults.h"
 
@@ -26,6 +29,21 @@ QString longScene()
     QString outline = QStringLiteral("S\n  H \"INT. HALL - DAY\"\n");
     for (int i = 0; i < 40; ++i)
         outline += QStringLiteral("  G \"Anna walks the length of the hall and counts the doors, %1 of them.\"\n").arg(i);
+    return outline;
+}
+
+// A scene of action paragraphs for nearly two pages, then speeches of several lines each.
+QString sceneWithSpeeches()
+{
+    QString outline = QStringLiteral("S\n  H \"INT. HALL - DAY\"\n");
+    for (int i = 0; i < 44; ++i)
+        outline += QStringLiteral("  G \"Anna walks the length of the hall and counts the doors, %1 of them.\"\n").arg(i);
+    for (int i = 0; i < 10; ++i) {
+        outline += QStringLiteral("  St\n    P \"%1\"\n    D \"").arg(i % 2 ? QStringLiteral("BEN") : QStringLiteral("ANNA"));
+        for (int sentence = 0; sentence < 8; ++sentence)
+            outline += QStringLiteral("The doors are %1 and every one of them is locked. ").arg(i + sentence);
+        outline += QStringLiteral("\"\n");
+    }
     return outline;
 }
 
@@ -60,6 +78,25 @@ BaseItem *paragraphEndingLowInSight(PopupWorld &popup)
             chosen = item;
     }
     return chosen;
+}
+
+// The first pixel in sight that differs between the two grabs of the view and lies outside what was
+// painted, the caret's places left out (its bar blinks on its own widget); none when every change was
+// painted. `changed` counts the pixels that differ.
+std::optional<QPoint> unpaintedChange(const QImage &before, const QImage &after, const QRect &visible,
+                                      const QRegion &painted, const QRegion &caret, int &changed)
+{
+    changed = 0;
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y) || caret.contains(QPoint(x, y)))
+                continue;
+            ++changed;
+            if (!painted.contains(QPoint(x, y)))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -163,19 +200,103 @@ private Q_SLOTS:
         QVERIFY(caretAfter && caretAfter->y() > caretBefore->y());
         const QImage after = view.grab().toImage();
 
-        // The caret bar blinks on its own widget: its places are left out of the comparison.
-        const QRegion caret = QRegion(*caretBefore) + QRegion(*caretAfter);
         int changed = 0;
-        for (int y = visible.top(); y <= visible.bottom(); ++y) {
-            for (int x = visible.left(); x <= visible.right(); ++x) {
-                if (before.pixel(x, y) == after.pixel(x, y) || caret.contains(QPoint(x, y)))
-                    continue;
-                ++changed;
-                if (!painted.contains(QPoint(x, y)))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed but was not painted").arg(x).arg(y)));
-            }
-        }
+        const std::optional<QPoint> missed =
+            unpaintedChange(before, after, visible, painted, QRegion(*caretBefore) + QRegion(*caretAfter), changed);
+        if (missed)
+            QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed but was not painted").arg(missed->x()).arg(missed->y())));
         QVERIFY(changed > 0);
+    }
+
+    // The page number sits below the page's lowest line, lower when that line comes near the page's
+    // foot. Letters typed on a full page wrap a paragraph into a line more or one less, the page's last
+    // line goes over to the next page and comes back, and the number moves down and up with it while
+    // the lines' bands cut into it. What the screen shows, painted area by painted area, is after every
+    // letter what a fresh drawing shows.
+    void typingKeepsThePageNumberWholeWhereverItMoves()
+    {
+        PopupWorld popup(sceneWithSpeeches());
+        QVERIFY(popup.focusEditor());
+        EditorController &controller = popup.controller();
+        EditorView &view = *popup.world.view;
+        // At the actual size, where the bands of the lines that move cut into the number.
+        const auto actualSize = std::find(EditorView::stepFactors.begin(), EditorView::stepFactors.end(), 1.0);
+        QVERIFY(actualSize != EditorView::stepFactors.end());
+        view.zoom(int(actualSize - EditorView::stepFactors.begin()));
+        controller.revisions().setPageFooter(QStringLiteral("{Page}."), true);
+        popup.world.settle();
+        // The second page's foot in sight, the caret at the end of the last paragraph above the sight's middle.
+        Page *second = nullptr;
+        for (int n = 0; !second && popup.world.item(ItemType::general, n); ++n) {
+            const std::vector<PageRect> rects = controller.pageQueries().pageRectsFor(*popup.world.item(ItemType::general, n));
+            if (!rects.empty() && rects.front().page->previous() && !rects.front().page->previous()->previous())
+                second = rects.front().page;
+        }
+        QVERIFY(second);
+        const std::optional<QRect> frame = view.frameFor(*second);
+        QVERIFY(frame);
+        view.scrollArea()->verticalScrollBar()->setValue(frame->bottom() + 8 - view.visibleRect().height());
+        popup.world.settle();
+        const QRect visible = view.visibleRect();
+        BaseItem *paragraph = nullptr;
+        for (int n = 0; BaseItem *item = popup.world.item(ItemType::general, n); ++n) {
+            const QRect rect = inView(view, *item, controller);
+            if (visible.contains(rect) && rect.bottom() < visible.center().y())
+                paragraph = item;
+        }
+        QVERIFY(paragraph);
+        popup.caretAtEnd(*paragraph);
+        popup.world.settle();
+        view.scrollArea()->verticalScrollBar()->setValue(visible.top());
+        popup.world.settle();
+        PageView *pageView = nullptr;
+        for (PageView *shown : view.pageViews())
+            if (&shown->page() == second)
+                pageView = shown;
+        QVERIFY(pageView);
+        // The page's view as the screen shows it, kept by the view's own paints (typing scrolls the
+        // view a little, which moves what was painted without a paint); a grab into an image does not
+        // change it.
+        view.window()->repaint();
+        QImage screen = pageView->grab().toImage();
+        PageDrawing drawing(controller.proxies(), controller.textRenderer(), controller.revision(),
+                            controller.appearance().pageDrawingSettings());
+        const QString words = QStringLiteral(" and the last door stands open to the yard, where the rain has stopped and"
+                                             " the lamps are lit one after another along the wall while Ben waits");
+        int moves = 0;
+        for (int letter = 0; letter < words.size(); ++letter) {
+            const std::optional<PageDecoration> footerBefore = drawing.footer(*second);
+            QVERIFY(footerBefore);
+            QRegion painted;
+            view.onPagePainted = [&painted](const QRegion &region) { painted += region; };
+            QTest::keyClicks(&view, words.mid(letter, 1));
+            popup.world.settle();
+            view.onPagePainted = nullptr;
+            QCOMPARE(pageView->geometry(), *frame);
+            const std::optional<PageDecoration> footerAfter = drawing.footer(*second);
+            QVERIFY(footerAfter);
+            moves += footerAfter->baseline != footerBefore->baseline ? 1 : 0;
+            const QImage fresh = pageView->grab().toImage();
+            for (const QRect &rect : painted.translated(-frame->topLeft()) & pageView->rect()) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        screen.setPixel(x, y, fresh.pixel(x, y));
+            }
+            // The caret bar blinks on its own widget.
+            const std::optional<QRect> caret = view.caretRectInView();
+            QVERIFY(caret);
+            const QRect inSight = (view.visibleRect() & *frame).translated(-frame->topLeft());
+            int changed = 0;
+            const std::optional<QPoint> stale = unpaintedChange(screen, fresh, inSight, QRegion(),
+                                                                QRegion(caret->translated(-frame->topLeft())), changed);
+            if (stale)
+                QFAIL(qPrintable(QStringLiteral("letter %1: pixel %2,%3 of the page shows what was drawn before")
+                                     .arg(letter + 1)
+                                     .arg(stale->x())
+                                     .arg(stale->y())));
+        }
+        // The letters moved the number down and back up, or they showed nothing of it.
+        QVERIFY2(moves >= 2, qPrintable(QStringLiteral("the page number moved %1 times").arg(moves)));
     }
 
     // Return on the last line in sight still scrolls: the new paragraph's line comes into sight.
