@@ -253,8 +253,22 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
     // Most items have no marks and were starred on no page: no star comes or goes.
     if (!marked && item->starredInPage().isEmpty())
         return;
-    const std::vector<Page *> cleared = m_pages->removeFromStarredItems(*item);
-    std::vector<Page *> starred;
+    // A page's colour bands show the newest revision that stars it. A page that the item starred, or
+    // stars now, is drawn again whole when that revision is another afterwards; the stars themselves lie
+    // beside the item's lines, which the pass draws again.
+    struct Bands
+    {
+        Page *page;
+        const Revision *before;
+    };
+    std::vector<Bands> bands;
+    const auto noteBands = [&bands](Page *page) {
+        if (std::none_of(bands.begin(), bands.end(), [page](const Bands &entry) { return entry.page == page; }))
+            bands.push_back({page, page->hasStarredItems()});
+    };
+    for (Page *page : item->starredInPage())
+        noteBands(page);
+    m_pages->removeFromStarredItems(*item);
     for (const CanvasPointer &canvas : *found) {
         if (!canvas->isText() || !marked)
             continue;
@@ -263,19 +277,13 @@ void CanvasContainer::addStarsToRefreshArea(const Proxy &proxy)
             if (!revision)
                 continue; // the mark of a revision that no longer exists
             Page *page = canvas->page();
+            noteBands(page);
             page->addToStarred(item, revision);
-            if (std::find(starred.begin(), starred.end(), page) == starred.end())
-                starred.push_back(page);
         }
     }
-    const auto addPage = [this](Page *page) { collectPage(page); };
-    for (Page *page : starred) {
-        if (std::find(cleared.begin(), cleared.end(), page) == cleared.end())
-            addPage(page);
-    }
-    for (Page *page : cleared) {
-        if (std::find(starred.begin(), starred.end(), page) == starred.end())
-            addPage(page);
+    for (const Bands &entry : bands) {
+        if (entry.page->hasStarredItems() != entry.before)
+            collectPage(entry.page);
     }
 }
 

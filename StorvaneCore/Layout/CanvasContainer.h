@@ -61,8 +61,8 @@ public:
     // Adds the proxy's canvases to the refresh area, to draw them again without layout.
     void addToRefreshArea(const Proxy &proxy);
     // After the proxy's layout: renews the change stars of its item on the pages its canvases lie on, and
-    // collects the pages whose stars changed. A revision id that names no revision of the document is
-    // ignored. Needs the pages.
+    // collects the pages whose colour bands changed with them (the newest revision that stars the page).
+    // A revision id that names no revision of the document is ignored. Needs the pages.
     void addStarsToRefreshArea(const Proxy &proxy);
     // Tells every listener, in order, to draw again a full-width band (2 points wider on every side)
     // around each collected canvas (one band for canvases collected one after another on a page whose

@@ -1,5 +1,6 @@
 #include "LayoutTestSupport.h"
 #include "Model/Revision.h"
+#include "ObjectStore/ObjectContext.h"
 #include "Model/Text.h"
 #include "support/FatalErrors.h"
 
@@ -125,6 +126,53 @@ TEST(CanvasContainerTest, BandsBeyondAnEditsRoomAreDrawnAsWholePages)
     fixture.canvas(proxy, pages[0], QRectF(108, 100, 432, 14));
     EXPECT_EQ(fixture.canvases.pendingRefreshArea().size(), 1u) << "an edit after the flush collects bands";
     EXPECT_TRUE(fixture.canvases.pendingRefreshPages().empty());
+}
+
+// A page's colour bands show the newest revision that stars it. A paragraph marked again in a later
+// revision draws its page again whole, though the page stays starred; stars that leave the bands as they
+// were draw only their lines.
+TEST(CanvasContainerTest, APageIsDrawnWholeWhenItsBandsTakeAnotherRevisionsColour)
+{
+    LayoutFixture fixture;
+    std::vector<Page *> pages = fixture.makePages(1);
+    Page *page = pages[0];
+    Revision *revision = fixture.document.revision();
+    auto *later = fixture.document.context().insert<Revision>();
+    later->setUniqId(QStringLiteral("later"));
+    later->setVersion(revision->version() + 1);
+    revision->setNext(later);
+    ASSERT_EQ(Revision::revisionFor(fixture.document.context(), QStringLiteral("later")), later);
+    auto first = fixture.proxy(ItemType::general, QStringLiteral("first"));
+    auto second = fixture.proxy(ItemType::general, QStringLiteral("second"));
+    fixture.canvas(first, page, QRectF(108, 60, 432, 12));
+    fixture.canvas(second, page, QRectF(108, 84, 432, 12));
+    fixture.canvases.refreshArea();
+
+    struct Step
+    {
+        const char *name;
+        decltype(fixture.proxy()) proxy;
+        Revision *marking; // none: laid out again as it is
+        Revision *bands;
+        bool drawnWhole;
+    };
+    const Step steps[] = {
+        {"a first mark gives the page bands", first, revision, revision, true},
+        {"the same stars again", first, nullptr, revision, false},
+        {"the paragraph marked again in the later revision", first, later, later, true},
+        {"another paragraph starred by an older revision", second, revision, later, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.marking) {
+            step.proxy->item()->text()->markWhole(step.marking->uniqId());
+            step.proxy->setDirty(true);
+        }
+        fixture.canvases.addStarsToRefreshArea(*step.proxy);
+        EXPECT_EQ(page->hasStarredItems(), step.bands);
+        EXPECT_EQ(fixture.canvases.pendingRefreshPages(), step.drawnWhole ? std::vector<Page *>{page} : std::vector<Page *>{});
+        fixture.canvases.refreshArea();
+    }
 }
 
 TEST(CanvasContainerTest, ElementsUnderAPoint)
