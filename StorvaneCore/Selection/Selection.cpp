@@ -357,6 +357,9 @@ bool Selection::set(BaseItem &startItem, qsizetype startOffset, BaseItem &endIte
         fatalError(QStringLiteral("The selection's change counter overflowed"));
     ++m_current;
     stamp();
+    // A caret's paragraph is drawn again too: the misspelled word that the caret ends is not underlined.
+    if (collapsed())
+        redraw();
     refreshCanvases();
     if (!unchanged && callbacksEnabled) {
         if (!m_editor)
@@ -570,6 +573,8 @@ bool Selection::moveActiveEnd(BaseItem &item, qsizetype offset)
         fatalError(QStringLiteral("The selection's change counter overflowed"));
     ++m_current;
     stamp();
+    if (collapsed())
+        redraw();
     refreshCanvases();
     if (callbacksEnabled) {
         if (!m_editor)

@@ -13,8 +13,9 @@
 class EngineFixture::Listener : public PageListener
 {
 public:
-    explicit Listener(QStringList &calls)
+    Listener(QStringList &calls, std::vector<PageRect> &bands)
         : m_calls(calls)
+        , m_bands(bands)
     {
     }
     void modified(Page &page) override { m_calls.append(QStringLiteral("modified %1").arg(page.managedNumber())); }
@@ -22,16 +23,19 @@ public:
     {
         if (!rect)
             m_calls.append(QStringLiteral("redisplay %1").arg(page.managedNumber()));
+        else
+            m_bands.push_back(PageRect{&page, *rect});
     }
     void redisplayEveryPage(Revision &) override { m_calls.append(QStringLiteral("redisplay every page")); }
 
 private:
     QStringList &m_calls;
+    std::vector<PageRect> &m_bands;
 };
 
 EngineFixture::EngineFixture(const QString &templateName)
     : document(templateName, std::make_shared<LayoutDocumentServices>())
-    , m_listener(std::make_unique<Listener>(redisplays))
+    , m_listener(std::make_unique<Listener>(redisplays, redisplayedBands))
 {
     pages.readFromRevision();
 }

@@ -4,6 +4,7 @@
 #include "Layout/LayoutDocumentServices.h"
 #include "Layout/LayoutHost.h"
 #include "Layout/PageContainer.h"
+#include "Layout/PageRect.h"
 #include "Layout/ProxyContainer.h"
 #include "Layout/TextMetrics.h"
 #include "StorvaneCore/support/TestDocument.h"
@@ -31,7 +32,9 @@ public:
     CanvasContainer canvases{*this};
     PageContainer pages{*this};
     ProxyContainer proxies{*this, canvases, pages, metrics};
+    // The pages drawn again whole, and the bands drawn again.
     QStringList redisplays;
+    std::vector<PageRect> redisplayedBands;
 
     Revision *shownRevision() const override;
     std::vector<PageListener *> pageListeners() const override;

@@ -39,6 +39,43 @@ public:
     BaseItem *scene1, *h1, *a, *statement, *cue, *p, *s, *scene2, *h2, *d;
 };
 
+// A caret draws again the paragraph it leaves and the one it comes to: a misspelled word is drawn
+// without its underline while the caret ends it, with it once the caret has gone.
+TEST_F(SelectionChanges, ACaretDrawsAgainTheParagraphItLeavesAndTheOneItComesTo)
+{
+    const auto drawnAgain = [this](BaseItem &item) {
+        for (const CanvasPointer &canvas : canvases.canvasesForProxy(*proxies.proxyFor(item))) {
+            const PageRect &rect = canvas->pageRect();
+            const bool covered = std::any_of(redisplayedBands.begin(), redisplayedBands.end(), [&](const PageRect &band) {
+                return band.page == rect.page && band.canonical.top() <= rect.canonical.top()
+                    && band.canonical.bottom() >= rect.canonical.bottom();
+            });
+            if (!covered)
+                return false;
+        }
+        return true;
+    };
+    selection.set(*a, 2, *a, 2);
+    flush();
+    redisplayedBands.clear();
+
+    selection.set(*d, 1, *d, 1);
+    EXPECT_TRUE(drawnAgain(*a)) << "the paragraph left";
+    EXPECT_TRUE(drawnAgain(*d)) << "the paragraph come to";
+    EXPECT_FALSE(drawnAgain(*h2)) << "a paragraph the caret passed over";
+    flush();
+    redisplayedBands.clear();
+
+    // Within the paragraph too, and from a range to a caret.
+    selection.set(*d, 3, *d, 3);
+    EXPECT_TRUE(drawnAgain(*d));
+    selection.set(*h1, 0, *a, 2);
+    flush();
+    redisplayedBands.clear();
+    selection.set(*s, 1, *s, 1);
+    EXPECT_TRUE(drawnAgain(*s));
+}
+
 TEST_F(SelectionChanges, TheCoreSetterRunsItsEffectsInOrder)
 {
     selection.set(*a, 2, *a, 2);
