@@ -25,6 +25,7 @@
 #include "Shell/Document/Document.h"
 #include "Kit/Window/SVWindow.h"
 #include "EditorView/EditorView.h"
+#include "EditorView/PageView.h"
 #include "EditorView/Popups/InsertorView.h"
 #include "Kit/Controls/SVPopUpButton.h"
 #include "Panes/Write/LocationRenameAlert.h"
@@ -53,9 +54,11 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <random>
 #include <tuple>
@@ -731,6 +734,11 @@ QString layoutFault(WriteWorld &world)
     const QStringList incremental = layoutSignature(controller).split(u'\n');
     controller.proxies().recreateProxiesAndRebootCanvases();
     controller.proxies().relayout();
+    // As after any pass of the editor: the selection finds its place in the new layout, and what the
+    // layout changed is drawn again.
+    controller.selection().fixAfterModelChange();
+    controller.selection().updateLeftAffinity();
+    controller.canvases().refreshArea();
     world.settle();
     const QStringList fresh = layoutSignature(controller).split(u'\n');
     if (incremental == fresh)
@@ -776,6 +784,89 @@ QString dualColumnFault(EditorController &controller)
     });
     return fault;
 }
+
+// What the screen shows of each page in sight, kept from the page views' own paints: a grab of a view
+// into an image draws the page as it is now, and after every step each pixel in sight shows the same,
+// or a change left part of a page as it was drawn before.
+class PaintedPages
+{
+public:
+    // Takes in the pages in sight as the window shows them now.
+    explicit PaintedPages(EditorView &view)
+        : m_view(view)
+    {
+        fault();
+    }
+    ~PaintedPages() { m_view.onPagePainted = nullptr; }
+    PaintedPages(const PaintedPages &) = delete;
+    PaintedPages &operator=(const PaintedPages &) = delete;
+
+    // The first pixel of a page in sight that shows what was drawn before, or nothing.
+    QString fault()
+    {
+        std::vector<Shown> shown;
+        const QRect visible = m_view.visibleRect();
+        const std::optional<QRect> caret = m_view.caretRectInView();
+        QString found;
+        // The grabs paint too, into their images.
+        m_view.onPagePainted = nullptr;
+        for (PageView *page : m_view.pageViews()) {
+            const QImage fresh = page->grab().toImage();
+            const auto before = std::find_if(m_shown.begin(), m_shown.end(), [page](const Shown &entry) {
+                return entry.view == page && entry.page == &page->page() && entry.image.size() == page->size();
+            });
+            // A view seen for the first time was painted whole when it came.
+            QImage screen = before == m_shown.end() ? fresh : before->image;
+            for (const QRect &rect : m_painted[page] & page->rect()) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        screen.setPixel(x, y, fresh.pixel(x, y));
+            }
+            // The caret bar blinks on its own widget, where it is now and where it was.
+            QRegion caretBars;
+            if (caret)
+                caretBars += caret->translated(-page->pos());
+            if (m_caret)
+                caretBars += m_caret->translated(-page->pos());
+            const QRect inSight = visible.intersected(page->geometry()).translated(-page->pos());
+            for (int y = inSight.top(); found.isEmpty() && y <= inSight.bottom(); ++y) {
+                for (int x = inSight.left(); x <= inSight.right(); ++x) {
+                    if (screen.pixel(x, y) != fresh.pixel(x, y) && !caretBars.contains(QPoint(x, y))) {
+                        found = u"page %1 shows at %2,%3 what was drawn there before"_s.arg(page->page().label()).arg(x).arg(y);
+                        break;
+                    }
+                }
+            }
+            shown.push_back({page, &page->page(), fresh});
+        }
+        m_shown = std::move(shown);
+        m_painted.clear();
+        m_caret = caret;
+        listen();
+        return found;
+    }
+
+private:
+    void listen()
+    {
+        m_view.onPagePainted = [this](const QRegion &region) {
+            for (PageView *page : m_view.pageViews())
+                m_painted[page] += (region & page->geometry()).translated(-page->pos());
+        };
+    }
+
+    struct Shown
+    {
+        QPointer<PageView> view;
+        const Page *page = nullptr;
+        QImage image;
+    };
+
+    EditorView &m_view;
+    std::vector<Shown> m_shown;
+    std::map<const PageView *, QRegion> m_painted;
+    std::optional<QRect> m_caret;
+};
 
 // The first fault of the window's document after a step, or nothing.
 QString documentFault(WriteWorld &world)
@@ -851,15 +942,21 @@ private Q_SLOTS:
         QVERIFY2(documentFault(world).isEmpty(), qPrintable(documentFault(world)));
 
         RandomEditor editor(world, seed);
+        PaintedPages painted(world.editor());
         for (StepKind kind : stepsOf(seed, steps)) {
             editor.run(kind);
             QString fault = editor.stepFault();
             if (fault.isEmpty())
                 fault = restFault(world);
             if (fault.isEmpty())
+                fault = painted.fault();
+            if (fault.isEmpty())
                 fault = documentFault(world);
             if (fault.isEmpty())
                 fault = layoutFault(world);
+            // What the fresh layout changed is drawn too.
+            if (fault.isEmpty())
+                fault = painted.fault();
             QVERIFY2(fault.isEmpty(), qPrintable(u"seed %1: %2\nafter the steps %3"_s.arg(seed).arg(
                                                      fault, editor.log().join(u", "_s))));
         }
