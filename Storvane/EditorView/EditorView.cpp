@@ -32,6 +32,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -420,6 +421,8 @@ void EditorView::redisplay(Page &page, const std::optional<QRectF> &rect)
     PageView *view = viewFor(page);
     if (!view || !controllerAlive())
         return;
+    if (std::find(m_redisplayedPages.begin(), m_redisplayedPages.end(), &page) == m_redisplayedPages.end())
+        m_redisplayedPages.push_back(&page);
     std::optional<QRectF> scaled;
     if (rect)
         scaled = QRectF(rect->x() * m_zoomFactor, rect->y() * m_zoomFactor, rect->width() * m_zoomFactor,
@@ -438,10 +441,15 @@ void EditorView::redisplayEveryPage(Revision &)
 
 void EditorView::redisplayEnded()
 {
+    // Only a page drawn again can have another header or footer: the footer follows the page's own
+    // lines, a scene it names is its own last heading, and new page labels draw every page again.
+    const std::vector<const Page *> pages = std::exchange(m_redisplayedPages, {});
     if (!controllerAlive())
         return;
-    for (const auto &[page, view] : m_viewForPage)
-        view->markChangedDecorations();
+    for (const Page *page : pages) {
+        if (const auto found = m_viewForPage.find(page); found != m_viewForPage.end())
+            found->second->markChangedDecorations();
+    }
 }
 
 void EditorView::modified(Page &page)

@@ -379,6 +379,8 @@ private:
     std::unordered_map<const Page *, QRect> m_frames;
     std::vector<PageView *> m_pageViews;
     std::unordered_map<const Page *, PageView *> m_viewForPage;
+    // The pages with a view told to draw again since the areas of the last change were all handed out.
+    std::vector<const Page *> m_redisplayedPages;
     // Views let go of and not deleted yet; their page may be gone already.
     std::vector<QPointer<PageView>> m_droppedViews;
     std::optional<MainQueue::TaskId> m_dropTask;
