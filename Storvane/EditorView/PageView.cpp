@@ -156,11 +156,11 @@ void PageView::paintEvent(QPaintEvent *event)
     }
     // What the paint drew of the header and footer is what the view shows of them when it drew them
     // whole on the screen; a paint that cut into them leaves what was known before, and a grab into an
-    // image shows nothing.
+    // image shows nothing. Most paints draw what is known already: their bands are not measured.
     const auto whole = [&](const std::optional<PageDecoration> &line) {
         return !line || QRegion(bandInView(drawing, *line)).subtracted(event->region()).isEmpty();
     };
-    if (drawn && painter.device() == this && whole(drawn->header) && whole(drawn->footer))
+    if (drawn && drawn != m_decorations && painter.device() == this && whole(drawn->header) && whole(drawn->footer))
         m_decorations = std::move(drawn);
     drawBorderLines(painter);
     if (m_editorView && m_editorView->onPagePainted)
